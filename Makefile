@@ -1,0 +1,36 @@
+# The two commands for a fresh Debian 12 machine:
+#   make run    installs what is missing, builds Strellis and runs its main job
+#   make test   installs what is missing, builds with sanitizers and runs every test
+JOBS ?= $(shell nproc)
+RELEASE_DIR := build/release
+TEST_DIR := build/test
+
+.PHONY: run test deps build build-test fuzz bench clean
+
+deps:
+	./scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTRELLIS_TESTS=OFF
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+run: build
+	./scripts/main-job.sh $(RELEASE_DIR)/src/app/strellis
+
+build-test: deps
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+	    -DSTRELLIS_SANITIZE=ON -DSTRELLIS_TESTS=ON
+	cmake --build $(TEST_DIR) -j $(JOBS)
+
+test: build-test
+	cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
+	    ctest --output-on-failure -j $(JOBS) --timeout 600
+	./scripts/run-fuzzers.sh
+
+bench: deps
+	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTRELLIS_TESTS=OFF -DSTRELLIS_BENCH=ON
+	cmake --build build/bench -j $(JOBS)
+	for b in build/bench/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+clean:
+	rm -rf build out

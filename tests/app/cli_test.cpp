@@ -1,0 +1,35 @@
+// The strellis executable: version and help.
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ProcessResult {
+    int status;
+    QString out;
+    QString err;
+};
+
+ProcessResult RunStrellis(const QStringList& args) {
+    QProcess process;
+    process.start(QStringLiteral(STRELLIS_BINARY_DIR "/src/app/strellis"), args);
+    process.waitForFinished(60000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+TEST(CommandLine, VersionAndHelp) {
+    const ProcessResult version = RunStrellis(QStringList{QStringLiteral("--version")});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.trimmed(), QStringLiteral("strellis 7.85.7094.842"));
+
+    const ProcessResult help = RunStrellis(QStringList{QStringLiteral("--help")});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.contains(QStringLiteral("Usage: strellis")));
+
+    const ProcessResult wrong = RunStrellis(QStringList{QStringLiteral("frobnicate")});
+    EXPECT_NE(wrong.status, 0);
+    EXPECT_TRUE(wrong.err.contains(QStringLiteral("unknown command")));
+}
+
+} // namespace
