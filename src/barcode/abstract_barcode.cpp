@@ -1,0 +1,397 @@
+#include "barcode/abstract_barcode.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <iconv.h>
+
+namespace strellis::barcode {
+
+TBar UniteBar(const TBar& bar1, const TBar& bar2) {
+    const double left = std::min(bar1.FOffsetX, bar2.FOffsetX);
+    const double top = std::min(bar1.FOffsetY, bar2.FOffsetY);
+    const double right =
+        std::max(bar1.FOffsetX + bar1.FBarWidth, bar2.FOffsetX + bar2.FBarWidth);
+    const double bottom =
+        std::max(bar1.FOffsetY + bar1.FBarHeight, bar2.FOffsetY + bar2.FBarHeight);
+    return TBar{left, top, right - left, bottom - top, true};
+}
+
+void TBars::Assign(const TBars* source) {
+    if (!source || source == this)
+        return;
+    *this = *source;
+}
+
+TGPSizeF TBars::BarsSize() const {
+    if (BarList.isEmpty())
+        return {};
+    TBar united = BarList.first();
+    for (const TBar& bar : BarList)
+        united = UniteBar(united, bar);
+    // The united width and height already span from the union's own left/top edge.
+    return {static_cast<float>(united.FBarWidth), static_cast<float>(united.FBarHeight)};
+}
+
+TAbstractBarcode::TAbstractBarcode() = default;
+
+void TAbstractBarcode::SetCode(const QString& value) {
+    Code = GetValidCode(value);
+}
+
+bool TAbstractBarcode::IsCodeValid(const QString& code) const {
+    return QRegularExpression(CodeRegex).match(code).hasMatch();
+}
+
+QString TAbstractBarcode::GetValidCode(const QString& code) {
+    QString result;
+    for (QChar ch : code)
+        if (ValidCharset.contains(ch))
+            result += ch;
+    if (result.isEmpty())
+        return QStringLiteral("0");
+    const int n = MinCodeLength + MinChecksumLength;
+    if (n <= 0)
+        return result;
+    if (result.size() > n)
+        return result.left(n);
+    if (result.size() < n) {
+        if (result.size() < MinCodeLength)
+            result = QString(MinCodeLength - result.size(), QLatin1Char('0')) + result;
+        if (MinChecksumLength > 0) {
+            const QString zeros(MinChecksumLength, QLatin1Char('0'));
+            result = AddChecksum ? result + zeros : zeros + result;
+        }
+    }
+    return result;
+}
+
+void TAbstractBarcode::MakeBarcode() {
+    RealEncodingCode = Code;
+    Bars.Clear();
+    Encode();
+}
+
+void TAbstractBarcode::AddBar(bool isBlack, double barWidth) {
+    if (isBlack) {
+        const double height = IsGuardBar ? BarHeight + GuardBarHeight : BarHeight;
+        Bars.BarList.append(TBar{CurrentX, 0, barWidth + BarWidthAdjustment, height, true});
+        CurrentX += barWidth + BarWidthAdjustment;
+    } else {
+        CurrentX += barWidth - BarWidthAdjustment;
+    }
+}
+
+void TAbstractBarcode::AddBar(bool isBlack, double barWidth, double barHeight, double offsetY) {
+    if (isBlack) {
+        Bars.BarList.append(
+            TBar{CurrentX, offsetY, barWidth + BarWidthAdjustment, barHeight, true});
+        CurrentX += barWidth + BarWidthAdjustment;
+    } else {
+        CurrentX += barWidth - BarWidthAdjustment;
+    }
+}
+
+double TAbstractBarcode::WidthOfPattern(QChar ch) const {
+    if (ch == QLatin1Char('n'))
+        return BarWidth;
+    if (ch == QLatin1Char('w'))
+        return BarWidth * BarRatio;
+    if (ch.isDigit())
+        return ch.digitValue() * BarWidth;
+    return -1;
+}
+
+void TAbstractBarcode::AddBars(const QString& patternNW, const QString& patternBW) {
+    for (int i = 0; i < patternBW.size() && i < patternNW.size(); ++i) {
+        const double width = WidthOfPattern(patternNW[i]);
+        if (width < 0)
+            continue;
+        AddBar(patternBW[i] == QLatin1Char('b'), width);
+    }
+}
+
+void TAbstractBarcode::AddBars(const QString& patternNW, const QString& patternBW,
+                               double barHeight, double offsetY) {
+    for (int i = 0; i < patternBW.size() && i < patternNW.size(); ++i) {
+        const double width = WidthOfPattern(patternNW[i]);
+        if (width < 0)
+            continue;
+        AddBar(patternBW[i] == QLatin1Char('b'), width, barHeight, offsetY);
+    }
+}
+
+void TAbstractBarcode::AddBar_Char(QChar ch) {
+    constexpr double twoThirds = 0.6666666667;
+    const double w = BarWidth + BarWidthAdjustment;
+    const double h = BarHeight;
+    switch (ch.unicode()) {
+    case '0':
+    case 'F':
+        Bars.BarList.append(TBar{CurrentX, 0, w, h, true});
+        break;
+    case '1':
+    case 'A':
+        Bars.BarList.append(TBar{CurrentX, 0, w, twoThirds * h, true});
+        break;
+    case '2':
+    case 'D':
+        Bars.BarList.append(TBar{CurrentX, h / 3, w, twoThirds * h, true});
+        break;
+    case '3':
+    case 'T':
+        Bars.BarList.append(TBar{CurrentX, h / 3, w, h / 3, true});
+        break;
+    default:
+        break;
+    }
+    CurrentX += BarWidth + 1.5 * BarWidth;
+}
+
+void TAbstractBarcode::AddBar_Str(const QString& str) {
+    const double w = BarWidth + BarWidthAdjustment;
+    for (QChar ch : str) {
+        if (ch == QLatin1Char('0'))
+            Bars.BarList.append(TBar{CurrentX, BarHeight / 2, w, BarHeight / 2, true});
+        else
+            Bars.BarList.append(TBar{CurrentX, 0, w, BarHeight, true});
+        CurrentX += BarWidth + BarWidth * BarRatio;
+    }
+}
+
+void TAbstractBarcode::AddBar(double x, double y, double w) {
+    Bars.BarList.append(TBar{x, y, w, w, true});
+}
+
+void TAbstractBarcode::AddBar(double x, double y, double w, double h, bool b) {
+    Bars.BarList.append(TBar{x, y, w, h, b});
+}
+
+double TUnitFunctions::ConvertToInch(Unit unit, double value) {
+    switch (unit) {
+    case Inch:
+        return value;
+    case Millimeter:
+        return value / 25.4;
+    case Centimeter:
+        return value / 2.54;
+    default:
+        return 0;
+    }
+}
+
+double TUnitFunctions::ConvertToUnit(Unit from, Unit to, int /*decimals*/, double value) {
+    if (from == to && from != Other)
+        return value;
+    if (from == Inch && to == Millimeter)
+        return value * 25.4;
+    if (from == Inch && to == Centimeter)
+        return value * 2.54;
+    if (from == Millimeter && to == Inch)
+        return value * 0.0393700787;
+    if (from == Millimeter && to == Centimeter)
+        return value * 0.1;
+    if (from == Centimeter && to == Inch)
+        return value * 0.393700787;
+    if (from == Centimeter && to == Millimeter)
+        return value * 10;
+    return 0;
+}
+
+int TUnitFunctions::CeilProduct(double d1, double d2) {
+    return static_cast<int>(std::ceil(d1 * d2));
+}
+
+QString TUnitFunctions::ReverseString(const QString& text) {
+    QString result(text.size(), QChar());
+    for (int i = 0; i < text.size(); ++i)
+        result[text.size() - 1 - i] = text[i];
+    return result;
+}
+
+TMargin::TMargin(double all) : TMargin(all, all, all, all) {}
+
+TMargin::TMargin(double left, double top, double right, double bottom)
+    : FLeft(std::max(left, 0.0)), FTop(std::max(top, 0.0)), FRight(std::max(right, 0.0)),
+      FBottom(std::max(bottom, 0.0)) {}
+
+void TMargin::SetLeft(double value) {
+    if (value > 0)
+        FLeft = value;
+}
+void TMargin::SetTop(double value) {
+    if (value > 0)
+        FTop = value;
+}
+void TMargin::SetRight(double value) {
+    if (value > 0)
+        FRight = value;
+}
+void TMargin::SetBottom(double value) {
+    if (value > 0)
+        FBottom = value;
+}
+
+QString TMargin::ToText() const {
+    return QStringList{QString::number(FLeft), QString::number(FTop), QString::number(FRight),
+                       QString::number(FBottom)}
+        .join(QLatin1Char(','));
+}
+
+bool TMargin::FromText(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return false;
+    double values[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        values[i] = parts[i].trimmed().toDouble(&ok);
+        if (!ok)
+            return false;
+    }
+    *this = TMargin(values[0], values[1], values[2], values[3]);
+    return true;
+}
+
+namespace {
+
+void RequireDigits(const QString& digits) {
+    if (digits.isEmpty())
+        throw BarcodeError(QStringLiteral("Empty string!"));
+}
+
+int DigitAt(const QString& digits, int i) {
+    const int d = digits[i].digitValue();
+    return d < 0 ? 0 : d;
+}
+
+} // namespace
+
+int CheckDigitGS1Mod10(const QString& digits) {
+    RequireDigits(digits);
+    int sum = 0;
+    for (int i = digits.size() - 1, weight = 3; i >= 0; --i, weight = 4 - weight)
+        sum += DigitAt(digits, i) * weight;
+    return (10 - sum % 10) % 10;
+}
+
+int CheckDigitDeutschePostMod10(const QString& digits) {
+    RequireDigits(digits);
+    int sum = 0;
+    for (int i = 0; i < digits.size(); ++i)
+        sum += DigitAt(digits, i) * (i % 2 == 0 ? 4 : 9);
+    return (10 - sum % 10) % 10;
+}
+
+int CheckDigitLuhn(const QString& digits) {
+    RequireDigits(digits);
+    int sum = 0;
+    for (int i = 0; i < digits.size(); ++i) {
+        int d = DigitAt(digits, i);
+        if (i % 2 == 0) {
+            d *= 2;
+            d = d / 10 + d % 10;
+        }
+        sum += d;
+    }
+    return (10 - sum % 10) % 10;
+}
+
+int CheckDigitVicsMod10(const QString& digits) {
+    RequireDigits(digits);
+    int sum = 0;
+    for (int i = 0; i < digits.size(); ++i)
+        sum += DigitAt(digits, i) * (i % 2 == 0 ? 1 : 3);
+    return (10 - sum % 10) % 10;
+}
+
+int CheckDigitItalianPost(const QString& digits) {
+    RequireDigits(digits);
+    long long sum = 0;
+    for (int i = 0; i < digits.size(); ++i)
+        sum += DigitAt(digits, i) * (i % 2 == 0 ? 1 : 11);
+    int digitSum = 0;
+    for (; sum > 0; sum /= 10)
+        digitSum += static_cast<int>(sum % 10);
+    return digitSum % 10;
+}
+
+namespace {
+const QString kRadixAlphabet = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+}
+
+QString RadixText(quint64 value, int base, int minLength) {
+    if (base < 2 || base > 36)
+        throw BarcodeError(QStringLiteral("Invalid radix %1").arg(base));
+    QString result;
+    do {
+        result.prepend(kRadixAlphabet[static_cast<int>(value % base)]);
+        value /= base;
+    } while (value > 0);
+    if (result.size() < minLength)
+        result = QString(minLength - result.size(), QLatin1Char('0')) + result;
+    return result;
+}
+
+qint64 IntPower(qint64 a, int n) {
+    qint64 result = 1;
+    for (int i = 0; i < n; ++i)
+        result *= a;
+    return result;
+}
+
+qint64 RadixValue(const QString& text, int base) {
+    const QString upper = text.toUpper();
+    qint64 result = 0;
+    for (int i = 0; i < upper.size(); ++i) {
+        const int digit = static_cast<int>(kRadixAlphabet.indexOf(upper[i]));
+        result += digit * IntPower(base, upper.size() - 1 - i);
+    }
+    return result;
+}
+
+QVector<int> CodePageValues(const QString& text, const char* codePage) {
+    iconv_t cd = iconv_open(codePage, "UTF-16LE");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        throw BarcodeError(QStringLiteral("Code page %1 is not available").arg(QLatin1String(codePage)));
+    QByteArray input(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    QByteArray output(text.size() * 4 + 16, '\0');
+    char* in = input.data();
+    size_t inLeft = static_cast<size_t>(input.size());
+    char* out = output.data();
+    size_t outLeft = static_cast<size_t>(output.size());
+    const size_t rc = iconv(cd, &in, &inLeft, &out, &outLeft);
+    iconv_close(cd);
+    if (rc == static_cast<size_t>(-1)) {
+        const qsizetype position = (input.size() - static_cast<qsizetype>(inLeft)) / 2;
+        throw BarcodeError(QStringLiteral("Character %1 at position %2 cannot be encoded in %3")
+                               .arg(position < text.size() ? QString(text[position]) : QString())
+                               .arg(position + 1)
+                               .arg(QLatin1String(codePage)));
+    }
+    output.truncate(output.size() - static_cast<qsizetype>(outLeft));
+    QVector<int> values;
+    for (qsizetype i = 0; i < output.size(); ++i) {
+        const int byte = static_cast<unsigned char>(output[i]);
+        if (byte > 126 && i + 1 < output.size()) {
+            values.append(byte * 256 + static_cast<unsigned char>(output[i + 1]));
+            ++i;
+        } else {
+            values.append(byte);
+        }
+    }
+    return values;
+}
+
+QVector<int> LowBytes(const QString& text) {
+    QVector<int> values;
+    values.reserve(text.size());
+    for (QChar ch : text)
+        values.append(ch.unicode() & 0xFF);
+    return values;
+}
+
+} // namespace strellis::barcode
