@@ -19,7 +19,7 @@ class QPainter;
 
 namespace strellis {
 
-class TPrinterBackend;
+class TAdvPrinter;
 
 enum TOutputOrder : std::uint8_t { ooHLT, ooHLB, ooHRT, ooHRB, ooVLT, ooVLB, ooVRT, ooVRB };
 
@@ -188,9 +188,9 @@ public:
 
     // Pushes paper and orientation into the device settings of the printer named
     // CurPrinterName (the default printer when no name matches). Nothing when no printer is
-    // installed. The first form uses the shared printer layer.
+    // installed. The first form uses the shared printer object.
     void SaveOptionsToPrinter() const;
-    void SaveOptionsToPrinter(TPrinterBackend& printers) const;
+    void SaveOptionsToPrinter(TAdvPrinter& printer) const;
 
     // Draws an already substituted header (footer) text when PrintPageHeader (PrintPageFooter)
     // is set. The canvas's coordinates are this options' unit scaled by scale; pos is where

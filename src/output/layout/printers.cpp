@@ -1,0 +1,343 @@
+#include "output/layout/printers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <cmath>
+
+namespace strellis {
+
+namespace {
+
+std::unique_ptr<TPrinterBackend>& BackendSlot() {
+    static std::unique_ptr<TPrinterBackend> backend;
+    return backend;
+}
+
+constexpr int kDefaultResolution = 600;
+
+} // namespace
+
+TPrinterBackend& PrinterBackend() {
+    auto& slot = BackendSlot();
+    if (!slot)
+        slot = CreateSystemPrinterBackend();
+    return *slot;
+}
+
+void SetPrinterBackend(std::unique_ptr<TPrinterBackend> backend) {
+    BackendSlot() = std::move(backend);
+    // The shared printer objects re-read the printer list from the new backend.
+    Printer().Refresh();
+    AdvPrinter().Refresh();
+}
+
+QPageSize PageSizeOf(const TDeviceMode& mode) {
+    if (mode.PaperSize == kPaperUser) {
+        if (mode.PaperWidth > 0 && mode.PaperLength > 0)
+            return QPageSize(QSizeF(mode.PaperWidth / 10.0, mode.PaperLength / 10.0),
+                             QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+        return QPageSize(QPageSize::A4);
+    }
+    const QPageSize::PageSizeId id = QPageSize::id(int(mode.PaperSize));
+    if (id == QPageSize::Custom)
+        return QPageSize(QPageSize::A4);
+    return QPageSize(id);
+}
+
+std::uint16_t PaperCodeOfSize(double widthMM, double heightMM) {
+    const QSizeF portrait(std::min(widthMM, heightMM), std::max(widthMM, heightMM));
+    if (!(portrait.width() > 0))
+        return kPaperUser;
+    const QPageSize::PageSizeId id =
+        QPageSize::id(portrait, QPageSize::Millimeter, QPageSize::FuzzyMatch);
+    if (id == QPageSize::Custom)
+        return kPaperUser;
+    const int code = QPageSize::windowsId(id);
+    return code > 0 && code < kPaperUser ? std::uint16_t(code) : kPaperUser;
+}
+
+// --- TAdvPrinter ---------------------------------------------------------------------------
+
+TAdvPrinter::TAdvPrinter() = default;
+
+TAdvPrinter::TAdvPrinter(TPrinterBackend* backend) : FBackend(backend) {}
+
+TAdvPrinter::~TAdvPrinter() {
+    if (Printing())
+        Abort();
+}
+
+TPrinterBackend& TAdvPrinter::Backend() const {
+    return FBackend ? *FBackend : PrinterBackend();
+}
+
+const QStringList& TAdvPrinter::Printers() {
+    if (!FListRead)
+        Refresh();
+    return FPrinterNames;
+}
+
+void TAdvPrinter::Refresh() {
+    const QString selected =
+        FListRead && FPrinterIndex >= 0 ? FPrinterNames.value(FPrinterIndex) : QString();
+    FPrinterNames.clear();
+    for (const TPrinterDevice& device : Backend().Printers())
+        FPrinterNames.append(device.Device);
+    FListRead = true;
+    FModes = QList<TDeviceMode>(FPrinterNames.size());
+    FModeRead = QList<bool>(FPrinterNames.size(), false);
+    FPrinterIndex = FPrinterNames.indexOf(selected);
+    if (FPrinterIndex < 0 || selected.isEmpty())
+        SetPrinterIndex(-1);
+}
+
+int TAdvPrinter::PrinterIndex() {
+    Printers();
+    return FPrinterIndex;
+}
+
+void TAdvPrinter::SetPrinterIndex(int index) {
+    const QStringList& names = Printers();
+    if (index < 0) {
+        FPrinterIndex = IndexOfPrinter(Backend().DefaultPrinterName());
+        if (FPrinterIndex < 0 && !names.isEmpty())
+            FPrinterIndex = 0;
+        return;
+    }
+    if (index >= names.size())
+        throw TPrinterError(QStringLiteral("Printer index out of range"));
+    FPrinterIndex = index;
+}
+
+int TAdvPrinter::IndexOfPrinter(const QString& name) {
+    const QString wanted = name.trimmed();
+    if (wanted.isEmpty())
+        return -1;
+    const QStringList& names = Printers();
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool TAdvPrinter::GetPrinter(TPrinterDevice& device) {
+    const QString name = SelectedName();
+    if (name.isEmpty())
+        return false;
+    for (const TPrinterDevice& d : Backend().Printers())
+        if (d.Device == name) {
+            device = d;
+            return true;
+        }
+    device = TPrinterDevice{name, QString(), QString()};
+    return true;
+}
+
+QString TAdvPrinter::SelectedName() {
+    const int index = PrinterIndex();
+    return index >= 0 ? FPrinterNames.value(index) : QString();
+}
+
+TDeviceMode& TAdvPrinter::SelectedMode() {
+    const int index = PrinterIndex();
+    if (index < 0)
+        return FNoPrinterMode;
+    if (!FModeRead[index]) {
+        TDeviceMode mode;
+        if (Backend().DefaultDeviceMode(FPrinterNames[index], mode))
+            FModes[index] = mode;
+        FModeRead[index] = true;
+    }
+    return FModes[index];
+}
+
+bool TAdvPrinter::GetDeviceMode(TDeviceMode& mode) {
+    const int index = PrinterIndex();
+    if (index < 0)
+        return false;
+    if (!FModeRead[index]) {
+        TDeviceMode fresh;
+        if (!Backend().DefaultDeviceMode(FPrinterNames[index], fresh))
+            return false;
+        FModes[index] = fresh;
+        FModeRead[index] = true;
+    }
+    mode = FModes[index];
+    return true;
+}
+
+void TAdvPrinter::SetDeviceMode(const TDeviceMode& mode) {
+    TDeviceMode& target = SelectedMode();
+    target = mode;
+    target.Copies = std::max(1, target.Copies);
+}
+
+TPrinterOrientation TAdvPrinter::Orientation() {
+    return SelectedMode().Orientation;
+}
+
+void TAdvPrinter::SetOrientation(TPrinterOrientation value) {
+    TDeviceMode& mode = SelectedMode();
+    mode.Orientation = value;
+    mode.Fields |= TDeviceMode::fmOrientation;
+}
+
+int TAdvPrinter::Copies() {
+    return SelectedMode().Copies;
+}
+
+void TAdvPrinter::SetCopies(int value) {
+    TDeviceMode& mode = SelectedMode();
+    mode.Copies = std::max(1, value);
+    mode.Fields |= TDeviceMode::fmCopies;
+}
+
+bool TAdvPrinter::GetPapers(TPaperList& papers) {
+    const QString name = SelectedName();
+    if (name.isEmpty())
+        return false;
+    return Backend().Papers(name, papers);
+}
+
+TDeviceMetrics TAdvPrinter::Metrics() {
+    const QString name = SelectedName();
+    int dpi = name.isEmpty() ? 0 : Backend().Resolution(name);
+    if (dpi <= 0)
+        dpi = kDefaultResolution;
+    // The job's page is the whole sheet, sent without scaling, so its origin is the paper's
+    // edge: there is no unprintable offset to make up for.
+    TDeviceMetrics metrics;
+    metrics.DpiX = dpi;
+    metrics.DpiY = dpi;
+    metrics.PhysicalOffsetX = 0;
+    metrics.PhysicalOffsetY = 0;
+    return metrics;
+}
+
+QPageLayout TAdvPrinter::CurrentLayout() {
+    const TDeviceMode& mode = Printing() ? FJobMode : SelectedMode();
+    return QPageLayout(PageSizeOf(mode),
+                       mode.Orientation == poLandscape ? QPageLayout::Landscape
+                                                       : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+int TAdvPrinter::PageWidth() {
+    return CurrentLayout().fullRectPixels(Metrics().DpiX).width();
+}
+
+int TAdvPrinter::PageHeight() {
+    return CurrentLayout().fullRectPixels(Metrics().DpiY).height();
+}
+
+void TAdvPrinter::BeginDoc() {
+    if (Printing())
+        throw TPrinterError(QStringLiteral("Printing in progress"));
+    FAborted = false;
+    if (!FPrintToFile && SelectedName().isEmpty())
+        throw TPrinterError(QStringLiteral("No printer is selected"));
+    if (FPrintToFile && FOutputFilename.trimmed().isEmpty())
+        throw TPrinterError(QStringLiteral("No output file name is given"));
+
+    FJobMode = SelectedMode();
+    const TDeviceMetrics metrics = Metrics();
+    const QPageLayout layout = CurrentLayout();
+
+    if (FPrintToFile) {
+        FOutput = std::make_unique<QFile>(FOutputFilename);
+        if (!FOutput->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            const QString reason = FOutput->errorString();
+            FOutput.reset();
+            throw TPrinterError(
+                QStringLiteral("Cannot write the file \"%1\": %2").arg(FOutputFilename, reason));
+        }
+    } else {
+        FSpool = std::make_unique<QTemporaryFile>(QDir::tempPath() +
+                                                  QStringLiteral("/strellis-job-XXXXXX.pdf"));
+        if (!FSpool->open()) {
+            FSpool.reset();
+            throw TPrinterError(QStringLiteral("Cannot create the print job's spool file"));
+        }
+    }
+    QIODevice* device = FPrintToFile ? static_cast<QIODevice*>(FOutput.get()) : FSpool.get();
+    FWriter = std::make_unique<QPdfWriter>(device);
+    FWriter->setResolution(metrics.DpiX);
+    FWriter->setPageLayout(layout);
+    FWriter->setTitle(FTitle);
+    FWriter->setCreator(QStringLiteral("Strellis"));
+    FPainter = std::make_unique<QPainter>();
+    if (!FPainter->begin(FWriter.get())) {
+        FPainter.reset();
+        FWriter.reset();
+        FOutput.reset();
+        FSpool.reset();
+        throw TPrinterError(QStringLiteral("Cannot start the print job"));
+    }
+    FPageNumber = 1;
+}
+
+void TAdvPrinter::NewPage() {
+    if (!Printing())
+        throw TPrinterError(QStringLiteral("Printer is not printing"));
+    FWriter->newPage();
+    ++FPageNumber;
+}
+
+void TAdvPrinter::FinishPainter() {
+    if (FPainter)
+        FPainter->end();
+    FPainter.reset();
+    FWriter.reset();
+}
+
+void TAdvPrinter::EndDoc() {
+    if (!Printing())
+        throw TPrinterError(QStringLiteral("Printer is not printing"));
+    FinishPainter();
+    if (FPrintToFile) {
+        FOutput->close();
+        FOutput.reset();
+        return;
+    }
+    FSpool->flush();
+    const QString spoolName = FSpool->fileName();
+    const QString printer = SelectedName();
+    try {
+        Backend().SubmitPdf(printer, spoolName, FTitle, FJobMode);
+    } catch (...) {
+        FSpool.reset();
+        throw;
+    }
+    FSpool.reset();
+}
+
+void TAdvPrinter::Abort() {
+    if (!Printing())
+        return;
+    FinishPainter();
+    if (FOutput) {
+        // A cancelled job leaves no half-written output behind.
+        FOutput->close();
+        FOutput->remove();
+        FOutput.reset();
+    }
+    FSpool.reset();
+    FAborted = true;
+}
+
+TAdvPrinter& Printer() {
+    static TAdvPrinter printer;
+    return printer;
+}
+
+TAdvPrinter& AdvPrinter() {
+    static TAdvPrinter printer;
+    return printer;
+}
+
+} // namespace strellis
