@@ -13,8 +13,7 @@ namespace strellis::barcode {
 TBar UniteBar(const TBar& bar1, const TBar& bar2) {
     const double left = std::min(bar1.FOffsetX, bar2.FOffsetX);
     const double top = std::min(bar1.FOffsetY, bar2.FOffsetY);
-    const double right =
-        std::max(bar1.FOffsetX + bar1.FBarWidth, bar2.FOffsetX + bar2.FBarWidth);
+    const double right = std::max(bar1.FOffsetX + bar1.FBarWidth, bar2.FOffsetX + bar2.FBarWidth);
     const double bottom =
         std::max(bar1.FOffsetY + bar1.FBarHeight, bar2.FOffsetY + bar2.FBarHeight);
     return TBar{left, top, right - left, bottom - top, true};
@@ -32,8 +31,13 @@ TGPSizeF TBars::BarsSize() const {
     TBar united = BarList.first();
     for (const TBar& bar : BarList)
         united = UniteBar(united, bar);
-    // The united width and height already span from the union's own left/top edge.
-    return {static_cast<float>(united.FBarWidth), static_cast<float>(united.FBarHeight)};
+    // The painter draws every bar at its own offset from the symbol origin, so the room the
+    // bars take is measured from the origin (it equals the union's size when the symbol
+    // starts at the origin, as every encoder's does).
+    const double left = std::min(united.FOffsetX, 0.0);
+    const double top = std::min(united.FOffsetY, 0.0);
+    return {static_cast<float>(united.FOffsetX + united.FBarWidth - left),
+            static_cast<float>(united.FOffsetY + united.FBarHeight - top)};
 }
 
 TAbstractBarcode::TAbstractBarcode() = default;
@@ -114,8 +118,8 @@ void TAbstractBarcode::AddBars(const QString& patternNW, const QString& patternB
     }
 }
 
-void TAbstractBarcode::AddBars(const QString& patternNW, const QString& patternBW,
-                               double barHeight, double offsetY) {
+void TAbstractBarcode::AddBars(const QString& patternNW, const QString& patternBW, double barHeight,
+                               double offsetY) {
     for (int i = 0; i < patternBW.size() && i < patternNW.size(); ++i) {
         const double width = WidthOfPattern(patternNW[i]);
         if (width < 0)
@@ -236,9 +240,9 @@ void TMargin::SetBottom(double value) {
 }
 
 QString TMargin::ToText() const {
-    return QStringList{QString::number(FLeft), QString::number(FTop), QString::number(FRight),
-                       QString::number(FBottom)}
-        .join(QLatin1Char(','));
+    // 15 significant digits, as the document text form writes doubles.
+    auto text = [](double v) { return QString::number(v, 'g', 15); };
+    return QStringList{text(FLeft), text(FTop), text(FRight), text(FBottom)}.join(QLatin1Char(','));
 }
 
 bool TMargin::FromText(const QString& text) {
@@ -356,7 +360,8 @@ qint64 RadixValue(const QString& text, int base) {
 QVector<int> CodePageValues(const QString& text, const char* codePage) {
     iconv_t cd = iconv_open(codePage, "UTF-16LE");
     if (cd == reinterpret_cast<iconv_t>(-1))
-        throw BarcodeError(QStringLiteral("Code page %1 is not available").arg(QLatin1String(codePage)));
+        throw BarcodeError(
+            QStringLiteral("Code page %1 is not available").arg(QLatin1String(codePage)));
     QByteArray input(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     QByteArray output(text.size() * 4 + 16, '\0');
     char* in = input.data();

@@ -43,7 +43,8 @@ public:
 
     void Clear() { BarList.clear(); }
     void Assign(const TBars* source);
-    // Size of the union of every bar (dark and light), in inches; (0, 0) when empty.
+    // Room the bars take from the symbol origin (right and bottom edges of their union), in
+    // inches; (0, 0) when empty.
     TGPSizeF BarsSize() const;
     double GetSupplementStartPos() const { return SupplementStartPos; }
     void SetSupplementStartPos(double value) { SupplementStartPos = value; }

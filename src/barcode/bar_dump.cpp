@@ -39,8 +39,8 @@ QStringList DumpModules(const TBars& bars, double moduleWidth) {
             if (middleY < bar.FOffsetY || middleY > bar.FOffsetY + bar.FBarHeight)
                 continue;
             // A column is dark when its centre lies inside the bar.
-            const int first = static_cast<int>(
-                std::ceil((bar.FOffsetX - left) / moduleWidth - 0.5 + 1e-6));
+            const int first =
+                static_cast<int>(std::ceil((bar.FOffsetX - left) / moduleWidth - 0.5 + 1e-6));
             const int last = static_cast<int>(
                 std::floor((bar.FOffsetX + bar.FBarWidth - left) / moduleWidth - 0.5 - 1e-6));
             for (int c = std::max(first, 0); c <= std::min(last, columns - 1); ++c)

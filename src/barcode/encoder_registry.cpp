@@ -7,9 +7,9 @@ namespace strellis::barcode {
 std::unique_ptr<TAbstractBarcode> CreateEncoder(const TBarcodeOptions& options,
                                                 const QString& code) {
     static constexpr EncoderBuilder builders[] = {
-        BuildCode128FamilyEncoder, BuildEanUpcEncoder,  BuildDataMatrixEncoder,
+        BuildCode128FamilyEncoder, BuildEanUpcEncoder,         BuildDataMatrixEncoder,
         BuildQRCodeEncoder,        BuildDiscreteLinearEncoder, BuildPdf417FamilyEncoder,
-        BuildPostalEncoder,        BuildDataBarEncoder, BuildMatrix2DEncoder,
+        BuildPostalEncoder,        BuildDataBarEncoder,        BuildMatrix2DEncoder,
     };
     for (EncoderBuilder build : builders)
         if (auto encoder = build(options.BarcodeSymbology, options, code))

@@ -1,0 +1,522 @@
+#include "barcode/barcode_painter.h"
+
+#include "barcode/barcode_factory.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace strellis::barcode {
+
+namespace {
+
+// Text is laid out with pixel-sized fonts at this many units per inch and scaled down to
+// inches, so measurements do not depend on the paint device.
+constexpr double kTextUnitsPerInch = 1440.0;
+
+QColor Argb(quint32 argb) {
+    return QColor::fromRgba(argb);
+}
+
+// A copy of `source` sized in text units (points * scale), without hinting so that its
+// metrics scale linearly.
+QFont ScaledFont(const QFont& source, double sizeScale) {
+    QFont font = source;
+    double points = source.pointSizeF();
+    if (points <= 0)
+        points = source.pixelSize() > 0 ? source.pixelSize() * 72.0 / 96.0 : 10.0;
+    if (sizeScale == 0)
+        sizeScale = 1;
+    const int pixels =
+        std::max(1, static_cast<int>(std::lround(points * sizeScale / 72.0 * kTextUnitsPerInch)));
+    font.setPixelSize(pixels);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+int HorizontalPart(TTextAlignment a) {
+    return static_cast<int>(a) % 4; // 0 centre, 1 left, 2 right, 3 justify
+}
+
+Qt::Alignment HorizontalFlag(TTextAlignment a) {
+    switch (HorizontalPart(a)) {
+    case 1:
+        return Qt::AlignLeft;
+    case 2:
+        return Qt::AlignRight;
+    default:
+        return Qt::AlignHCenter;
+    }
+}
+
+TTextAlignment WithHorizontal(TTextAlignment base, int horizontal) {
+    return static_cast<TTextAlignment>((IsAboveAlignment(base) ? 0 : 4) + horizontal);
+}
+
+double CharWidth(const QString& text, const QFont& font) {
+    return TBarcodePainter::MeasureStringSize(text, font).width();
+}
+
+void DrawJustified(QPainter* painter, const QString& text, quint32 argb, const QFont& font,
+                   QPointF pos, QSizeF layout) {
+    const QFontMetricsF metrics(font);
+    const QStringList lines = text.split(QStringLiteral("\n\r"));
+    const double lineHeight = metrics.height() / kTextUnitsPerInch;
+    double y = pos.y();
+    if (layout.height() > 0)
+        y += (layout.height() - lineHeight * lines.size()) / 2;
+    for (const QString& line : lines) {
+        QVector<double> widths;
+        double sum = 0;
+        for (QChar ch : line) {
+            const double w = metrics.horizontalAdvance(ch) / kTextUnitsPerInch;
+            widths.append(w);
+            sum += w;
+        }
+        double x = pos.x();
+        double gap = 0;
+        if (line.size() == 1)
+            x += (layout.width() - sum) / 2;
+        else if (line.size() > 1)
+            gap = (layout.width() - sum) / (line.size() - 1);
+        for (int i = 0; i < line.size(); ++i) {
+            TBarcodePainter::DrawTextItem(painter, QString(line[i]), taAboveCenter, argb, font,
+                                          QPointF(x, y), QSizeF(widths[i], lineHeight), false);
+            x += widths[i] + gap;
+        }
+        y += lineHeight;
+    }
+}
+
+// Error sign: a red disc with a white diagonal cross at the origin.
+void DrawErrorSign(QPainter* painter) {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(255, 0, 0));
+    painter->drawEllipse(QRectF(0, 0, 0.4, 0.4));
+    const QPolygonF cross({{0.3017, 0.061},
+                           {0.2018, 0.161},
+                           {0.1018, 0.061},
+                           {0.061, 0.1018},
+                           {0.161, 0.2017},
+                           {0.061, 0.3017},
+                           {0.1018, 0.3425},
+                           {0.2017, 0.2425},
+                           {0.3017, 0.3425},
+                           {0.3425, 0.3017},
+                           {0.2425, 0.2017},
+                           {0.3425, 0.1017}});
+    painter->setBrush(Qt::white);
+    painter->drawPolygon(cross);
+    painter->restore();
+}
+
+void DrawMaxiCodeModule(QPainter* painter, double x, double y) {
+    constexpr double w = 0.03264567;
+    constexpr double v = 0.03815748;
+    const double s = std::sin(M_PI / 6) * w / 2;
+    const double r = v - 2 * s;
+    const QPolygonF hexagon({{x + w / 2, y},
+                             {x + w, y + s},
+                             {x + w, y + r + s},
+                             {x + w / 2, y + r + 2 * s},
+                             {x, y + r + s},
+                             {x, y + s}});
+    painter->drawPolygon(hexagon);
+}
+
+void DrawMaxiCodeBullseye(QPainter* painter, const QColor& color) {
+    constexpr double penWidth = 0.026377949863672256;
+    const double cx = 0.5023622;
+    const double cy = (0.04015748 - 2 * std::sin(M_PI / 6) * 0.017322835) * 8 + 0.3413385655730963;
+    painter->save();
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(color, penWidth));
+    for (double diameter : {0.3047244, 0.1992126, 0.09291339}) {
+        // Pen aligned inside the circle.
+        const double d = diameter - penWidth;
+        painter->drawEllipse(QPointF(cx, cy), d / 2, d / 2);
+    }
+    painter->restore();
+}
+
+struct TextItems {
+    QString caption;
+    QSizeF captionSize;
+    QString line;
+    QSizeF lineSize;
+    QFont codeFont;
+    QFont textFont;
+};
+
+TextItems MeasureItems(const TBarcodeFactory& f, double layoutWidth) {
+    TextItems items;
+    items.codeFont = TBarcodePainter::GetCodeFont(&f);
+    items.textFont = TBarcodePainter::GetTextFont(&f);
+    if (!f.Text.isEmpty()) {
+        items.caption = f.Text;
+        items.captionSize =
+            TBarcodePainter::MeasureStringSize(f.Text, items.textFont, QSizeF(layoutWidth, 0));
+    }
+    items.line =
+        f.HumanReadableText.trimmed().isEmpty() ? f.DefaultHumanReadableText : f.HumanReadableText;
+    if (f.DisplayCode && !items.line.isEmpty())
+        items.lineSize =
+            TBarcodePainter::MeasureStringSize(items.line, items.codeFont, QSizeF(layoutWidth, 0));
+    else
+        items.line.clear();
+    return items;
+}
+
+double SpaceAbove(const TBarcodeFactory& f, const TextItems& items) {
+    const bool hasCaption = !items.caption.isEmpty();
+    const bool hasLine = !items.line.isEmpty();
+    const bool captionAbove = hasCaption && IsAboveAlignment(f.TextAlignment);
+    const bool lineAbove = hasLine && IsAboveAlignment(f.CodeAlignment);
+    const double t = items.captionSize.height();
+    const double c = items.lineSize.height();
+    if (hasCaption && hasLine && (captionAbove || lineAbove))
+        return std::max(t, c);
+    if (lineAbove)
+        return c;
+    if (captionAbove)
+        return t;
+    return 0;
+}
+
+bool AnythingBelow(const TBarcodeFactory& f, const TextItems& items) {
+    return (!items.caption.isEmpty() && !IsAboveAlignment(f.TextAlignment)) ||
+           (!items.line.isEmpty() && !IsAboveAlignment(f.CodeAlignment));
+}
+
+// ISBT 128 data line: the data, then (for structures with a check character) the check
+// character drawn apart in a box.
+void DrawIsbtLine(QPainter* painter, const TBarcodeFactory& f, const QString& line,
+                  const QFont& font, double x, double y, double width) {
+    QString main = line;
+    QString check;
+    const int gapAt = line.lastIndexOf(QStringLiteral("  "));
+    if (gapAt > 0 && gapAt + 2 == line.size() - 1) {
+        main = line.left(gapAt);
+        check = line.right(1);
+    }
+    const QSizeF mainSize = TBarcodePainter::MeasureStringSize(main, font);
+    const double space = CharWidth(QStringLiteral(" "), font);
+    const QSizeF checkSize =
+        check.isEmpty() ? QSizeF() : TBarcodePainter::MeasureStringSize(check, font);
+    const double boxWidth = check.isEmpty() ? 0 : checkSize.width() + space;
+    const double total = mainSize.width() + (check.isEmpty() ? 0 : 2 * space + boxWidth);
+    double left = x + (width - total) / 2;
+    if (HorizontalPart(f.CodeAlignment) == 1)
+        left = x;
+    else if (HorizontalPart(f.CodeAlignment) == 2)
+        left = x + width - total;
+    TBarcodePainter::DrawTextItem(painter, main, taAboveLeft, f.ForeColor, font, QPointF(left, y),
+                                  mainSize, f.AntiAlias);
+    if (check.isEmpty())
+        return;
+    const double boxX = left + mainSize.width() + 2 * space;
+    TBarcodePainter::DrawTextItem(painter, check, taAboveCenter, f.ForeColor, font,
+                                  QPointF(boxX, y), QSizeF(boxWidth, mainSize.height()),
+                                  f.AntiAlias);
+    painter->save();
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(Argb(f.ForeColor), 0.0050416667));
+    painter->drawRect(QRectF(boxX, y, boxWidth, mainSize.height()));
+    painter->restore();
+}
+
+// EAN/UPC digits in groups between the guard patterns (data line below, guard bars on).
+void DrawEanUpcGroups(QPainter* painter, const TBarcodeFactory& f, const QFont& font, double q,
+                      double W) {
+    const QString text = f.DefaultHumanReadableText;
+    const TBars& bars = f.Bars;
+    const double y = f.ToInch(f.BarHeight) + f.ToInch(f.BottomMargin);
+    const double rowHeight = TBarcodePainter::MeasureStringSize(QStringLiteral("0"), font).height();
+    const int h = HorizontalPart(f.CodeAlignment) == 3 ? 0 : HorizontalPart(f.CodeAlignment);
+    const TTextAlignment groupAlign = WithHorizontal(f.CodeAlignment, h);
+    const bool hasAddOn = f.EanUpcSupplement != spNone;
+    auto item = [&](const QString& s, TTextAlignment a, double x0, double x1) {
+        if (!s.isEmpty())
+            TBarcodePainter::DrawTextItem(painter, s, a, f.ForeColor, font, QPointF(x0, y),
+                                          QSizeF(x1 - x0, rowHeight), f.AntiAlias);
+    };
+    const double slotLeft = -q;
+    const double rightSlot = bars.Part3StartPos;
+    const bool indicator = f.DisplayLightMarginIndicator;
+    switch (f.BarcodeSymbology) {
+    case bsUpcA:
+        item(text.mid(0, 1), taBelowLeft, slotLeft, 0);
+        item(text.mid(1, 5), groupAlign, bars.Part1StartPos, bars.Part1StopPos);
+        item(text.mid(6, 5), groupAlign, bars.Part2StartPos, bars.Part2StopPos);
+        item(text.mid(11, 1), taBelowRight, rightSlot, rightSlot + q);
+        break;
+    case bsUpcE:
+        item(text.mid(0, 1), taBelowLeft, slotLeft, 0);
+        item(text.mid(1, 6), groupAlign, bars.Part1StartPos, bars.Part2StopPos);
+        item(text.mid(7, 1), taBelowRight, rightSlot, rightSlot + q);
+        break;
+    case bsEan8:
+        if (indicator)
+            item(QStringLiteral("<"), taBelowLeft, slotLeft, 0);
+        item(text.mid(0, 4), groupAlign, bars.Part1StartPos, bars.Part1StopPos);
+        item(text.mid(4, 4), groupAlign, bars.Part2StartPos, bars.Part2StopPos);
+        if (indicator && !hasAddOn)
+            item(QStringLiteral(">"), taBelowRight, rightSlot, rightSlot + q);
+        break;
+    default: // EAN-13, ISBN
+        item(text.mid(0, 1), taBelowLeft, slotLeft, 0);
+        item(text.mid(1, 6), groupAlign, bars.Part1StartPos, bars.Part1StopPos);
+        item(text.mid(7, 6), groupAlign, bars.Part2StartPos, bars.Part2StopPos);
+        if (indicator && !hasAddOn)
+            item(QStringLiteral(">"), taBelowRight, rightSlot, rightSlot + q);
+        break;
+    }
+    Q_UNUSED(W);
+}
+
+// Add-on digits above the lowered add-on bars, with the ">" indicator after them.
+void DrawAddOnDigits(QPainter* painter, const TBarcodeFactory& f, const QFont& font, double W) {
+    if (f.EanUpcSupplement == spNone || f.EanUpcSupplementCode.isEmpty())
+        return;
+    const QSizeF digitSize = TBarcodePainter::MeasureStringSize(f.EanUpcSupplementCode, font);
+    const double x = f.Bars.Part3StartPos + f.ToInch(f.EanUpcSupplementSeparation);
+    const double bottom = f.ToInch(f.EanUpcSupplementTopMargin) - f.ToInch(f.TopMargin);
+    const double gt = CharWidth(QStringLiteral(">"), font);
+    const double width = std::max(0.0, W - x - 2 * gt);
+    TBarcodePainter::DrawTextItem(painter, f.EanUpcSupplementCode, taAboveCenter, f.ForeColor, font,
+                                  QPointF(x, bottom - digitSize.height()),
+                                  QSizeF(width, digitSize.height()), f.AntiAlias);
+    if (f.DisplayLightMarginIndicator)
+        TBarcodePainter::DrawTextItem(painter, QStringLiteral(">"), taAboveLeft, f.ForeColor, font,
+                                      QPointF(W - gt, bottom - digitSize.height()),
+                                      QSizeF(gt, digitSize.height()), f.AntiAlias);
+}
+
+} // namespace
+
+QFont TBarcodePainter::GetCodeFont(const TBarcodeFactory* factory, double sizeScale) {
+    return factory ? ScaledFont(factory->CodeFont, sizeScale) : QFont();
+}
+
+QFont TBarcodePainter::GetTextFont(const TBarcodeFactory* factory, double sizeScale) {
+    return factory ? ScaledFont(factory->TextFont, sizeScale) : QFont();
+}
+
+QSizeF TBarcodePainter::MeasureStringSize(const QString& text, const QFont& font, QSizeF) {
+    if (text.isEmpty())
+        return {};
+    const QFontMetricsF metrics(font);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    double width = 0;
+    for (const QString& line : lines)
+        width = std::max(width, metrics.horizontalAdvance(line));
+    return {width / kTextUnitsPerInch, metrics.height() * lines.size() / kTextUnitsPerInch};
+}
+
+void TBarcodePainter::DrawTextItem(QPainter* painter, const QString& text, TTextAlignment alignment,
+                                   quint32 argb, const QFont& font, QPointF pos, QSizeF layout,
+                                   bool antiAlias) {
+    if (text.isEmpty())
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::TextAntialiasing, antiAlias);
+    if (HorizontalPart(alignment) == 3) {
+        DrawJustified(painter, text, argb, font, pos, layout);
+        painter->restore();
+        return;
+    }
+    if (layout.height() <= 0)
+        layout.setHeight(MeasureStringSize(text, font).height());
+    painter->translate(pos);
+    painter->scale(1.0 / kTextUnitsPerInch, 1.0 / kTextUnitsPerInch);
+    painter->setFont(font);
+    painter->setPen(Argb(argb));
+    const QRectF rect(0, 0, layout.width() * kTextUnitsPerInch,
+                      layout.height() * kTextUnitsPerInch);
+    painter->drawText(rect, HorizontalFlag(alignment) | Qt::AlignVCenter | Qt::TextDontClip, text);
+    painter->restore();
+}
+
+QSizeF TBarcodePainter::GetBarcodeSize(TBarcodeFactory* factory, double scale, QSizeF size) {
+    if (!factory || factory->Bars.BarList.isEmpty())
+        return {};
+    TBarcodeFactory& f = *factory;
+    const TGPSizeF bars = f.Bars.BarsSize();
+    double W = bars.Width;
+    double H = bars.Height;
+    if (size.width() != 0 && size.height() != 0) {
+        W = size.width();
+        H = size.height();
+    }
+    const TMargin& m = f.Margin;
+    double width = scale * (f.ToInch(m.Left()) + f.ToInch(m.Right()) + 2 * f.QuietZoneForText + W);
+    double height = scale * (f.ToInch(m.Top()) + f.ToInch(m.Bottom()) + H);
+    const double layoutWidth = W + (f.UseQuietZoneForText ? f.QuietZoneForText : 0);
+    TextItems items = MeasureItems(f, layoutWidth);
+    const double above = SpaceAbove(f, items);
+    if (above > 0)
+        height += scale * (above + f.ToInch(f.TopMargin));
+    if (AnythingBelow(f, items))
+        height += scale * f.ToInch(f.BottomMargin);
+    return {width, height};
+}
+
+void TBarcodePainter::PaintBarcode(TBarcodeFactory* factory, QPainter* painter, QPointF pos,
+                                   QSizeF size) {
+    if (!factory || !painter || factory->Bars.BarList.isEmpty())
+        return;
+    TBarcodeFactory& f = *factory;
+    painter->save();
+
+    const TGPSizeF barsSize = f.Bars.BarsSize();
+    double W = barsSize.Width;
+    double H = barsSize.Height;
+    double T = W;
+    const QFont codeFont = GetCodeFont(&f);
+    const QFont textFont = GetTextFont(&f);
+
+    // Text slotCount beside EAN/UPC symbols; other symbols keep the quiet zone of the build.
+    const int slotCount = f.GetQuietZones(0);
+    if (f.GuardBar && slotCount > 0) {
+        const double q = 1.2 * CharWidth(QStringLiteral("0"), codeFont);
+        f.QuietZoneForText = q;
+        f.UseQuietZoneForText = true;
+        T = W + slotCount * q;
+        if (IsAboveAlignment(f.CodeAlignment) && f.GuardBarHeight != 0)
+            f.SetGuardBarHeight(0);
+    } else {
+        f.UseQuietZoneForText = false;
+        f.QuietZoneForText =
+            f.ToInch(f.QuietZoneWidth) +
+            (f.HasBearerBar && f.BearerBarStyle == bbsFrame ? f.ToInch(f.BearerBarWidth) : 0);
+    }
+    const double q = f.QuietZoneForText;
+    const bool useQ = f.UseQuietZoneForText;
+
+    TextItems items = MeasureItems(f, T);
+    if (size.width() != 0 && size.height() != 0) {
+        W = size.width();
+        H = size.height() - items.lineSize.height();
+        T = size.width();
+    }
+
+    const TMargin& m = f.Margin;
+    painter->translate(pos.x() + f.ToInch(m.Left()), pos.y() + f.ToInch(m.Top()));
+
+    if (f.RotateDegree != rdNone) {
+        const QSizeF whole = GetBarcodeSize(&f, 1.0, size);
+        const double mh = f.ToInch(m.Left()) + f.ToInch(m.Right());
+        const double mv = f.ToInch(m.Top()) + f.ToInch(m.Bottom());
+        switch (f.RotateDegree) {
+        case rdDegree90:
+            painter->translate(whole.height() - mv, 0);
+            painter->rotate(90);
+            break;
+        case rdDegree180:
+            painter->translate(whole.width() - mh, whole.height() - mv);
+            painter->rotate(180);
+            break;
+        default:
+            painter->translate(0, whole.width() - mh);
+            painter->rotate(270);
+            break;
+        }
+    }
+
+    // Text above and below spans the same columns as the bars plus their text slotCount.
+    const double aboveX = useQ ? 0 : q;
+    const double belowX = useQ ? -q : 0;
+    const bool isbt = f.BarcodeSymbology == bsIsbt128;
+    const bool eanUpc = f.IsEanUpcSymbology;
+
+    // Items above the bars.
+    const double above = SpaceAbove(f, items);
+    if (!items.caption.isEmpty() && IsAboveAlignment(f.TextAlignment))
+        DrawTextItem(painter, items.caption, f.TextAlignment, f.TextForeColor, textFont,
+                     QPointF(aboveX, 0), QSizeF(T, items.captionSize.height()), f.AntiAlias);
+    if (!items.line.isEmpty() && IsAboveAlignment(f.CodeAlignment)) {
+        if (isbt) {
+            DrawIsbtLine(painter, f, items.line, codeFont, q, 0, W);
+        } else if (eanUpc) {
+            DrawTextItem(painter, items.line, f.CodeAlignment, f.ForeColor, codeFont, QPointF(q, 0),
+                         QSizeF(f.Bars.Part3StartPos, items.lineSize.height()), f.AntiAlias);
+            if (f.DisplayLightMarginIndicator && f.BarcodeSymbology == bsEan8 &&
+                f.EanUpcSupplement == spNone)
+                DrawTextItem(painter, QStringLiteral(">"), taAboveRight, f.ForeColor, codeFont,
+                             QPointF(q + f.Bars.Part3StartPos, 0),
+                             QSizeF(q, items.lineSize.height()), f.AntiAlias);
+        } else {
+            DrawTextItem(painter, items.line, f.CodeAlignment, f.ForeColor, codeFont,
+                         QPointF(aboveX, 0), QSizeF(T, items.lineSize.height()), f.AntiAlias);
+        }
+    }
+    const double A = above > 0 ? above + f.ToInch(f.TopMargin) : 0;
+
+    painter->translate(q, A);
+
+    // Bars.
+    const QColor barColor = f.PaintErrorSign ? QColor::fromRgba(0xFFC0C0C0u) : Argb(f.BarColor);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(barColor);
+    const bool maxi = f.BarcodeSymbology == bsMaxiCode;
+    for (const TBar& bar : f.Bars.BarList) {
+        if (!bar.FIsBlackBar)
+            continue;
+        if (maxi)
+            DrawMaxiCodeModule(painter, bar.FOffsetX, bar.FOffsetY);
+        else
+            painter->fillRect(QRectF(bar.FOffsetX, bar.FOffsetY, bar.FBarWidth, bar.FBarHeight),
+                              barColor);
+    }
+    if (maxi)
+        DrawMaxiCodeBullseye(painter, barColor);
+    if (f.PaintErrorSign)
+        DrawErrorSign(painter);
+
+    if (eanUpc && IsAboveAlignment(f.CodeAlignment) && !items.line.isEmpty())
+        DrawAddOnDigits(painter, f, codeFont, W);
+
+    // Items below the bars.
+    double belowY = H;
+    if (AnythingBelow(f, items))
+        belowY += f.ToInch(f.BottomMargin);
+    if (!items.caption.isEmpty() && !IsAboveAlignment(f.TextAlignment))
+        DrawTextItem(painter, items.caption, f.TextAlignment, f.TextForeColor, textFont,
+                     QPointF(belowX, belowY), QSizeF(T, items.captionSize.height()), f.AntiAlias);
+    if (!items.line.isEmpty() && !IsAboveAlignment(f.CodeAlignment)) {
+        if (isbt) {
+            DrawIsbtLine(painter, f, items.line, codeFont, belowX, belowY, T);
+        } else if (eanUpc && f.GuardBar && f.HumanReadableText.trimmed().isEmpty()) {
+            DrawEanUpcGroups(painter, f, codeFont, q, W);
+            DrawAddOnDigits(painter, f, codeFont, W);
+        } else {
+            DrawTextItem(painter, items.line, f.CodeAlignment, f.ForeColor, codeFont,
+                         QPointF(belowX, belowY), QSizeF(T, items.lineSize.height()), f.AntiAlias);
+        }
+    }
+
+    // Bearer bars.
+    const double bw = f.ToInch(f.BearerBarWidth);
+    if (f.HasBearerBar && f.BearerBarStyle != bbsNone && bw > 0) {
+        QPen pen(Argb(f.BarColor), bw);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        if (f.BearerBarStyle == bbsFrame) {
+            painter->drawRect(QRectF(bw / 2 - q, bw / 2, W + 2 * q - bw, H - bw));
+        } else {
+            painter->drawLine(QPointF(-q, bw / 2), QPointF(W + q, bw / 2));
+            painter->drawLine(QPointF(-q, H - bw / 2), QPointF(W + q, H - bw / 2));
+        }
+    }
+    painter->restore();
+}
+
+} // namespace strellis::barcode

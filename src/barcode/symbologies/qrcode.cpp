@@ -1,0 +1,609 @@
+#include "barcode/symbologies/qrcode.h"
+
+#include "barcode/symbologies/reed_solomon.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace strellis::barcode {
+
+namespace {
+
+// Error-correction codewords per block and number of blocks, by level (L, M, Q, H) and
+// version (index 0 unused).
+constexpr int kEccPerBlock[4][41] = {
+    {-1, 7,  10, 15, 20, 26, 18, 20, 24, 30, 18, 20, 24, 26, 30, 22, 24, 28, 30, 28, 28,
+     28, 28, 30, 30, 26, 28, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30},
+    {-1, 10, 16, 26, 18, 24, 16, 18, 22, 22, 26, 30, 22, 22, 24, 24, 28, 28, 26, 26, 26,
+     26, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28},
+    {-1, 13, 22, 18, 26, 18, 24, 18, 22, 20, 24, 28, 26, 24, 20, 30, 24, 28, 28, 26, 30,
+     28, 30, 30, 30, 30, 28, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30},
+    {-1, 17, 28, 22, 16, 22, 28, 26, 26, 24, 28, 24, 28, 22, 24, 24, 30, 28, 28, 26, 28,
+     30, 24, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30},
+};
+constexpr int kBlocks[4][41] = {
+    {-1, 1, 1, 1,  1,  1,  2,  2,  2,  2,  4,  4,  4,  4,  4,  6,  6,  6,  6,  7, 8,
+     8,  9, 9, 10, 12, 12, 12, 13, 14, 15, 16, 17, 18, 19, 19, 20, 21, 22, 24, 25},
+    {-1, 1,  1,  1,  2,  2,  4,  4,  4,  5,  5,  5,  8,  9,  9,  10, 10, 11, 13, 14, 16,
+     17, 17, 18, 20, 21, 23, 25, 26, 28, 29, 31, 33, 35, 37, 38, 40, 43, 45, 47, 49},
+    {-1, 1,  1,  2,  2,  4,  4,  6,  6,  8,  8,  8,  10, 12, 16, 12, 17, 16, 18, 21, 20,
+     23, 23, 25, 27, 29, 34, 34, 35, 38, 40, 43, 45, 48, 51, 53, 56, 59, 62, 65, 68},
+    {-1, 1,  1,  2,  4,  4,  4,  5,  6,  8,  8,  11, 11, 16, 16, 18, 16, 19, 21, 25, 25,
+     25, 34, 30, 32, 35, 37, 40, 42, 45, 48, 51, 54, 57, 60, 63, 66, 70, 74, 77, 81},
+};
+
+// Format-information error-correction indicators of L, M, Q, H.
+constexpr int kLevelIndicator[4] = {1, 0, 3, 2};
+
+const char kAlphaNumeric[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
+
+int AlphaNumericIndex(int value) {
+    if (value <= 0 || value > 127)
+        return -1;
+    const char* p = std::strchr(kAlphaNumeric, value);
+    return p ? static_cast<int>(p - kAlphaNumeric) : -1;
+}
+
+bool IsDigitValue(int v) {
+    return v >= '0' && v <= '9';
+}
+bool IsAlphaNumericValue(int v) {
+    return AlphaNumericIndex(v) >= 0;
+}
+
+// Version class 0 (1-9), 1 (10-26) or 2 (27-40).
+int VersionClass(int version) {
+    return version <= 9 ? 0 : (version <= 26 ? 1 : 2);
+}
+
+int CountBits(TQRCode::SegmentMode mode, int version) {
+    static constexpr int kBits[4][3] = {{10, 12, 14}, {9, 11, 13}, {8, 16, 16}, {8, 10, 12}};
+    return kBits[mode][VersionClass(version)];
+}
+
+// Modules available for data and error correction in a version.
+int RawDataModules(int version) {
+    int result = (16 * version + 128) * version + 64;
+    if (version >= 2) {
+        const int numAlign = version / 7 + 2;
+        result -= (25 * numAlign - 10) * numAlign - 55;
+        if (version >= 7)
+            result -= 36;
+    }
+    return result;
+}
+
+QVector<int> AlignmentPositions(int version) {
+    if (version == 1)
+        return {};
+    const int numAlign = version / 7 + 2;
+    const int size = version * 4 + 17;
+    const int step = version == 32 ? 26 : (version * 4 + numAlign * 2 + 1) / (numAlign * 2 - 2) * 2;
+    QVector<int> result(numAlign);
+    result[0] = 6;
+    for (int i = numAlign - 1, pos = size - 7; i >= 1; --i, pos -= step)
+        result[i] = pos;
+    return result;
+}
+
+bool MaskBit(int mask, int row, int col) {
+    switch (mask) {
+    case 0:
+        return (row + col) % 2 == 0;
+    case 1:
+        return row % 2 == 0;
+    case 2:
+        return col % 3 == 0;
+    case 3:
+        return (row + col) % 3 == 0;
+    case 4:
+        return (row / 2 + col / 3) % 2 == 0;
+    case 5:
+        return (row * col) % 2 + (row * col) % 3 == 0;
+    case 6:
+        return ((row * col) % 2 + (row * col) % 3) % 2 == 0;
+    default:
+        return ((row + col) % 2 + (row * col) % 3) % 2 == 0;
+    }
+}
+
+} // namespace
+
+// TBitString ----------------------------------------------------------------------------
+
+void TBitString::AddBits(qint64 value, int bits) {
+    for (int i = bits - 1; i >= 0; --i)
+        FBits += ((value >> i) & 1) ? QLatin1Char('1') : QLatin1Char('0');
+}
+
+qint64 TBitString::GetAndRemoveBits(int bits) {
+    bits = std::min(bits, GetLength());
+    qint64 value = 0;
+    for (int i = 0; i < bits; ++i)
+        value = value * 2 + (FBits[i] == QLatin1Char('1') ? 1 : 0);
+    FBits.remove(0, bits);
+    return value;
+}
+
+qint64 TBitString::GetAndRemoveBitsFILO(int bits) {
+    bits = std::min(bits, GetLength());
+    qint64 value = 0;
+    for (int i = GetLength() - bits; i < GetLength(); ++i)
+        value = value * 2 + (FBits[i] == QLatin1Char('1') ? 1 : 0);
+    FBits.chop(bits);
+    return value;
+}
+
+qint64 TBitString::GetIntegerValue() const {
+    return RadixValue(FBits, 2);
+}
+
+// TQRReed -------------------------------------------------------------------------------
+
+QVector<int> TQRReed::Checks(const QVector<int>& data, int nsym) {
+    TReedSolomon rs(285);
+    rs.InitCode(nsym, 0);
+    return rs.Checks(data);
+}
+
+// TQRBitMap -----------------------------------------------------------------------------
+
+TQRBitMap::TQRBitMap(int version)
+    : FVersion(version), FSize(version * 4 + 17), FModules(FSize * FSize, 0),
+      FFunction(FSize * FSize, 0) {}
+
+void TQRBitMap::Set(int row, int col, bool dark, bool function) {
+    if (row < 0 || col < 0 || row >= FSize || col >= FSize)
+        return;
+    FModules[row * FSize + col] = dark ? 1 : 0;
+    if (function)
+        FFunction[row * FSize + col] = 1;
+}
+
+void TQRBitMap::DrawFinder(int row, int col) {
+    // 7x7 finder with its light separator ring.
+    for (int dr = -4; dr <= 4; ++dr)
+        for (int dc = -4; dc <= 4; ++dc) {
+            const int dist = std::max(std::abs(dr), std::abs(dc));
+            Set(row + dr, col + dc, dist != 2 && dist != 4);
+        }
+}
+
+void TQRBitMap::DrawAlignment(int row, int col) {
+    for (int dr = -2; dr <= 2; ++dr)
+        for (int dc = -2; dc <= 2; ++dc)
+            Set(row + dr, col + dc, std::max(std::abs(dr), std::abs(dc)) != 1);
+}
+
+void TQRBitMap::DrawVersion() {
+    if (FVersion < 7)
+        return;
+    int rem = FVersion;
+    for (int i = 0; i < 12; ++i)
+        rem = (rem << 1) ^ ((rem >> 11) * 0x1F25);
+    const int bits = FVersion << 12 | rem;
+    for (int i = 0; i < 18; ++i) {
+        const bool bit = (bits >> i) & 1;
+        const int a = FSize - 11 + i % 3;
+        const int b = i / 3;
+        Set(b, a, bit); // top right block
+        Set(a, b, bit); // bottom left block
+    }
+}
+
+void TQRBitMap::DrawFunctionPatterns() {
+    for (int i = 0; i < FSize; ++i) {
+        Set(6, i, i % 2 == 0);
+        Set(i, 6, i % 2 == 0);
+    }
+    DrawFinder(3, 3);
+    DrawFinder(3, FSize - 4);
+    DrawFinder(FSize - 4, 3);
+    const QVector<int> align = AlignmentPositions(FVersion);
+    const int n = static_cast<int>(align.size());
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            if (!((i == 0 && j == 0) || (i == 0 && j == n - 1) || (i == n - 1 && j == 0)))
+                DrawAlignment(align[i], align[j]);
+    DrawFormatBits(0, 0); // reserves the format areas; rewritten after masking
+    DrawVersion();
+}
+
+void TQRBitMap::DrawFormatBits(int levelIndicator, int mask) {
+    const int data = levelIndicator << 3 | mask;
+    int rem = data;
+    for (int i = 0; i < 10; ++i)
+        rem = (rem << 1) ^ ((rem >> 9) * 0x537);
+    const int bits = (data << 10 | rem) ^ 0x5412;
+    auto bit = [bits](int i) { return ((bits >> i) & 1) != 0; };
+    // Around the top-left finder.
+    for (int i = 0; i <= 5; ++i)
+        Set(i, 8, bit(i));
+    Set(7, 8, bit(6));
+    Set(8, 8, bit(7));
+    Set(8, 7, bit(8));
+    for (int i = 9; i < 15; ++i)
+        Set(8, 14 - i, bit(i));
+    // The copy split between the other two finders.
+    for (int i = 0; i < 8; ++i)
+        Set(8, FSize - 1 - i, bit(i));
+    for (int i = 8; i < 15; ++i)
+        Set(FSize - 15 + i, 8, bit(i));
+    Set(FSize - 8, 8, true); // the dark module
+}
+
+void TQRBitMap::PlaceCodewords(const QVector<int>& codewords) {
+    const int totalBits = static_cast<int>(codewords.size()) * 8;
+    int i = 0;
+    // Two-column zigzag from the bottom-right corner, skipping the vertical timing column.
+    for (int right = FSize - 1; right >= 1; right -= 2) {
+        if (right == 6)
+            right = 5;
+        for (int vert = 0; vert < FSize; ++vert) {
+            for (int j = 0; j < 2; ++j) {
+                const int col = right - j;
+                const bool upward = ((right + 1) & 2) == 0;
+                const int row = upward ? FSize - 1 - vert : vert;
+                if (IsFunction(row, col))
+                    continue;
+                bool dark = false;
+                if (i < totalBits)
+                    dark = ((codewords[i >> 3] >> (7 - (i & 7))) & 1) != 0;
+                ++i;
+                FModules[row * FSize + col] = dark ? 1 : 0;
+            }
+        }
+    }
+}
+
+void TQRBitMap::ApplyMask(int mask) {
+    for (int row = 0; row < FSize; ++row)
+        for (int col = 0; col < FSize; ++col)
+            if (!IsFunction(row, col) && MaskBit(mask, row, col))
+                FModules[row * FSize + col] ^= 1;
+}
+
+int TQRBitMap::Penalty() const {
+    int score = 0;
+    auto at = [this](int row, int col) { return FModules[row * FSize + col]; };
+
+    // Runs of equal modules along rows and columns longer than five.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int a = 0; a < FSize; ++a) {
+            int run = 1;
+            for (int b = 1; b <= FSize; ++b) {
+                const bool same =
+                    b < FSize && (pass == 0 ? at(a, b) == at(a, b - 1) : at(b, a) == at(b - 1, a));
+                if (same) {
+                    ++run;
+                } else {
+                    if (run > 5)
+                        score += run - 2;
+                    run = 1;
+                }
+            }
+        }
+    }
+    // 2x2 blocks of one colour.
+    for (int row = 0; row + 1 < FSize; ++row)
+        for (int col = 0; col + 1 < FSize; ++col) {
+            const char c = at(row, col);
+            if (c == at(row, col + 1) && c == at(row + 1, col) && c == at(row + 1, col + 1))
+                score += 3;
+        }
+    // Finder-like dark, light, dark, dark, dark, light, dark with light or the edge on both
+    // sides, horizontally and vertically.
+    static constexpr char kPattern[7] = {1, 0, 1, 1, 1, 0, 1};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int a = 0; a < FSize; ++a) {
+            for (int b = 0; b + 7 <= FSize; ++b) {
+                auto cell = [&](int k) { return pass == 0 ? at(a, k) : at(k, a); };
+                bool match = true;
+                for (int k = 0; k < 7 && match; ++k)
+                    match = cell(b + k) == kPattern[k];
+                if (!match)
+                    continue;
+                const bool before = b == 0 || cell(b - 1) == 0;
+                const bool after = b + 7 == FSize || cell(b + 7) == 0;
+                if (before && after)
+                    score += 40;
+            }
+        }
+    }
+    // Balance of dark and light modules.
+    int dark = 0;
+    for (char c : FModules)
+        dark += c;
+    const int percent = dark * 100 / (FSize * FSize);
+    const int d = std::abs(percent - 50);
+    const int k = d == 0 ? 0 : (d + 4) / 5 - 1;
+    score += 10 * k;
+    return score;
+}
+
+// TQRCode -------------------------------------------------------------------------------
+
+TQRCode::TQRCode() {
+    CodeRegex = QStringLiteral(".*");
+}
+
+int TQRCode::DataCapacity(int version, int level) {
+    return RawDataModules(version) / 8 - kEccPerBlock[level][version] * kBlocks[level][version];
+}
+
+QVector<int> TQRCode::MakeInputValues() const {
+    if (QRCodeEncoding == qrecdKanji)
+        return CodePageValues(RealEncodingCode, "CP932");
+    const QByteArray utf8 = RealEncodingCode.toUtf8();
+    QVector<int> values;
+    values.reserve(utf8.size());
+    for (char c : utf8)
+        values.append(static_cast<unsigned char>(c));
+    return values;
+}
+
+QVector<TQRCode::Segment> TQRCode::AutoSegments(const QVector<int>& values, int version) {
+    const int cls = VersionClass(version);
+    static constexpr int kAlphaBeforeByte[3] = {6, 7, 8};
+    static constexpr int kDigitsBeforeByte[3] = {4, 4, 5};
+    static constexpr int kDigitsBeforeAlpha[3] = {6, 7, 8};
+    static constexpr int kDigitsInByte[3] = {6, 8, 9};
+    static constexpr int kAlphaInByte[3] = {11, 15, 16};
+    static constexpr int kDigitsInAlpha[3] = {13, 15, 17};
+
+    const int n = static_cast<int>(values.size());
+    auto digitRun = [&](int from) {
+        int i = from;
+        while (i < n && IsDigitValue(values[i]))
+            ++i;
+        return i - from;
+    };
+    auto alphaRun = [&](int from) {
+        int i = from;
+        while (i < n && IsAlphaNumericValue(values[i]))
+            ++i;
+        return i - from;
+    };
+    auto isByteOnly = [&](int i) { return i < n && !IsAlphaNumericValue(values[i]); };
+    auto isAlphaOnly = [&](int i) {
+        return i < n && IsAlphaNumericValue(values[i]) && !IsDigitValue(values[i]);
+    };
+
+    QVector<Segment> segments;
+    if (n == 0)
+        return segments;
+
+    SegmentMode mode;
+    if (isByteOnly(0)) {
+        mode = smByte;
+    } else if (IsDigitValue(values[0])) {
+        const int run = digitRun(0);
+        if (isByteOnly(run) && run < kDigitsBeforeByte[cls])
+            mode = smByte;
+        else if (isAlphaOnly(run) && run < kDigitsBeforeAlpha[cls])
+            mode = smAlphaNumeric;
+        else
+            mode = smNumeric;
+    } else {
+        const int run = alphaRun(0);
+        mode = isByteOnly(run) && run < kAlphaBeforeByte[cls] ? smByte : smAlphaNumeric;
+    }
+
+    for (int i = 0; i < n; ++i) {
+        const int v = values[i];
+        if (i > 0) {
+            switch (mode) {
+            case smByte:
+                if (!isByteOnly(i)) {
+                    if (digitRun(i) >= kDigitsInByte[cls])
+                        mode = smNumeric;
+                    else if (alphaRun(i) >= kAlphaInByte[cls])
+                        mode = smAlphaNumeric;
+                }
+                break;
+            case smAlphaNumeric:
+                if (isByteOnly(i))
+                    mode = smByte;
+                else if (digitRun(i) >= kDigitsInAlpha[cls])
+                    mode = smNumeric;
+                break;
+            case smNumeric:
+                if (isByteOnly(i))
+                    mode = smByte;
+                else if (isAlphaOnly(i))
+                    mode = smAlphaNumeric;
+                break;
+            case smKanji:
+                break;
+            }
+        }
+        if (segments.isEmpty() || segments.last().mode != mode)
+            segments.append(Segment{mode, {}});
+        segments.last().values.append(v);
+    }
+    return segments;
+}
+
+QVector<TQRCode::Segment> TQRCode::SegmentsFor(int version) const {
+    switch (QRCodeEncoding) {
+    case qrecdNumeric:
+        return {Segment{smNumeric, InputValues}};
+    case qrecdAlphaNumeric:
+        return {Segment{smAlphaNumeric, InputValues}};
+    case qrecdByte:
+        return {Segment{smByte, InputValues}};
+    case qrecdKanji:
+        return {Segment{smKanji, InputValues}};
+    default:
+        return AutoSegments(InputValues, version);
+    }
+}
+
+void TQRCode::AppendSegment(TBitString& bits, const Segment& segment, int version) {
+    static constexpr int kModeIndicator[4] = {1, 2, 4, 8};
+    const QVector<int>& v = segment.values;
+    const int count = static_cast<int>(v.size());
+    bits.AddBits(kModeIndicator[segment.mode], 4);
+    bits.AddBits(count, CountBits(segment.mode, version));
+    switch (segment.mode) {
+    case smNumeric:
+        for (int i = 0; i < count; i += 3) {
+            int value = 0;
+            const int digits = std::min(3, count - i);
+            for (int k = 0; k < digits; ++k) {
+                if (!IsDigitValue(v[i + k]))
+                    throw BarcodeError(QStringLiteral("Numeric mode holds digits only"));
+                value = value * 10 + (v[i + k] - '0');
+            }
+            bits.AddBits(value, digits * 3 + 1);
+        }
+        break;
+    case smAlphaNumeric:
+        for (int i = 0; i < count; i += 2) {
+            const int first = AlphaNumericIndex(v[i]);
+            const int second = i + 1 < count ? AlphaNumericIndex(v[i + 1]) : 0;
+            if (first < 0 || second < 0)
+                throw BarcodeError(
+                    QStringLiteral("Alphanumeric mode holds digits, capitals and \" $%*+-./:\""));
+            if (i + 1 < count)
+                bits.AddBits(first * 45 + second, 11);
+            else
+                bits.AddBits(first, 6);
+        }
+        break;
+    case smByte:
+        for (int value : v) {
+            if (value < 0 || value > 255)
+                throw BarcodeError(QStringLiteral("Byte mode holds values 0 to 255"));
+            bits.AddBits(value, 8);
+        }
+        break;
+    case smKanji:
+        for (int value : v) {
+            int offset;
+            if (value >= 0x8140 && value <= 0x9FFC)
+                offset = value - 0x8140;
+            else if (value >= 0xE040 && value <= 0xEBBF)
+                offset = value - 0xC140;
+            else
+                throw BarcodeError(
+                    QStringLiteral("Kanji mode holds double-byte Shift-JIS characters only"));
+            bits.AddBits((offset >> 8) * 0xC0 + (offset & 0xFF), 13);
+        }
+        break;
+    }
+}
+
+bool TQRCode::CountsFit(const QVector<Segment>& segments, int version) {
+    for (const Segment& segment : segments)
+        if (segment.values.size() >= (1 << CountBits(segment.mode, version)))
+            return false;
+    return true;
+}
+
+int TQRCode::SegmentBits(const QVector<Segment>& segments, int version) {
+    TBitString bits;
+    for (const Segment& segment : segments)
+        AppendSegment(bits, segment, version);
+    return bits.GetLength();
+}
+
+void TQRCode::Encode() {
+    Matrix.clear();
+    SelectedVersion = 0;
+    SelectedMask = -1;
+    const int level = std::clamp(QRCodeErrorCorrectionLevel, 0, 3);
+    InputValues = MakeInputValues();
+
+    // The preferred version, or the first larger one that holds the data; the segments are
+    // encoded again where the count indicators grow (versions 10 and 27).
+    int version = std::clamp(QRCodeVersion, 1, 40);
+    TBitString bits;
+    int bitsClass = -1;
+    bool countsFit = false;
+    for (; version <= 40; ++version) {
+        if (VersionClass(version) != bitsClass) {
+            bitsClass = VersionClass(version);
+            Segments = SegmentsFor(version);
+            bits.Init();
+            countsFit = CountsFit(Segments, version);
+            if (countsFit)
+                for (const Segment& segment : Segments)
+                    AppendSegment(bits, segment, version);
+        }
+        if (countsFit && (bits.GetLength() + 7) / 8 <= DataCapacity(version, level))
+            break;
+    }
+    if (version > 40)
+        return; // too long for any version: empty symbol
+    SelectedVersion = version;
+
+    // Terminator, byte boundary and pad codewords.
+    const int capacityBits = DataCapacity(version, level) * 8;
+    bits.AddBits(0, std::min(4, capacityBits - bits.GetLength()));
+    if (bits.GetLength() % 8 != 0)
+        bits.AddBits(0, 8 - bits.GetLength() % 8);
+    QVector<int> data;
+    while (bits.GetLength() > 0)
+        data.append(static_cast<int>(bits.GetAndRemoveBits(8)));
+    for (int pad = 0xEC; data.size() < capacityBits / 8; pad ^= 0xEC ^ 0x11)
+        data.append(pad);
+
+    // Blocks: the short ones first, the long ones one data codeword longer.
+    const int numBlocks = kBlocks[level][version];
+    const int eccLen = kEccPerBlock[level][version];
+    const int rawCodewords = RawDataModules(version) / 8;
+    const int numShort = numBlocks - rawCodewords % numBlocks;
+    const int shortLen = rawCodewords / numBlocks; // data + ecc of a short block
+    QVector<QVector<int>> dataBlocks;
+    QVector<QVector<int>> eccBlocks;
+    for (int b = 0, k = 0; b < numBlocks; ++b) {
+        const int dataLen = shortLen - eccLen + (b < numShort ? 0 : 1);
+        QVector<int> block = data.mid(k, dataLen);
+        k += dataLen;
+        eccBlocks.append(TQRReed::Checks(block, eccLen));
+        dataBlocks.append(block);
+    }
+    QVector<int> codewords;
+    for (int i = 0; i <= shortLen - eccLen; ++i)
+        for (const auto& block : dataBlocks)
+            if (i < block.size())
+                codewords.append(block[i]);
+    for (int i = 0; i < eccLen; ++i)
+        for (const auto& block : eccBlocks)
+            codewords.append(block[i]);
+
+    TQRBitMap base(version);
+    base.DrawFunctionPatterns();
+    base.PlaceCodewords(codewords);
+
+    // The mask with the lowest score; ties keep the lower mask number.
+    int bestScore = 0;
+    TQRBitMap best = base;
+    for (int mask = 0; mask < 8; ++mask) {
+        TQRBitMap candidate = base;
+        candidate.ApplyMask(mask);
+        candidate.DrawFormatBits(kLevelIndicator[level], mask);
+        const int score = candidate.Penalty();
+        if (ForcedMask >= 0 && ForcedMask != mask)
+            continue;
+        if (SelectedMask < 0 || score < bestScore) {
+            bestScore = score;
+            SelectedMask = mask;
+            best = candidate;
+        }
+    }
+
+    const int size = best.Size();
+    Matrix = QVector<QVector<bool>>(size, QVector<bool>(size, false));
+    for (int row = 0; row < size; ++row)
+        for (int col = 0; col < size; ++col)
+            if (best.Module(row, col)) {
+                Matrix[row][col] = true;
+                AddBar(col * BarWidth, row * BarWidth, BarWidth);
+            }
+    HumanReadableText.clear();
+}
+
+} // namespace strellis::barcode

@@ -1,0 +1,115 @@
+#pragma once
+// QR Code model 2: versions 1-40, error-correction levels L, M, Q and H, numeric,
+// alphanumeric, byte and Kanji segments.
+
+#include "barcode/abstract_barcode.h"
+#include "barcode/barcode_defines.h"
+
+#include <QString>
+#include <QVector>
+
+namespace strellis::barcode {
+
+// A bit stream kept as a text of "0" and "1" characters.
+class TBitString {
+public:
+    void Init() { FBits.clear(); }
+    // Appends `value` in `bits` binary digits, most significant first.
+    void AddBits(qint64 value, int bits);
+    void Concatenate(const TBitString& other) { FBits += other.FBits; }
+    int GetLength() const { return static_cast<int>(FBits.size()); }
+    // Takes `bits` bits off the front (or off the end) and returns them as an integer.
+    qint64 GetAndRemoveBits(int bits);
+    qint64 GetAndRemoveBitsFILO(int bits);
+    qint64 GetIntegerValue() const;
+    const QString& Text() const { return FBits; }
+
+private:
+    QString FBits;
+};
+
+// Reed-Solomon over GF(256) with the field polynomial 285 and roots alpha^0 ...
+class TQRReed {
+public:
+    // Check codewords of one block, in transmission order.
+    static QVector<int> Checks(const QVector<int>& data, int nsym);
+};
+
+// Module matrix with function patterns, codeword placement, masks, format and version.
+class TQRBitMap {
+public:
+    explicit TQRBitMap(int version);
+
+    int Size() const { return FSize; }
+    bool Module(int row, int col) const { return FModules[row * FSize + col] != 0; }
+    bool IsFunction(int row, int col) const { return FFunction[row * FSize + col] != 0; }
+
+    void DrawFunctionPatterns();
+    void PlaceCodewords(const QVector<int>& codewords);
+    void ApplyMask(int mask); // XOR over the non-function modules
+    void DrawFormatBits(int levelIndicator, int mask);
+    int Penalty() const;
+
+private:
+    void Set(int row, int col, bool dark, bool function = true);
+    void DrawFinder(int row, int col);
+    void DrawAlignment(int row, int col);
+    void DrawVersion();
+
+    int FVersion;
+    int FSize;
+    QVector<char> FModules;
+    QVector<char> FFunction;
+};
+
+class TQRCode : public TAbstractBarcode {
+public:
+    enum SegmentMode { smNumeric, smAlphaNumeric, smByte, smKanji };
+    struct Segment {
+        SegmentMode mode;
+        QVector<int> values;
+    };
+
+    TQRCode();
+
+    QString GetValidCode(const QString& code) override { return code; }
+    void Encode() override;
+
+    // Data codewords of a version at a level (0-3 = L, M, Q, H).
+    static int DataCapacity(int version, int level);
+    // The segments of `values` for the version class of `version` (automatic mode choice).
+    static QVector<Segment> AutoSegments(const QVector<int>& values, int version);
+    // Whether every segment's character count fits its count indicator at a version.
+    static bool CountsFit(const QVector<Segment>& segments, int version);
+    // Bit length of the segments' headers and data for a version.
+    static int SegmentBits(const QVector<Segment>& segments, int version);
+
+    TQRCodeEncoding QRCodeEncoding = qrecdAuto;
+    int QRCodeErrorCorrectionLevel = 0;
+    int QRCodeVersion = 1;
+    bool AutoConfigurate = true;
+    bool ProcessTilde = false;
+    int Fnc1Mode = 0;
+    int ApplicationIndicator = 0;
+    bool StructuredAppend = false;
+    int StructuredAppendCounter = 1;
+    int StructuredAppendIndex = 1;
+    int EciNumber = -1;
+    double QRCodeModuleSize = 0.0417;
+    // Diagnostics: a mask number 0-7 replaces the scored choice (-1 = scored choice).
+    int ForcedMask = -1;
+
+    // Results of the last build.
+    int SelectedVersion = 0;
+    int SelectedMask = -1;
+    QVector<Segment> Segments;
+    QVector<int> InputValues;
+    QVector<QVector<bool>> Matrix;
+
+private:
+    QVector<int> MakeInputValues() const;
+    QVector<Segment> SegmentsFor(int version) const;
+    static void AppendSegment(TBitString& bits, const Segment& segment, int version);
+};
+
+} // namespace strellis::barcode

@@ -1,0 +1,82 @@
+#include "barcode/symbologies/reed_solomon.h"
+
+#include "barcode/abstract_barcode.h"
+
+namespace strellis::barcode {
+
+TReedSolomon::TReedSolomon(int poly) {
+    int bits = 0;
+    for (int p = poly; p > 0; p >>= 1)
+        ++bits;
+    FSymbolSize = bits - 1;
+    FFieldSize = (1 << FSymbolSize) - 1;
+    FLog.fill(0, FFieldSize + 1);
+    FAlog.fill(0, FFieldSize);
+    // Antilog table by repeated doubling reduced by the field polynomial.
+    int value = 1;
+    for (int i = 0; i < FFieldSize; ++i) {
+        FAlog[i] = value;
+        FLog[value] = i;
+        value <<= 1;
+        if (value & (1 << FSymbolSize))
+            value ^= poly;
+    }
+}
+
+int TReedSolomon::Multiply(int a, int b) const {
+    if (a == 0 || b == 0)
+        return 0;
+    return FAlog[(FLog[a] + FLog[b]) % FFieldSize];
+}
+
+void TReedSolomon::InitCode(int nsym, int index) {
+    if (nsym <= 0)
+        throw BarcodeError(QStringLiteral("Invalid number of check symbols"));
+    FNsym = nsym;
+    FGenerator.fill(0, nsym + 1);
+    FGenerator[0] = 1;
+    // Multiply by (x + alpha^k) for every root.
+    for (int i = 0; i < nsym; ++i) {
+        const int root = FAlog[(index + i) % FFieldSize];
+        FGenerator[i + 1] = FGenerator[i];
+        for (int k = i; k > 0; --k)
+            FGenerator[k] = FGenerator[k - 1] ^ Multiply(FGenerator[k], root);
+        FGenerator[0] = Multiply(FGenerator[0], root);
+    }
+}
+
+void TReedSolomon::ReedEncodeLong(int len, const unsigned int* data, unsigned int* res) const {
+    // Remainder of data(x) * x^nsym divided by the generator, by shift-register division.
+    for (int i = 0; i < FNsym; ++i)
+        res[i] = 0;
+    for (int i = 0; i < len; ++i) {
+        const int feedback = static_cast<int>(data[i] ^ res[FNsym - 1]);
+        for (int k = FNsym - 1; k > 0; --k)
+            res[k] = res[k - 1] ^ static_cast<unsigned int>(Multiply(feedback, FGenerator[k]));
+        res[0] = static_cast<unsigned int>(Multiply(feedback, FGenerator[0]));
+    }
+}
+
+void TReedSolomon::ReedEncode(int len, const unsigned char* data, unsigned char* res) const {
+    QVector<unsigned int> wide(len);
+    for (int i = 0; i < len; ++i)
+        wide[i] = data[i];
+    QVector<unsigned int> checks(FNsym);
+    ReedEncodeLong(len, wide.constData(), checks.data());
+    for (int i = 0; i < FNsym; ++i)
+        res[i] = static_cast<unsigned char>(checks[i]);
+}
+
+QVector<int> TReedSolomon::Checks(const QVector<int>& data) const {
+    QVector<unsigned int> wide(data.size());
+    for (int i = 0; i < data.size(); ++i)
+        wide[i] = static_cast<unsigned int>(data[i]);
+    QVector<unsigned int> checks(FNsym);
+    ReedEncodeLong(static_cast<int>(wide.size()), wide.constData(), checks.data());
+    QVector<int> result(FNsym);
+    for (int i = 0; i < FNsym; ++i)
+        result[i] = static_cast<int>(checks[FNsym - 1 - i]);
+    return result;
+}
+
+} // namespace strellis::barcode

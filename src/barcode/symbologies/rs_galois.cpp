@@ -1,0 +1,56 @@
+#include "barcode/symbologies/rs_galois.h"
+
+namespace strellis::barcode {
+
+TGaloisField::TGaloisField(int primitive) {
+    int top = 1;
+    while ((top << 1) <= primitive)
+        top <<= 1;
+    FSize = top;
+    FExp.resize(FSize);
+    FLog.fill(0, FSize);
+    int value = 1;
+    for (int i = 0; i < FSize - 1; ++i) {
+        FExp[i] = value;
+        FLog[value] = i;
+        value <<= 1;
+        if (value & FSize)
+            value ^= primitive;
+    }
+    FExp[FSize - 1] = 1;
+}
+
+int TGaloisField::Multiply(int a, int b) const {
+    if (a == 0 || b == 0)
+        return 0;
+    return FExp[(FLog[a] + FLog[b]) % (FSize - 1)];
+}
+
+QVector<int> TGaloisField::CheckWords(const QVector<int>& data, int checkCount,
+                                      int firstRoot) const {
+    if (checkCount <= 0)
+        return {};
+    // generator[i] is the coefficient of x^i; the leading coefficient (x^checkCount) is 1.
+    QVector<int> generator(checkCount + 1, 0);
+    generator[0] = 1;
+    for (int i = 0; i < checkCount; ++i) {
+        const int root = Exp(firstRoot + i);
+        // multiply by (x + root)
+        for (int j = i + 1; j > 0; --j)
+            generator[j] = generator[j - 1] ^ Multiply(generator[j], root);
+        generator[0] = Multiply(generator[0], root);
+    }
+    // Long division of data(x) * x^checkCount by the generator; remainder[k] holds x^(n-1-k).
+    QVector<int> remainder(checkCount, 0);
+    for (int value : data) {
+        const int feedback = value ^ remainder[0];
+        remainder.removeFirst();
+        remainder.append(0);
+        if (feedback != 0)
+            for (int k = 0; k < checkCount; ++k)
+                remainder[k] ^= Multiply(feedback, generator[checkCount - 1 - k]);
+    }
+    return remainder;
+}
+
+} // namespace strellis::barcode
