@@ -169,8 +169,8 @@ int SwitchMode(BitWriter& out, int current, int target, bool shifted) {
 }
 
 // Total codewords of a full-range symbol of 1-32 layers.
-constexpr int kFullCodewords[32] = {21,  48,  60,  88,  120, 156, 196, 240,  230,  272, 316,
-                                    364, 416, 470, 528, 588, 652, 720, 790,  864,  940, 1020,
+constexpr int kFullCodewords[32] = {21,  48,  60,   88,   120,  156,  196,  240,  230,  272, 316,
+                                    364, 416, 470,  528,  588,  652,  720,  790,  864,  940, 1020,
                                     920, 992, 1066, 1144, 1224, 1306, 1392, 1480, 1570, 1664};
 constexpr int kCompactCapacity[4][4] = {
     {78, 198, 336, 520}, {66, 168, 288, 440}, {48, 138, 232, 360}, {36, 102, 176, 280}};
