@@ -44,6 +44,9 @@ public:
     // Module grid of the last build: 1 dark, 0 light, -1 no module there.
     QVector<QVector<int>> Grid;
 
+    // What the module at (row, column) holds: a message bit number (codeword * 6 + bit,
+    // most significant first), -1 fixed light, -2 fixed dark, -3 no module.
+    static int ModuleContent(int row, int column);
     // Replaces "~dNNN" escapes by the character NNN (0 for values over 255).
     static QString ProcessTilde(const QString& text);
     // 6-bit values of the secondary encodation (without terminator and padding), or
