@@ -1,0 +1,243 @@
+#include "app/project/project_file.h"
+
+#include "app/project/compound_file.h"
+#include "app/project/zlib_stream.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cstdio>
+#include <iconv.h>
+
+namespace strellis::app {
+
+namespace {
+
+const QString kVersionStream = QStringLiteral("Version.dat");
+const QString kDocumentStream = QStringLiteral("Document.dat");
+const QString kDataStorage = QStringLiteral("Data");
+const QString kSettingStream = QStringLiteral("DataSetting.dat");
+const QString kDataStream = QStringLiteral("Data.dat");
+
+// Text to Windows-1252; nullopt when a character has no place in that code page.
+std::optional<QByteArray> ToCp1252(const QString& text) {
+    iconv_t cd = iconv_open("WINDOWS-1252", "UTF-16LE");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    QByteArray input(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    QByteArray output(text.size() + 16, '\0');
+    char* in = input.data();
+    size_t inLeft = static_cast<size_t>(input.size());
+    char* out = output.data();
+    size_t outLeft = static_cast<size_t>(output.size());
+    const size_t rc = iconv(cd, &in, &inLeft, &out, &outLeft);
+    iconv_close(cd);
+    if (rc == static_cast<size_t>(-1))
+        return std::nullopt;
+    output.truncate(output.size() - static_cast<qsizetype>(outLeft));
+    return output;
+}
+
+QString FromCp1252(const QByteArray& bytes) {
+    iconv_t cd = iconv_open("UTF-16LE", "WINDOWS-1252");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return QString::fromLatin1(bytes);
+    QByteArray input = bytes;
+    QByteArray output(bytes.size() * 2 + 16, '\0');
+    char* in = input.data();
+    size_t inLeft = static_cast<size_t>(input.size());
+    char* out = output.data();
+    size_t outLeft = static_cast<size_t>(output.size());
+    const size_t rc = iconv(cd, &in, &inLeft, &out, &outLeft);
+    iconv_close(cd);
+    if (rc == static_cast<size_t>(-1))
+        return QString::fromLatin1(bytes); // undefined 1252 bytes: keep them as Latin-1
+    const qsizetype produced = output.size() - static_cast<qsizetype>(outLeft);
+    return QString(reinterpret_cast<const QChar*>(output.constData()), produced / 2);
+}
+
+// 8-bit text when the code page holds every character; otherwise UTF-8 with a byte-order
+// mark, so that nothing is replaced silently.
+QByteArray EncodeSettingText(const QString& text) {
+    if (auto bytes = ToCp1252(text))
+        return *bytes;
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+bool IsPasswordKey(const QString& key) {
+    const QString k = key.trimmed();
+    return k.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0 ||
+           k.compare(QLatin1String("Pwd"), Qt::CaseInsensitive) == 0 ||
+           k.compare(QLatin1String("Jet OLEDB:Database Password"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString DecodeSettingText(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    if (bytes.startsWith("\xFF\xFE")) {
+        const QByteArray body = bytes.mid(2);
+        return QString(reinterpret_cast<const QChar*>(body.constData()), body.size() / 2);
+    }
+    return FromCp1252(bytes);
+}
+
+QString ConnectionWithoutPassword(const QString& connection) {
+    QStringList kept;
+    for (const QString& part : connection.split(QLatin1Char(';'))) {
+        const int eq = static_cast<int>(part.indexOf(QLatin1Char('=')));
+        if (eq > 0 && IsPasswordKey(part.left(eq)))
+            continue;
+        kept.append(part);
+    }
+    return kept.join(QLatin1Char(';'));
+}
+
+QString ConnectionWithPassword(const QString& connection, const QString& password) {
+    if (password.isEmpty())
+        return connection;
+    QString result = connection;
+    if (!result.isEmpty() && !result.endsWith(QLatin1Char(';')))
+        result += QLatin1Char(';');
+    return result + QStringLiteral("Password=") + password;
+}
+
+QByteArray DataSettingText(const ProjectContents& contents) {
+    if (!contents.DataFrom)
+        return {};
+    QStringList lines{QStringLiteral("[Setting]"),
+                      QStringLiteral("QuantityCtrlCol = %1").arg(contents.QuantityCtrlCol),
+                      QStringLiteral("DataFrom = ") + data::GridDataFromName(*contents.DataFrom)};
+    if (*contents.DataFrom == data::dfLink) {
+        lines << QStringLiteral("FileName = ") + contents.Setting.FileName
+              << QStringLiteral("ExFileName = ") + contents.Setting.ExFileName;
+    } else if (*contents.DataFrom == data::dfDatabase) {
+        QString sql = contents.Setting.SQL;
+        sql.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        sql.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        lines << QStringLiteral("Connection = ") +
+                     ConnectionWithoutPassword(contents.Setting.Connection)
+              << QStringLiteral("SQL = ") + sql;
+    }
+    return EncodeSettingText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+void ReadDataSetting(const QByteArray& bytes, ProjectContents& contents) {
+    const QString text = DecodeSettingText(bytes);
+    QString section;
+    auto value = [&](const QString& wanted) -> std::optional<QString> {
+        QString current;
+        std::optional<QString> found;
+        for (QString line : text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
+            line = line.trimmed();
+            if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+                continue;
+            if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+                current = line.mid(1, line.size() - 2).trimmed();
+                continue;
+            }
+            const int eq = static_cast<int>(line.indexOf(QLatin1Char('=')));
+            if (eq <= 0 || current.compare(QLatin1String("Setting"), Qt::CaseInsensitive) != 0)
+                continue;
+            if (line.left(eq).trimmed().compare(wanted, Qt::CaseInsensitive) == 0 && !found)
+                found = line.mid(eq + 1).trimmed();
+        }
+        return found;
+    };
+    contents.DataFrom =
+        data::GridDataFromByName(value(QStringLiteral("DataFrom")).value_or(QString()));
+    bool ok = false;
+    const int quantity = value(QStringLiteral("QuantityCtrlCol")).value_or(QString()).toInt(&ok);
+    contents.QuantityCtrlCol = ok ? quantity : -1;
+    if (contents.DataFrom == data::dfLink) {
+        contents.Setting.FileName = value(QStringLiteral("FileName")).value_or(QString());
+        contents.Setting.ExFileName = value(QStringLiteral("ExFileName")).value_or(QString());
+    } else if (contents.DataFrom == data::dfDatabase) {
+        contents.Setting.Connection = value(QStringLiteral("Connection")).value_or(QString());
+        contents.Setting.SQL = value(QStringLiteral("SQL")).value_or(QString());
+    }
+    if (contents.DataFrom)
+        contents.Setting.DataFrom = *contents.DataFrom;
+}
+
+void WriteProjectFile(const QString& path, const ProjectContents& contents) {
+    const QFileInfo target(path);
+    const QString temporary =
+        target.absoluteDir().filePath(QStringLiteral(".%1.saving-%2")
+                                          .arg(target.fileName())
+                                          .arg(QCoreApplication::applicationPid()));
+    try {
+        {
+            auto root = TStgStorageWriter::CreateFile(temporary);
+            const QByteArray version = QByteArray(kProductLine) + "\r\n" +
+                                       contents.VersionText.toLatin1() + "\r\n" +
+                                       QByteArray(kEditionLabel) + "\r\n";
+            root->WriteStream(kVersionStream, version);
+            if (!contents.DocumentText.isEmpty())
+                root->WriteStream(kDocumentStream, ZlibCompress(contents.DocumentText));
+            auto data = root->CreateStorage(kDataStorage);
+            data->WriteStream(kSettingStream, DataSettingText(contents));
+            if (contents.DataFrom == data::dfInner)
+                data->WriteStream(kDataStream, ZlibCompress(contents.Table.SaveGridStream()));
+            data->Commit();
+            data.reset();
+            root->Commit();
+        }
+        // Replace the old file only now that the new one is complete.
+        if (QFile::exists(path) && !QFile::remove(path))
+            throw ProjectError(
+                QStringLiteral("Cannot replace %1: the file is locked or read-only.").arg(path));
+        if (!QFile::rename(temporary, path))
+            throw ProjectError(QStringLiteral("Cannot write %1.").arg(path));
+    } catch (const std::exception& error) {
+        QFile::remove(temporary);
+        if (dynamic_cast<const ProjectError*>(&error))
+            throw;
+        throw ProjectError(QString::fromUtf8(error.what()));
+    }
+}
+
+ProjectContents ReadProjectFile(const QString& path, qint64 maxInflated) {
+    auto root = TStgStorageReader::OpenFile(path);
+    if (!root)
+        throw UnsupportedProjectFormat();
+    ProjectContents contents;
+    contents.DataFrom.reset();
+    try {
+        const QStringList versionLines = QString::fromLatin1(root->ReadStream(kVersionStream, 4096))
+                                             .split(QStringLiteral("\r\n"));
+        if (versionLines.size() < 3)
+            throw ProjectError(QStringLiteral("The project's version information is incomplete."));
+        contents.VersionText = versionLines[1];
+        contents.DocumentText = ZlibDecompress(root->ReadStream(kDocumentStream), maxInflated);
+        if (auto dataStorage = root->OpenStorage(kDataStorage);
+            dataStorage && dataStorage->Exists(kSettingStream)) {
+            contents.HasSettings = true;
+            ReadDataSetting(dataStorage->ReadStream(kSettingStream, 1024 * 1024), contents);
+            if (contents.DataFrom == data::dfInner && dataStorage->Exists(kDataStream)) {
+                const QByteArray grid =
+                    ZlibDecompress(dataStorage->ReadStream(kDataStream), maxInflated);
+                // Version texts are compared as plain strings, as older files expect.
+                if (contents.VersionText < QLatin1String("7.4"))
+                    contents.Table.LoadOldTextLayout(grid);
+                else
+                    contents.Table.LoadGridStream(grid);
+                contents.Table.QuantityCtrlCol = contents.QuantityCtrlCol;
+                contents.HasTable = true;
+            }
+        }
+    } catch (const ProjectError&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw ProjectError(QStringLiteral("The project %1 cannot be read: %2")
+                               .arg(QFileInfo(path).fileName(), QString::fromUtf8(error.what())));
+    }
+    return contents;
+}
+
+} // namespace strellis::app
