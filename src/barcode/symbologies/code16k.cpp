@@ -6,7 +6,8 @@ namespace strellis::barcode {
 
 namespace {
 
-// Module widths of the 107 symbol characters (the Code 128 patterns), space first here.
+// Module widths of the 107 symbol characters, space first here: the Code 128 patterns for
+// 0-105 and the six-element pattern of value 106.
 const char* const kPatterns[107] = {
     "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212",
     "221213", "221312", "231212", "112232", "122132", "122231", "113222", "123122", "123221",
@@ -19,7 +20,7 @@ const char* const kPatterns[107] = {
     "122411", "142112", "142211", "241211", "221114", "413111", "241112", "134111", "111242",
     "121142", "121241", "114212", "124112", "124211", "411212", "421112", "421211", "212141",
     "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311",
-    "113141", "114131", "311141", "411131", "211412", "211214", "211232", "233111",
+    "113141", "114131", "311141", "411131", "211412", "211214", "211232", "211133",
 };
 
 // Row start patterns (bar first) and stop patterns (space first) by row.
