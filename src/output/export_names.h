@@ -1,0 +1,24 @@
+#pragma once
+// Names of exported files: "Label<n>[-<name>]", "Page<n>", "ExportedPages.pdf".
+
+#include <QString>
+
+namespace strellis::output {
+
+enum class ExportFormat { Pdf, Jpg, Png, Tif, Bmp, Gif };
+
+QString ExtensionOf(ExportFormat format); // ".pdf", ".jpg", ...
+// Format from a name such as "png" or "TIF"; false when unknown.
+bool ExportFormatByName(const QString& name, ExportFormat& format);
+
+// A data value made safe as part of a file name: path separators, characters file systems
+// reject and control characters become "_", and ".." cannot climb out of the folder.
+QString SafeFileNamePart(const QString& value);
+
+QString LabelFileName(int number, const QString& nameSuffix, ExportFormat format);
+QString PageFileName(int number, ExportFormat format);
+inline QString AllPagesFileName() {
+    return QStringLiteral("ExportedPages.pdf");
+}
+
+} // namespace strellis::output
