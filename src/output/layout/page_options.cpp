@@ -27,6 +27,8 @@ double RoundTo4(double value) {
 }
 
 double Convert(TUnitType from, TUnitType to, double value) {
+    if (from == to)
+        return value;
     return ConvertUnit(from, to, static_cast<float>(value));
 }
 

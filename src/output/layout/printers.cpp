@@ -227,12 +227,16 @@ QPageLayout TAdvPrinter::CurrentLayout() {
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
+// Computed from the exact paper size: the page layout's own pixel sizes go through whole
+// points and lose up to a point.
 int TAdvPrinter::PageWidth() {
-    return CurrentLayout().fullRectPixels(Metrics().DpiX).width();
+    const QSizeF mm = CurrentLayout().fullRect(QPageLayout::Millimeter).size();
+    return int(std::lround(mm.width() / 25.4 * Metrics().DpiX));
 }
 
 int TAdvPrinter::PageHeight() {
-    return CurrentLayout().fullRectPixels(Metrics().DpiY).height();
+    const QSizeF mm = CurrentLayout().fullRect(QPageLayout::Millimeter).size();
+    return int(std::lround(mm.height() / 25.4 * Metrics().DpiY));
 }
 
 void TAdvPrinter::BeginDoc() {
