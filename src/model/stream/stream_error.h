@@ -15,6 +15,12 @@ public:
     QString text;
 };
 
+// A property could not be read; the message already names the record and property.
+class EPropertyError : public EStreamError {
+public:
+    using EStreamError::EStreamError;
+};
+
 // Message texts of the stream layer.
 inline const char* const kInvalidStreamFormat = "Invalid stream format";
 inline const char* const kStreamReadError = "Stream read error";
