@@ -147,9 +147,9 @@ void DrawMaxiCodeBullseye(QPainter* painter, const QColor& color) {
 
 struct TextItems {
     QString caption;
-    QSizeF captionSize;
+    QSizeF captionSize{0, 0};
     QString line;
-    QSizeF lineSize;
+    QSizeF lineSize{0, 0};
     QFont codeFont;
     QFont textFont;
 };
@@ -208,7 +208,7 @@ void DrawIsbtLine(QPainter* painter, const TBarcodeFactory& f, const QString& li
     const QSizeF mainSize = TBarcodePainter::MeasureStringSize(main, font);
     const double space = CharWidth(QStringLiteral(" "), font);
     const QSizeF checkSize =
-        check.isEmpty() ? QSizeF() : TBarcodePainter::MeasureStringSize(check, font);
+        check.isEmpty() ? QSizeF(0, 0) : TBarcodePainter::MeasureStringSize(check, font);
     const double boxWidth = check.isEmpty() ? 0 : checkSize.width() + space;
     const double total = mainSize.width() + (check.isEmpty() ? 0 : 2 * space + boxWidth);
     double left = x + (width - total) / 2;
@@ -310,7 +310,7 @@ QFont TBarcodePainter::GetTextFont(const TBarcodeFactory* factory, double sizeSc
 
 QSizeF TBarcodePainter::MeasureStringSize(const QString& text, const QFont& font, QSizeF) {
     if (text.isEmpty())
-        return {};
+        return QSizeF(0, 0);
     const QFontMetricsF metrics(font);
     const QStringList lines = text.split(QLatin1Char('\n'));
     double width = 0;
@@ -345,12 +345,12 @@ void TBarcodePainter::DrawTextItem(QPainter* painter, const QString& text, TText
 
 QSizeF TBarcodePainter::GetBarcodeSize(TBarcodeFactory* factory, double scale, QSizeF size) {
     if (!factory || factory->Bars.BarList.isEmpty())
-        return {};
+        return QSizeF(0, 0);
     TBarcodeFactory& f = *factory;
     const TGPSizeF bars = f.Bars.BarsSize();
     double W = bars.Width;
     double H = bars.Height;
-    if (size.width() != 0 && size.height() != 0) {
+    if (size.width() > 0 && size.height() > 0) {
         W = size.width();
         H = size.height();
     }
@@ -365,6 +365,19 @@ QSizeF TBarcodePainter::GetBarcodeSize(TBarcodeFactory* factory, double scale, Q
     if (AnythingBelow(f, items))
         height += scale * f.ToInch(f.BottomMargin);
     return {width, height};
+}
+
+double TBarcodePainter::GetHeightBelow(TBarcodeFactory* factory) {
+    if (!factory || factory->Bars.BarList.isEmpty())
+        return 0;
+    const TBarcodeFactory& f = *factory;
+    const TextItems items = MeasureItems(f, f.Bars.BarsSize().Width);
+    double height = 0;
+    if (!items.caption.isEmpty() && !IsAboveAlignment(f.TextAlignment))
+        height = items.captionSize.height();
+    if (!items.line.isEmpty() && !IsAboveAlignment(f.CodeAlignment))
+        height = std::max(height, items.lineSize.height());
+    return height;
 }
 
 void TBarcodePainter::PaintBarcode(TBarcodeFactory* factory, QPainter* painter, QPointF pos,
@@ -400,7 +413,7 @@ void TBarcodePainter::PaintBarcode(TBarcodeFactory* factory, QPainter* painter, 
     const bool useQ = f.UseQuietZoneForText;
 
     TextItems items = MeasureItems(f, T);
-    if (size.width() != 0 && size.height() != 0) {
+    if (size.width() > 0 && size.height() > 0) {
         W = size.width();
         H = size.height() - items.lineSize.height();
         T = size.width();

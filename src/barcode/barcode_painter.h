@@ -25,12 +25,15 @@ public:
     // The room the drawing takes (inches), multiplied by `scale`.
     QSizeF GetBarcodeSize(TBarcodeFactory* factory, double scale, QSizeF size);
 
+    // Height of the text placed below the bars (not part of GetBarcodeSize), in inches.
+    double GetHeightBelow(TBarcodeFactory* factory);
+
     // Fonts of the data line and the caption at `sizeScale` (0 counts as 1).
     static QFont GetCodeFont(const TBarcodeFactory* factory, double sizeScale = 1.0);
     static QFont GetTextFont(const TBarcodeFactory* factory, double sizeScale = 1.0);
     // Size of a one-line (or LF-separated) text in inches; (0, 0) for an empty text.
     static QSizeF MeasureStringSize(const QString& text, const QFont& font,
-                                    QSizeF layout = QSizeF());
+                                    QSizeF layout = QSizeF(0, 0));
     // Draws one text item into the layout rectangle (inches) with the alignment's horizontal
     // part, centred vertically (the height 0 means the text's own height).
     static void DrawTextItem(QPainter* painter, const QString& text, TTextAlignment alignment,

@@ -562,6 +562,16 @@ QSizeF TBarcodeX::GetDrawingSize(QSizeF area) {
     return box;
 }
 
+QSizeF TBarcodeX::GetFullDrawingSize() {
+    QSizeF box = GetDrawingSize();
+    const double below = FPainter.GetHeightBelow(&FFactory);
+    if (FFactory.RotateDegree == rdDegree90 || FFactory.RotateDegree == rdDegree270)
+        box.rwidth() += below;
+    else
+        box.rheight() += below;
+    return box;
+}
+
 void TBarcodeX::DrawFull(QPainter* painter, QPointF pos, QSizeF area, double pageScale) {
     if (!painter)
         return;
@@ -607,11 +617,11 @@ void TBarcodeX::DrawFull(QPainter* painter, QPointF pos, QSizeF area, double pag
 }
 
 void TBarcodeX::DrawOnCanvas(QPainter* painter) {
-    DrawFull(painter, QPointF(), QSizeF(), 1.0);
+    DrawFull(painter, QPointF(), QSizeF(0, 0), 1.0);
 }
 
 void TBarcodeX::DrawOnCanvas(QPainter* painter, QPointF pos) {
-    DrawFull(painter, pos, QSizeF(), 1.0);
+    DrawFull(painter, pos, QSizeF(0, 0), 1.0);
 }
 
 void TBarcodeX::DrawOnCanvas(QPainter* painter, QPointF pos, QSizeF area) {
@@ -619,7 +629,7 @@ void TBarcodeX::DrawOnCanvas(QPainter* painter, QPointF pos, QSizeF area) {
 }
 
 void TBarcodeX::DrawOnCanvas(QPainter* painter, QPointF pos, double scale) {
-    DrawOnCanvas(painter, pos, QSizeF(), scale);
+    DrawOnCanvas(painter, pos, QSizeF(0, 0), scale);
 }
 
 void TBarcodeX::DrawOnCanvas(QPainter* painter, QPointF pos, QSizeF area, double scale) {

@@ -283,7 +283,10 @@ public:
     void DrawOnCanvas(QPainter* painter, QPointF pos, double scale);
     void DrawOnCanvas(QPainter* painter, QPointF pos, QSizeF area, double scale);
     // Outer box that DrawOnCanvas fills, in inches (border included, rotation applied).
-    QSizeF GetDrawingSize(QSizeF area = QSizeF());
+    QSizeF GetDrawingSize(QSizeF area = QSizeF(0, 0));
+    // The outer box grown by the text drawn below the bars (which the box leaves out, since
+    // the barcode element reserves that room itself): everything DrawOnCanvas paints.
+    QSizeF GetFullDrawingSize();
 
     // Pattern check of the data (Code when empty); sets PaintErrorSign to the negation.
     bool IsCodeValid(const QString& code = QString());

@@ -3,11 +3,15 @@
 // get a reference module pattern from libzint.
 
 #include "barcode/abstract_barcode.h"
+#include "barcode/barcode_x.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace strellis::testing {
@@ -42,5 +46,29 @@ QStringList ZintModules(int zintSymbology, const std::string& data,
 
 // Writes an image to the test artifact folder (for a person to look at) and returns its path.
 QString SaveArtifact(const QImage& image, const QString& name);
+
+// Draws a barcode component as DrawOnCanvas draws it, at `dpi`, on white with `quietInches`
+// of light margin on every side (inline so that only users of the component link it).
+inline QImage RenderComponent(barcode::TBarcodeX& component, double dpi = 300,
+                              double quietInches = 0.25, double scale = 1.0) {
+    const QSizeF size = component.GetFullDrawingSize() * scale;
+    const int width =
+        std::max(1, static_cast<int>(std::ceil((size.width() + 2 * quietInches) * dpi)));
+    const int height =
+        std::max(1, static_cast<int>(std::ceil((size.height() + 2 * quietInches) * dpi)));
+    QImage image(width, height, QImage::Format_RGB32);
+    image.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterY(static_cast<int>(std::lround(dpi / 0.0254)));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const double unit = component.Options().ToInch(1.0); // inches per BarcodeUnit
+    const QPointF pos(quietInches / unit, quietInches / unit);
+    if (scale == 1.0)
+        component.DrawOnCanvas(&painter, pos);
+    else
+        component.DrawOnCanvas(&painter, pos, scale);
+    painter.end();
+    return image;
+}
 
 } // namespace strellis::testing

@@ -2,6 +2,7 @@
 #include "barcode/barcode_options.h"
 #include "barcode/encoder_registry.h"
 #include "barcode/symbologies/aztec.h"
+#include "barcode/symbologies/gridmatrix.h"
 #include "barcode/symbologies/maxicode.h"
 
 namespace strellis::barcode {
@@ -33,6 +34,12 @@ std::unique_ptr<TAbstractBarcode> BuildMatrix2DEncoder(TBarcodeSymbology symbolo
         encoder->CountryCode = options.MaxiCodeCountryCode;
         encoder->ServiceClass = options.MaxiCodeServiceClass;
         encoder->ZipCode = options.MaxiCodeZipCode;
+        return encoder;
+    }
+    case bsGridMatrix: {
+        auto encoder = std::make_unique<TGridMatrix>();
+        encoder->BarWidth = options.ToInch(options.BarWidth);
+        encoder->SetCode(code);
         return encoder;
     }
     default:
