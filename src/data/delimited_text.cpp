@@ -1,0 +1,206 @@
+#include "data/delimited_text.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <iconv.h>
+
+namespace strellis::data {
+
+namespace {
+
+const QChar kCandidates[] = {
+    QLatin1Char(','), QLatin1Char(';'), QLatin1Char('#'), QLatin1Char('\t'), QLatin1Char('|'),
+    QLatin1Char('@'), QLatin1Char('*'), QLatin1Char('-'), QLatin1Char('+'),  QLatin1Char('&')};
+
+// Occurrences of c outside double-quoted parts (or everywhere when includeQuoted).
+int CountOf(const QString& line, QChar c, bool includeQuoted) {
+    int count = 0;
+    bool quoted = false;
+    for (QChar ch : line) {
+        if (ch == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (ch == c && (includeQuoted || !quoted))
+            ++count;
+    }
+    return count;
+}
+
+QString FromCp1252(const QByteArray& bytes) {
+    iconv_t cd = iconv_open("UTF-16LE", "WINDOWS-1252");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return QString::fromLatin1(bytes);
+    QByteArray input = bytes;
+    QByteArray output(bytes.size() * 2 + 16, '\0');
+    char* in = input.data();
+    size_t inLeft = static_cast<size_t>(input.size());
+    char* out = output.data();
+    size_t outLeft = static_cast<size_t>(output.size());
+    const size_t rc = iconv(cd, &in, &inLeft, &out, &outLeft);
+    iconv_close(cd);
+    if (rc == static_cast<size_t>(-1))
+        return QString::fromLatin1(bytes);
+    return QString(reinterpret_cast<const QChar*>(output.constData()),
+                   (output.size() - static_cast<qsizetype>(outLeft)) / 2);
+}
+
+} // namespace
+
+QChar DetectDelimiter(const QString& firstLine, const QString& secondLine) {
+    const bool twoLines = !secondLine.isNull();
+    for (bool includeQuoted : {false, true}) {
+        QChar best;
+        int bestCount = 0;
+        for (QChar c : kCandidates) {
+            const int a = CountOf(firstLine, c, includeQuoted);
+            const int b = twoLines ? CountOf(secondLine, c, includeQuoted) : a;
+            if (a == b && a > bestCount) {
+                best = c;
+                bestCount = a;
+            }
+        }
+        if (bestCount > 0)
+            return best;
+    }
+    QChar best = QLatin1Char(',');
+    int bestCount = 0;
+    for (QChar c : kCandidates) {
+        const int n = std::max(CountOf(firstLine, c, true), CountOf(secondLine, c, true));
+        if (n > bestCount) {
+            best = c;
+            bestCount = n;
+        }
+    }
+    return best;
+}
+
+QVector<QStringList> ParseDelimited(const QString& text, QChar delimiter) {
+    QVector<QStringList> records;
+    QStringList record;
+    QString field;
+    bool quoted = false;
+    bool fieldStarted = false;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
+                    field += c;
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field += c;
+            }
+            continue;
+        }
+        if (c == QLatin1Char('"') && !fieldStarted) {
+            quoted = true;
+            fieldStarted = true;
+        } else if (c == delimiter) {
+            record.append(field);
+            field.clear();
+            fieldStarted = false;
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            record.append(field);
+            records.append(record);
+            record.clear();
+            field.clear();
+            fieldStarted = false;
+        } else {
+            field += c;
+            fieldStarted = true;
+        }
+    }
+    if (fieldStarted || !field.isEmpty() || !record.isEmpty()) {
+        record.append(field);
+        records.append(record);
+    }
+    return records;
+}
+
+QString DecodeTextFile(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        auto decoder =
+            QStringDecoder(QStringDecoder::Utf16, QStringDecoder::Flag::ConvertInitialBom);
+        QString text = decoder(bytes);
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        return text;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    return FromCp1252(bytes);
+}
+
+void LoadDelimitedText(const QString& text, TDataTable& table, bool keepHeaders) {
+    if (text.isEmpty())
+        throw DataFileError(QStringLiteral("File is empty"));
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    const QChar delimiter =
+        DetectDelimiter(lines.value(0), lines.size() > 1 ? lines[1] : QString());
+    QVector<QStringList> records = ParseDelimited(text, delimiter);
+    while (!records.isEmpty() && records.last().size() == 1 && records.last().first().isEmpty())
+        records.removeLast(); // trailing empty lines
+    int width = 0;
+    for (const QStringList& record : records)
+        width = std::max(width, static_cast<int>(record.size()));
+    if (keepHeaders) {
+        table.ResetDataGrid(true);
+        if (table.ColCount() < width + 1)
+            table.SetColCount(width + 1);
+        table.SetRowCount(std::max(2, static_cast<int>(records.size()) + 1));
+        for (int r = 0; r < records.size(); ++r)
+            for (int c = 0; c < records[r].size(); ++c)
+                table.SetCell(c + 1, r + 1, records[r][c]);
+    } else {
+        table.ResetDataGrid(false);
+        table.SetColCount(std::max(width, 1));
+        table.SetRowCount(std::max(2, static_cast<int>(records.size())));
+        for (int c = 0; c < table.ColCount(); ++c)
+            table.SetCell(c, 0, QString());
+        for (int r = 0; r < records.size(); ++r)
+            for (int c = 0; c < records[r].size(); ++c)
+                table.SetCell(c, r, records[r][c]);
+        table.AddFixedCol();
+    }
+    table.SetCurrent(1, 1);
+}
+
+void LoadDelimitedFile(const QString& path, TDataTable& table, bool keepHeaders) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DataFileError(
+            QStringLiteral("Cannot read the data file %1: %2").arg(path, file.errorString()));
+    LoadDelimitedText(DecodeTextFile(file.readAll()), table, keepHeaders);
+}
+
+QString ExportCsv(const TDataTable& table) {
+    QString out;
+    for (int r = 0; r < table.RowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < table.ColCount(); ++c) {
+            QString cell = table.Cell(c, r);
+            if (cell.contains(QLatin1Char(',')) || cell.contains(QLatin1Char('"')) ||
+                cell.contains(QLatin1Char('\n')) || cell.contains(QLatin1Char('\r'))) {
+                cell.replace(QLatin1String("\""), QLatin1String("\"\""));
+                cell = QLatin1Char('"') + cell + QLatin1Char('"');
+            }
+            cells.append(cell);
+        }
+        out += cells.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    }
+    return out;
+}
+
+} // namespace strellis::data

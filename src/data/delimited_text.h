@@ -1,0 +1,40 @@
+#pragma once
+// Delimited text files (.txt, .csv) into and out of the data table.
+
+#include "data/data_table.h"
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace strellis::data {
+
+class DataFileError : public std::runtime_error {
+public:
+    explicit DataFileError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// The delimiter of a file judged from its first two lines: comma, semicolon, '#', TAB, '|',
+// '@', '*', '-', '+', '&' in that order of preference.
+QChar DetectDelimiter(const QString& firstLine, const QString& secondLine);
+
+// Splits text into records of fields (double-quoted fields may hold delimiters, quotes and
+// line breaks).
+QVector<QStringList> ParseDelimited(const QString& text, QChar delimiter);
+
+// File bytes to text: UTF-8/UTF-16 by byte-order mark, else UTF-8 when valid, else
+// Windows-1252.
+QString DecodeTextFile(const QByteArray& bytes);
+
+// Loads a delimited text file into the table. Without keepHeaders the first line becomes the
+// headers and a fixed column is added before them; with it every line is a data row under the
+// current headers. Raises DataFileError ("File is empty" for an empty file).
+void LoadDelimitedFile(const QString& path, TDataTable& table, bool keepHeaders);
+void LoadDelimitedText(const QString& text, TDataTable& table, bool keepHeaders);
+
+// The whole grid as CSV: "," between cells; a cell with ",", '"' or a line break is quoted.
+QString ExportCsv(const TDataTable& table);
+
+} // namespace strellis::data
