@@ -78,7 +78,8 @@ void TGPMatrix::Scale(float sx, float sy, TMatrixOrder order) {
 }
 
 void TGPMatrix::Multiply(const TGPMatrix& m, TMatrixOrder order) {
-    FTransform = order == MatrixOrderPrepend ? m.FTransform * FTransform : FTransform * m.FTransform;
+    FTransform =
+        order == MatrixOrderPrepend ? m.FTransform * FTransform : FTransform * m.FTransform;
 }
 
 bool TGPMatrix::Invert() {

@@ -50,7 +50,9 @@ QTransform TGPGraphics::DeviceFromWorld() const {
     return FWorld * PageTransform() * FContainerBase * FBase;
 }
 
-void TGPGraphics::Apply() { FPainter->setTransform(DeviceFromWorld()); }
+void TGPGraphics::Apply() {
+    FPainter->setTransform(DeviceFromWorld());
+}
 
 void TGPGraphics::SetPageUnit(TGPUnit unit) {
     FPageUnit = unit == UnitWorld ? UnitPixel : unit;
@@ -119,7 +121,7 @@ void TGPGraphics::TransformPoints(TCoordinateSpace dest, TCoordinateSpace src,
 }
 
 TGraphicsState TGPGraphics::Save() {
-    SavedState s{FNextToken++, false,    FWorld,     FContainerBase,
+    SavedState s{FNextToken++, false,      FWorld,     FContainerBase,
                  FPageUnit,    FPageScale, FSmoothing, FTextHint};
     FStack.push_back(s);
     FPainter->save();
@@ -148,7 +150,7 @@ void TGPGraphics::Restore(TGraphicsState state) {
 }
 
 TGraphicsContainer TGPGraphics::BeginContainer() {
-    SavedState s{FNextToken++, true,     FWorld,     FContainerBase,
+    SavedState s{FNextToken++, true,       FWorld,     FContainerBase,
                  FPageUnit,    FPageScale, FSmoothing, FTextHint};
     FStack.push_back(s);
     FPainter->save();
@@ -178,9 +180,9 @@ void TGPGraphics::EndContainer(TGraphicsContainer container) {
 }
 
 void TGPGraphics::SetClip(const TGPRectF& rect, TCombineMode mode) {
-    FPainter->setClipRect(rect.ToQ(),
-                          mode == CombineModeIntersect && FPainter->hasClipping() ? Qt::IntersectClip
-                                                                                 : Qt::ReplaceClip);
+    FPainter->setClipRect(rect.ToQ(), mode == CombineModeIntersect && FPainter->hasClipping()
+                                          ? Qt::IntersectClip
+                                          : Qt::ReplaceClip);
 }
 
 void TGPGraphics::SetClip(const TGPPath& path, TCombineMode mode) {
@@ -189,9 +191,13 @@ void TGPGraphics::SetClip(const TGPPath& path, TCombineMode mode) {
                                           : Qt::ReplaceClip);
 }
 
-void TGPGraphics::ResetClip() { FPainter->setClipping(false); }
+void TGPGraphics::ResetClip() {
+    FPainter->setClipping(false);
+}
 
-bool TGPGraphics::HasClip() const { return FPainter->hasClipping(); }
+bool TGPGraphics::HasClip() const {
+    return FPainter->hasClipping();
+}
 
 void TGPGraphics::SetSmoothingMode(TSmoothingMode mode) {
     FSmoothing = mode;
@@ -354,9 +360,9 @@ TGPImage TGPImage::FromBytes(const QByteArray& bytes, QString* error) {
     QImageReader reader(&buffer);
     QImage img = reader.read();
     if (img.isNull() && error)
-        *error = bytes.isEmpty() ? QStringLiteral("The picture is empty.")
-                                 : QStringLiteral("The picture cannot be read: %1")
-                                       .arg(reader.errorString());
+        *error = bytes.isEmpty()
+                     ? QStringLiteral("The picture is empty.")
+                     : QStringLiteral("The picture cannot be read: %1").arg(reader.errorString());
     return TGPImage(img);
 }
 

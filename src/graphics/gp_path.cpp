@@ -120,7 +120,8 @@ void TGPPath::AddString(const QString& text, const TGPFontFamily& family, int st
         return;
     // Lay the text out at a reference size, then scale its outline to the em size.
     const double s = emSize / detail::kTextReferenceSize;
-    const QFont qf = TGPFont(family.Name(), 1, style, UnitPixel).ToQFont(detail::kTextReferenceSize);
+    const QFont qf =
+        TGPFont(family.Name(), 1, style, UnitPixel).ToQFont(detail::kTextReferenceSize);
     detail::TextBlock b = detail::LayoutText(text, qf, layout.Width > 0 ? layout.Width / s : 0,
                                              layout.Height > 0 ? layout.Height / s : 0, format);
     QPainterPath out;
@@ -144,7 +145,9 @@ void TGPPath::AddPath(const TGPPath& other, bool connect) {
     FFigureOpen = other.FFigureOpen;
 }
 
-void TGPPath::StartFigure() { FFigureOpen = false; }
+void TGPPath::StartFigure() {
+    FFigureOpen = false;
+}
 
 void TGPPath::CloseFigure() {
     FPath.closeSubpath();
@@ -174,7 +177,9 @@ void TGPPath::Transform(const TGPMatrix& matrix) {
     FPath.setFillRule(rule);
 }
 
-TGPRectF TGPPath::GetBounds() const { return TGPRectF::FromQ(FPath.boundingRect()); }
+TGPRectF TGPPath::GetBounds() const {
+    return TGPRectF::FromQ(FPath.boundingRect());
+}
 
 bool TGPPath::IsVisible(float x, float y) const {
     if (FPath.isEmpty())
@@ -189,8 +194,8 @@ bool TGPPath::IsOutlineVisible(float x, float y, const TGPPen& pen) const {
     QPainterPathStroker stroker;
     stroker.setWidth(pen.Width > 0 ? pen.Width : 0.001);
     const QPen qp = pen.ToQPen();
-    stroker.setCapStyle(qp.capStyle() == Qt::FlatCap && (pen.StartCap == CapTriangle ||
-                                                         pen.EndCap == CapTriangle)
+    stroker.setCapStyle(qp.capStyle() == Qt::FlatCap &&
+                                (pen.StartCap == CapTriangle || pen.EndCap == CapTriangle)
                             ? Qt::SquareCap
                             : qp.capStyle());
     stroker.setJoinStyle(Qt::MiterJoin);

@@ -36,8 +36,8 @@ TextBlock LayoutText(const QString& text, const QFont& font, double boxW, double
         line.setPosition(QPointF(0, y));
         y += line.height();
         const bool trailing = format.FormatFlags & StringFormatFlagsMeasureTrailingSpaces;
-        b.width = std::max(b.width, trailing ? line.naturalTextWidth() + 0.0
-                                             : line.naturalTextWidth());
+        b.width =
+            std::max(b.width, trailing ? line.naturalTextWidth() + 0.0 : line.naturalTextWidth());
         b.lines.push_back(line);
     }
     b.layout->endLayout();

@@ -24,7 +24,9 @@ float PixelsPerUnit(TUnitType unit) {
 
 } // namespace
 
-float ScreenPixelsPerInch() { return gPixelsPerInch; }
+float ScreenPixelsPerInch() {
+    return gPixelsPerInch;
+}
 
 void SetScreenPixelsPerInch(float pixelsPerInch) {
     if (pixelsPerInch > 0)

@@ -1,0 +1,28 @@
+// The element classes a document stream can name. A new element class adds one line here.
+#include "model/graph.h"
+#include "model/root_graph.h"
+#include "model/shapes.h"
+
+namespace strellis {
+
+template <typename T> static void Register() {
+    RegisterGraphClass(T().ClassName(), [] { return static_cast<TGraph*>(new T()); });
+}
+
+void RegisterStandardGraphClasses() {
+    RegisterGraphClass(QStringLiteral("TGraph"), [] { return new TGraph(); });
+    Register<TRootGraph>();
+    Register<TRectangle>();
+    Register<TRoundRect>();
+    Register<TEllipse>();
+    Register<TLine>();
+    Register<TPolygon>();
+    Register<TRegularPolygon>();
+    Register<TPolyline>();
+    Register<TSpline>();
+    Register<TFillSpline>();
+    Register<TBezier>();
+    Register<TFillBezier>();
+}
+
+} // namespace strellis
