@@ -85,6 +85,55 @@ TEST(DataMatrixTest, EveryEncodationModeIsRead) {
     }
 }
 
+TEST(DataMatrixTest, ModeEndingsAndSwitchesAcrossLengths) {
+    // Every length from 1 to 40 over alphabets that lead into each mode and out of it, so
+    // the data ends at every position of a C40/Text/X12 triple and an EDIFACT group, with
+    // the smallest fitting size (little room left) and a size with room to spare.
+    const QString alphabets[] = {
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 "),
+        QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789 "),
+        QStringLiteral("ABCDEFGHIJ0123456789*>\r "),
+        QStringLiteral("!\"#$%&'()*+,-./:;<=>?@[\\]^ABCXYZ"),
+        QStringLiteral("ABCDEFGHIJKLMNOPabc!#\u00c4\u00e9\u00ff\u0001"),
+    };
+    int symbols = 0;
+    for (int a = 0; a < 5; ++a) {
+        const QString& alphabet = alphabets[a];
+        for (int length = 1; length <= 40; ++length) {
+            QString data;
+            unsigned state = static_cast<unsigned>(length * 31 + a);
+            for (int i = 0; i < length; ++i) {
+                state = state * 1103515245u + 12345u;
+                data += alphabet[static_cast<int>((state >> 16) % alphabet.size())];
+            }
+            for (TDataMatrixFormat format : {dmtxfAuto, dmtxfC26X26}) {
+                auto dm = BuildDM(data, format);
+                ASSERT_GE(dm->SizeIndex, 0);
+                const auto decoded = Decode(*dm, 3);
+                ASSERT_TRUE(decoded.ok) << "alphabet " << a << " data " << Latin1Bytes(data);
+                ASSERT_EQ(decoded.bytes, Latin1Bytes(data)) << "alphabet " << a;
+                ++symbols;
+            }
+        }
+    }
+    EXPECT_EQ(symbols, 400);
+}
+
+TEST(DataMatrixTest, Base256LengthPrefix) {
+    // One length byte up to 249 data bytes, two from 250.
+    for (int length : {249, 250, 251, 500}) {
+        const QString data = Pseudo(length, length, 128, 255);
+        TDataMatrix dm;
+        const QVector<int> codewords = dm.EncodeData(data);
+        ASSERT_EQ(codewords.first(), 231);
+        EXPECT_EQ(codewords.size(), 1 + (length < 250 ? 1 : 2) + length) << length;
+        auto symbol = BuildDM(data);
+        const auto decoded = Decode(*symbol, 3);
+        ASSERT_TRUE(decoded.ok) << length;
+        EXPECT_EQ(decoded.bytes, Latin1Bytes(data));
+    }
+}
+
 TEST(DataMatrixTest, WorkedExamplesOfCodewords) {
     TDataMatrix dm;
     // Digit pairs: 130 + value.
