@@ -5,11 +5,11 @@
 namespace strellis::cli {
 
 // Add a subcommand: declare its function here and list it below.
-// int RunBarcode(const QStringList& args);
+int RunBarcode(const QStringList& args);
 
 const QList<Command>& Commands() {
     static const QList<Command> commands = {
-        // {"barcode", "draw one barcode symbol to PNG/PDF or dump its modules", RunBarcode},
+        {"barcode", "draw one barcode symbol to PNG/PDF or dump its modules", RunBarcode},
     };
     return commands;
 }

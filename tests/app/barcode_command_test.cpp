@@ -1,0 +1,150 @@
+// The "strellis barcode" command, run as a program: output files read back and decoded,
+// module dumps, listing, and the exit status of rejected input.
+#include "support/barcode_check.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <zint.h>
+
+namespace {
+
+struct CommandRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+CommandRun Strellis(const QStringList& args) {
+    QProcess process;
+    process.start(QStringLiteral(STRELLIS_BINARY_DIR "/src/app/strellis"),
+                  QStringList{QStringLiteral("barcode")} + args);
+    CommandRun run;
+    if (!process.waitForFinished(60000))
+        return run;
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+class BarcodeCommand : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString Path(const QString& name) const { return dir.filePath(name); }
+};
+
+} // namespace
+
+TEST_F(BarcodeCommand, ListsEverySymbology) {
+    const CommandRun run = Strellis({QStringLiteral("--list")});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 69);
+    EXPECT_EQ(lines[7], QStringLiteral("7\tbsCode128\tCode128"));
+    EXPECT_EQ(lines[68], QStringLiteral("68\tbsGridMatrix\tGridMatrix"));
+}
+
+TEST_F(BarcodeCommand, PngDecodesAndMarginWidens) {
+    const QString plain = Path(QStringLiteral("plain.png"));
+    CommandRun run = Strellis(
+        {QStringLiteral("--symbology"), QStringLiteral("Code128"), QStringLiteral("--data"),
+         QStringLiteral("Strellis-128"), QStringLiteral("--set"), QStringLiteral("BarWidth=0.01"),
+         QStringLiteral("--set"), QStringLiteral("barheight=0.5"), QStringLiteral("-o"), plain});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    QImage image(plain);
+    ASSERT_FALSE(image.isNull());
+    // The bars start at the left edge: add a quiet zone before decoding.
+    QImage padded(image.width() + 200, image.height() + 200, QImage::Format_RGB32);
+    padded.fill(Qt::white);
+    QPainter(&padded).drawImage(100, 100, image);
+    const auto decoded = strellis::testing::DecodeImage(padded, "Code128");
+    ASSERT_TRUE(decoded.ok);
+    EXPECT_EQ(decoded.text, "Strellis-128");
+
+    const QString wide = Path(QStringLiteral("wide.png"));
+    run =
+        Strellis({QStringLiteral("--symbology"), QStringLiteral("7"), QStringLiteral("--data"),
+                  QStringLiteral("Strellis-128"), QStringLiteral("--set"),
+                  QStringLiteral("BarWidth=0.01"), QStringLiteral("--set"),
+                  QStringLiteral("BarHeight=0.5"), QStringLiteral("--margin"), QStringLiteral("10"),
+                  QStringLiteral("--dpi"), QStringLiteral("300"), QStringLiteral("-o"), wide});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QImage withMargin(wide);
+    // 10 modules of 0.01 inch at 300 dpi on each side.
+    EXPECT_NEAR(withMargin.width() - image.width(), 60, 1);
+    EXPECT_NEAR(withMargin.height() - image.height(), 60, 1);
+    const auto decodedWide = strellis::testing::DecodeImage(withMargin, "Code128");
+    ASSERT_TRUE(decodedWide.ok);
+    EXPECT_EQ(decodedWide.text, "Strellis-128");
+}
+
+TEST_F(BarcodeCommand, PdfIsWrittenAndReadable) {
+    const QString pdf = Path(QStringLiteral("symbol.pdf"));
+    const CommandRun run =
+        Strellis({QStringLiteral("--symbology"), QStringLiteral("bsGS1128"),
+                  QStringLiteral("--data"), QStringLiteral("(01)12345678901231(10)ABC"),
+                  QStringLiteral("--margin"), QStringLiteral("10"), QStringLiteral("-o"), pdf});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+    file.close();
+
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    QProcess raster;
+    raster.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("400"), QStringLiteral("-png"),
+                            QStringLiteral("-singlefile"), pdf, Path(QStringLiteral("page"))});
+    ASSERT_TRUE(raster.waitForFinished(60000));
+    const QImage page(Path(QStringLiteral("page.png")));
+    ASSERT_FALSE(page.isNull());
+    const auto decoded = strellis::testing::DecodeImage(page, "Code128");
+    ASSERT_TRUE(decoded.ok);
+    EXPECT_EQ(decoded.text, "0112345678901231"
+                            "10ABC");
+}
+
+TEST_F(BarcodeCommand, DumpMatchesLibzint) {
+    const CommandRun run = Strellis({QStringLiteral("--symbology"), QStringLiteral("bsCode128"),
+                                     QStringLiteral("--data"), QStringLiteral("Hello World"),
+                                     QStringLiteral("--dump")});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QStringList zint = strellis::testing::ZintModules(BARCODE_CODE128, "Hello World");
+    ASSERT_EQ(zint.size(), 1);
+    EXPECT_EQ(run.out.trimmed(), zint.first());
+}
+
+TEST_F(BarcodeCommand, RejectedInput) {
+    CommandRun run =
+        Strellis({QStringLiteral("--set"), QStringLiteral("BarWidth=0"), QStringLiteral("--dump")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("You must specify a number greater than zero.")))
+        << run.err.toStdString();
+
+    run = Strellis(
+        {QStringLiteral("--set"), QStringLiteral("Pdf417Columns=31"), QStringLiteral("--dump")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains(
+        QStringLiteral("The number of columns must be a value between 0 and 30.")));
+
+    run = Strellis({QStringLiteral("--set"), QStringLiteral("QRCodeErrorCorrectionLevel=qrlX"),
+                    QStringLiteral("--dump")});
+    EXPECT_EQ(run.status, 1);
+
+    run = Strellis({QStringLiteral("--symbology"), QStringLiteral("bsGS1128"),
+                    QStringLiteral("--data"), QStringLiteral("(01)123"), QStringLiteral("--dump")});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("empty symbol"))) << run.err.toStdString();
+
+    run = Strellis(
+        {QStringLiteral("--symbology"), QStringLiteral("bsNoSuch"), QStringLiteral("--dump")});
+    EXPECT_EQ(run.status, 2);
+    run = Strellis({QStringLiteral("--data"), QStringLiteral("x"), QStringLiteral("-o"),
+                    Path(QStringLiteral("out.gif"))});
+    EXPECT_EQ(run.status, 2);
+}
