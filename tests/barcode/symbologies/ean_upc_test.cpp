@@ -2,6 +2,7 @@
 // check-digit, zero-suppression and bar-width rules checked against worked examples.
 #include "barcode/bar_dump.h"
 #include "barcode/barcode_options.h"
+#include "barcode/barcode_x.h"
 #include "barcode/encoder_registry.h"
 #include "barcode/symbologies/ean_upc.h"
 #include "support/barcode_check.h"
@@ -336,6 +337,25 @@ TEST(EanUpcTest, OptionsInMillimetresAreConverted) {
     EXPECT_NEAR(encoder->BarHeight, 0.5, 1e-12);
     EXPECT_NEAR(encoder->Bars.BarsSize().Width, 0.95, 1e-6);
     EXPECT_EQ(BuildEanUpcEncoder(bsCode39, options, QStringLiteral("1")), nullptr);
+}
+
+TEST(EanUpcTest, ComponentDrawsEan13WithAddOnThatIsRead) {
+    TBarcodeX component;
+    component.SetSymbology(bsEan13);
+    component.SetCode(QStringLiteral("978020137962"));
+    component.SetBarWidth(0.01);
+    component.SetBarHeight(0.6);
+    component.SetGuardBarHeight(0.05);
+    component.SetEanUpcSupplement(spDigits5);
+    component.SetEanUpcSupplementCode(QStringLiteral("52495"));
+    component.SetEanUpcSupplementSeparation(0.09);
+    component.SetEanUpcSupplementTopMargin(0.1);
+    component.SetDisplayLightMarginIndicator(true);
+    const QImage image = testing::RenderComponent(component, 300);
+    testing::SaveArtifact(image, QStringLiteral("ean13_addon5_component.png"));
+    EXPECT_TRUE(component.Options().IsEanUpcSymbology);
+    EXPECT_EQ(component.Options().DefaultHumanReadableText, QStringLiteral("9780201379624"));
+    EXPECT_EQ(DecodeWithAddOn(image), "9780201379624+52495");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // QR Code: zxing-cpp reads what we build in every mode, level, mask and at the version
 // limits; mode choice, version choice and capacities checked against the standard's values.
 #include "barcode/barcode_options.h"
+#include "barcode/barcode_x.h"
 #include "barcode/encoder_registry.h"
 #include "barcode/symbologies/qrcode.h"
 #include "support/barcode_check.h"
@@ -279,6 +280,22 @@ TEST(QRCodeTest, ModuleSquaresAndEmptyData) {
     auto empty = BuildQR(QString());
     EXPECT_EQ(empty->SelectedVersion, 1);
     EXPECT_TRUE(Decode(*empty).ok);
+}
+
+TEST(QRCodeTest, ComponentDrawsASymbolThatIsRead) {
+    TBarcodeX component;
+    component.SetSymbology(bsQRCode);
+    component.SetCode(QStringLiteral("https://example.org/label?id=4006381333931"));
+    component.SetBarWidth(0.02);
+    component.SetQRCodeErrorCorrectionLevel(qrlQ);
+    component.SetQRCodeVersion(qrvV05);
+    const QImage image = testing::RenderComponent(component, 300);
+    testing::SaveArtifact(image, QStringLiteral("qrcode_component.png"));
+    // Version 5 is 37 modules of 0.02 inch, with no text.
+    EXPECT_NEAR(component.GetBarsSize().Width, 37 * 0.02, 1e-4);
+    const auto decoded = DecodeImage(image, "QRCode");
+    ASSERT_TRUE(decoded.ok);
+    EXPECT_EQ(decoded.text, "https://example.org/label?id=4006381333931");
 }
 
 } // namespace
