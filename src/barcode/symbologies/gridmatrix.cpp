@@ -14,10 +14,10 @@ enum Mode { gH = 0, gL, gU, gM, gB, gN, gStart };
 
 constexpr int kMaxCodewords[13] = {11, 40, 79, 146, 218, 305, 405, 521, 650, 794, 953, 1125, 1313};
 constexpr int kDataCodewords[13][5] = {
-    {0, 15, 13, 11, 9},           {45, 40, 35, 30, 25},         {89, 79, 69, 59, 49},
-    {146, 130, 114, 98, 81},      {218, 194, 170, 146, 121},    {305, 271, 237, 203, 169},
-    {405, 360, 315, 270, 225},    {521, 463, 405, 347, 289},    {650, 578, 506, 434, 361},
-    {794, 706, 618, 530, 441},    {953, 847, 741, 635, 529},    {1125, 1000, 875, 750, 625},
+    {0, 15, 13, 11, 9},          {45, 40, 35, 30, 25},      {89, 79, 69, 59, 49},
+    {146, 130, 114, 98, 81},     {218, 194, 170, 146, 121}, {305, 271, 237, 203, 169},
+    {405, 360, 315, 270, 225},   {521, 463, 405, 347, 289}, {650, 578, 506, 434, 361},
+    {794, 706, 618, 530, 441},   {953, 847, 741, 635, 529}, {1125, 1000, 875, 750, 625},
     {1313, 1167, 1021, 875, 729}};
 constexpr int kLevelMaximum[5] = {1313, 1167, 1021, 875, 729};
 // Error-correction blocks per version: size of the larger blocks, their count, and the
@@ -45,10 +45,18 @@ const char* const kMixedChars = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijk
 const char* const kShiftPunctuation = "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
 const char* const kNumericSeparators = " +-.,";
 
-bool IsDigit(int v) { return v >= '0' && v <= '9'; }
-bool IsLower(int v) { return v >= 'a' && v <= 'z'; }
-bool IsUpper(int v) { return v >= 'A' && v <= 'Z'; }
-bool IsSeparator(int v) { return v > 0 && v < 128 && std::strchr(kNumericSeparators, v); }
+bool IsDigit(int v) {
+    return v >= '0' && v <= '9';
+}
+bool IsLower(int v) {
+    return v >= 'a' && v <= 'z';
+}
+bool IsUpper(int v) {
+    return v >= 'A' && v <= 'Z';
+}
+bool IsSeparator(int v) {
+    return v > 0 && v < 128 && std::strchr(kNumericSeparators, v);
+}
 
 // Value of a control or punctuation character after the shift code, or -1.
 int ShiftValue(int v) {
@@ -120,13 +128,13 @@ std::array<int, 6> ModeCosts(const QVector<int>& v, int pos, int current) {
         static constexpr int kBlankCost[5] = {13, 5, 5, 6, 8};
         static constexpr int kOtherLow[5] = {13, 13, 13, 16, 8};
         static constexpr int kOtherHigh[5] = {13, 33, 33, 36, 8};
-        const int* add = c >= 255      ? kHigh
-                         : IsLower(c)  ? kLowerCost
-                         : IsUpper(c)  ? kUpperCost
-                         : IsDigit(c)  ? kDigitCost
-                         : c == ' '    ? kBlankCost
-                         : c < 127     ? kOtherLow
-                                       : kOtherHigh;
+        const int* add = c >= 255     ? kHigh
+                         : IsLower(c) ? kLowerCost
+                         : IsUpper(c) ? kUpperCost
+                         : IsDigit(c) ? kDigitCost
+                         : c == ' '   ? kBlankCost
+                         : c < 127    ? kOtherLow
+                                      : kOtherHigh;
         for (int m = 0; m < 5; ++m)
             cost[m] += add[m];
     }
@@ -147,8 +155,7 @@ bool CanEncode(int mode, const QVector<int>& v, int pos) {
     case gB:
         return true;
     case gN:
-        return IsDigit(c) ||
-               (IsSeparator(c) && pos + 1 < v.size() && IsDigit(v[pos + 1]));
+        return IsDigit(c) || (IsSeparator(c) && pos + 1 < v.size() && IsDigit(v[pos + 1]));
     case gL:
         return IsLower(c) || c == ' ' || ShiftValue(c) >= 0;
     case gU:
@@ -327,7 +334,8 @@ QString TGridMatrix::EncodeBits(const QVector<int>& v) {
             }
             if (separator >= 0) {
                 const int base = static_cast<int>(std::strchr(kNumericSeparators, separator) -
-                                                  kNumericSeparators) * 3;
+                                                  kNumericSeparators) *
+                                 3;
                 out.Add(1000 + base + separatorAt, 10);
             }
             out.Add(100 * (digits[0] - '0') + 10 * (digits[1] - '0') + (digits[2] - '0'), 10);
@@ -477,12 +485,12 @@ std::optional<QVector<QVector<bool>>> TGridMatrix::BuildGrid(const QString& bits
             return 0;
         const int start = (2 * k - 1) * (2 * k - 1);
         if (y == -k && x > -k)
-            return start + (x + k - 1);          // top row, left to right
+            return start + (x + k - 1); // top row, left to right
         if (x == k && y > -k)
-            return start + 2 * k + (y + k - 1);  // right column, downwards
+            return start + 2 * k + (y + k - 1); // right column, downwards
         if (y == k && x < k)
-            return start + 4 * k + (k - 1 - x);  // bottom row, right to left
-        return start + 6 * k + (k - 1 - y);      // left column, upwards
+            return start + 4 * k + (k - 1 - x); // bottom row, right to left
+        return start + 6 * k + (k - 1 - y);     // left column, upwards
     };
     int layerId[14];
     for (int i = 0; i <= version; ++i)
