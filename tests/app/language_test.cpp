@@ -186,8 +186,9 @@ TEST(Language, EveryTableHasEveryKeyOfEnglish) {
         EXPECT_EQ(manager.PropertyDict().size(), kGraphPropertiesCount - 1);
         EXPECT_EQ(manager.MessageDict().size(), kDlgMessageCount);
         for (int p = 0; p < kGraphPropertiesCount; ++p) {
-            if (p != proBarcodeAlign)
+            if (p != proBarcodeAlign) {
                 EXPECT_FALSE(manager.Property(TGraphProperties(p)).isEmpty()) << p;
+            }
         }
         for (int m = 0; m < kDlgMessageCount; ++m)
             EXPECT_FALSE(manager.Message(TDlgMessage(m)).isEmpty()) << m;
