@@ -149,64 +149,90 @@ bool IsLower(QChar c) {
 const QString kAlphaSymbols = QStringLiteral("*,-./");
 const QString kIsoSymbols = QStringLiteral("!\"%&'()*+,-./:;<=>?_ ");
 
-bool AlphaEncodable(QChar c) {
-    return IsDigit(c) || IsFnc1(c) || IsUpper(c) || kAlphaSymbols.contains(c);
-}
-bool IsoEncodable(QChar c) {
-    return AlphaEncodable(c) || IsLower(c) || kIsoSymbols.contains(c);
-}
-
 // Bits a string of `bits` bits takes in the symbol: whole characters, three at least.
 int SymbolBits(int bits) {
     return qMax(36, (bits + 11) / 12 * 12);
 }
 
-// General-purpose field in numeric, alphanumeric and ISO/IEC 646 modes; returns the mode at
-// the end.
+// Character classes of the general-purpose field; FNC1 counts as numeric.
+enum class Kind { Numeric, Alpha, Iso, Invalid };
+
+Kind KindOf(QChar c) {
+    if (IsDigit(c) || IsFnc1(c))
+        return Kind::Numeric;
+    if (IsUpper(c) || kAlphaSymbols.contains(c))
+        return Kind::Alpha;
+    if (IsLower(c) || kIsoSymbols.contains(c))
+        return Kind::Iso;
+    return Kind::Invalid;
+}
+
+// General-purpose field in numeric, alphanumeric and ISO/IEC 646 modes with the latch rules
+// of the standard; returns the mode at the end.
 Mode EncodeGeneral(const QString& text, BitString& out) {
-    Mode mode = Mode::Numeric;
     const int n = static_cast<int>(text.size());
-    auto digitsAhead = [&](int from) {
-        int k = 0;
-        while (from + k < n && IsDigit(text[from + k]))
-            ++k;
-        return k;
+    auto kind = [&](int i) { return KindOf(text[i]); };
+    // The `count` characters from `from` exist and are all numeric (or alphanumeric).
+    auto nextAre = [&](int from, int count, bool alphaToo) {
+        if (from + count > n)
+            return false;
+        for (int i = from; i < from + count; ++i)
+            if (kind(i) != Kind::Numeric && !(alphaToo && kind(i) == Kind::Alpha))
+                return false;
+        return true;
     };
+    // From `from` to the end there are 4 or 5 characters, all numeric.
+    auto numericToEnd = [&](int from) {
+        return n - from >= 4 && n - from <= 5 && nextAre(from, n - from, false);
+    };
+    // None of the next ten characters (or up to the end) needs ISO/IEC 646.
+    auto noIsoAhead = [&](int from) {
+        for (int i = from; i < n && i < from + 10; ++i)
+            if (kind(i) == Kind::Iso)
+                return false;
+        return true;
+    };
+    Mode mode = Mode::Numeric;
     int i = 0;
     while (i < n) {
         const QChar c = text[i];
+        if (kind(i) == Kind::Invalid)
+            throw BarcodeError(kInvalid);
         switch (mode) {
-        case Mode::Numeric: {
-            const bool pair = i + 1 < n && (IsDigit(c) || IsFnc1(c)) &&
-                              (IsDigit(text[i + 1]) || IsFnc1(text[i + 1])) &&
-                              !(IsFnc1(c) && IsFnc1(text[i + 1]));
-            if (pair) {
-                const int d1 = IsFnc1(c) ? 10 : c.unicode() - '0';
-                const int d2 = IsFnc1(text[i + 1]) ? 10 : text[i + 1].unicode() - '0';
-                out.Add(11 * d1 + d2 + 8, 7);
-                i += 2;
-            } else if (i == n - 1 && IsDigit(c)) {
-                // A last single digit takes four bits when fewer than seven bits remain in
-                // the symbol after it, otherwise it is paired with FNC1.
+        case Mode::Numeric:
+            if (i < n - 1) {
+                if (kind(i) != Kind::Numeric || kind(i + 1) != Kind::Numeric) {
+                    out.Add(0, 4); // latch to alphanumeric
+                    mode = Mode::Alpha;
+                } else {
+                    const int d1 = IsFnc1(c) ? 10 : c.unicode() - '0';
+                    const int d2 = IsFnc1(text[i + 1]) ? 10 : text[i + 1].unicode() - '0';
+                    out.Add(11 * d1 + d2 + 8, 7);
+                    i += 2;
+                }
+            } else if (kind(i) != Kind::Numeric) {
+                out.Add(0, 4);
+                mode = Mode::Alpha;
+            } else {
+                // A last single digit takes four bits when four to six bits remain in the
+                // symbol, otherwise it is paired with FNC1.
                 const int d = c.unicode() - '0';
                 if (SymbolBits(out.Size() + 4) - out.Size() < 7)
                     out.Add(d + 1, 4);
                 else
                     out.Add(11 * d + 10 + 8, 7);
-                i += 1;
-            } else {
-                out.Add(0, 4); // latch to alphanumeric
-                mode = Mode::Alpha;
+                ++i;
             }
             break;
-        }
-        case Mode::Alpha: {
-            const int k = digitsAhead(i);
+        case Mode::Alpha:
             if (IsFnc1(c)) {
                 out.Add(15, 5); // FNC1 also returns to numeric mode
                 mode = Mode::Numeric;
                 ++i;
-            } else if (k >= 6 || (k >= 4 && i + k == n)) {
+            } else if (kind(i) == Kind::Iso) {
+                out.Add(4, 5); // latch to ISO/IEC 646
+                mode = Mode::Iso;
+            } else if (nextAre(i, 6, false) || numericToEnd(i)) {
                 out.Add(0, 3); // latch to numeric
                 mode = Mode::Numeric;
             } else if (IsDigit(c)) {
@@ -215,32 +241,21 @@ Mode EncodeGeneral(const QString& text, BitString& out) {
             } else if (IsUpper(c)) {
                 out.Add(32 + c.unicode() - 'A', 6);
                 ++i;
-            } else if (kAlphaSymbols.contains(c)) {
+            } else {
                 out.Add(58 + static_cast<int>(kAlphaSymbols.indexOf(c)), 6);
                 ++i;
-            } else {
-                if (!IsoEncodable(c))
-                    throw BarcodeError(kInvalid);
-                out.Add(4, 5); // latch to ISO/IEC 646
-                mode = Mode::Iso;
             }
             break;
-        }
-        case Mode::Iso: {
-            const int k = digitsAhead(i);
-            int alphaRun = 0;
-            while (i + alphaRun < n && AlphaEncodable(text[i + alphaRun]) &&
-                   !IsFnc1(text[i + alphaRun]))
-                ++alphaRun;
+        case Mode::Iso:
             if (IsFnc1(c)) {
                 out.Add(15, 5);
                 mode = Mode::Numeric;
                 ++i;
-            } else if (k >= 4 || (k >= 2 && i + k == n)) {
+            } else if (noIsoAhead(i) && nextAre(i, 4, false)) {
                 out.Add(0, 3);
                 mode = Mode::Numeric;
-            } else if (alphaRun >= 5 || (alphaRun >= 3 && i + alphaRun == n)) {
-                out.Add(4, 5); // back to alphanumeric
+            } else if (noIsoAhead(i) && nextAre(i, 5, true)) {
+                out.Add(4, 5); // latch to alphanumeric
                 mode = Mode::Alpha;
             } else if (IsDigit(c)) {
                 out.Add(c.unicode() - '0' + 5, 5);
@@ -251,14 +266,11 @@ Mode EncodeGeneral(const QString& text, BitString& out) {
             } else if (IsLower(c)) {
                 out.Add(90 + c.unicode() - 'a', 7);
                 ++i;
-            } else if (kIsoSymbols.contains(c)) {
+            } else {
                 out.Add(232 + static_cast<int>(kIsoSymbols.indexOf(c)), 8);
                 ++i;
-            } else {
-                throw BarcodeError(kInvalid);
             }
             break;
-        }
         }
     }
     return mode;
@@ -293,7 +305,7 @@ QVector<int> FinderSeparator(const QVector<int>& row, int from) {
         if (row[x])
             separator[x] = 0;
         else
-            separator[x] = x > from && !row[x - 1] && separator[x - 1] ? 0 : 1;
+            separator[x] = x > 0 && !row[x - 1] && separator[x - 1] ? 0 : 1;
     }
     for (int x = 0; x < 4 && x < n; ++x) {
         separator[x] = 0;
@@ -593,7 +605,7 @@ QString TRssExpanded::FormattedText() const {
     return TUccEan128::FormatCodes(RealEncodingCode);
 }
 
-QString TRssExpanded::BinaryString(const QString& text) {
+QString TRssExpanded::BinaryString(const QString& text, int segmentsPerRow) {
     BitString bits;
     bits.Add(0, 1); // linkage flag: no composite component
     int lengthField = -1;
@@ -681,7 +693,11 @@ QString TRssExpanded::BinaryString(const QString& text) {
     Mode last = Mode::Numeric;
     if (!general.isEmpty())
         last = EncodeGeneral(general, bits);
-    const int total = SymbolBits(bits.Size());
+    int total = SymbolBits(bits.Size());
+    // A stacked symbol's last row holds two symbol characters at least: one more padding
+    // character when it would hold one.
+    if (segmentsPerRow > 0 && (total / 12 + 1) % segmentsPerRow == 1)
+        total += 12;
     if (total > 252)
         throw BarcodeError(kInvalid);
     // Padding: a latch out of numeric mode, then repeated latches to ISO/IEC 646.
@@ -758,20 +774,14 @@ void TRssExpanded::Encode() {
 
 void TRssExpandedStacked::Encode() {
     const QString formatted = FormattedText();
-    const auto characters = SymbolCharacters(BinaryString(formatted));
-    const QVector<QVector<int>> blocks = Blocks(characters);
     const int perRow = qBound(2, SegmentsPerRow, 22) / 2; // pairs per row
+    const auto characters = SymbolCharacters(BinaryString(formatted, 2 * perRow));
+    const QVector<QVector<int>> blocks = Blocks(characters);
     const int blockCount = static_cast<int>(blocks.size());
     const int rowCount = (blockCount + perRow - 1) / perRow;
     const double m = BarWidth;
     const bool lastBlockHalf = characters.size() % 2 == 1;
 
-    auto complement = [](const QVector<int>& row) {
-        QVector<int> separator(row.size(), 0);
-        for (int x = 4; x < row.size() - 4; ++x)
-            separator[x] = 1 - row[x];
-        return separator;
-    };
     for (int r = 0; r < rowCount; ++r) {
         const int first = r * perRow;
         const int count = qMin(perRow, blockCount - first);
@@ -792,9 +802,9 @@ void TRssExpandedStacked::Encode() {
         widths << 1 << 1;
         bool firstDark = number % 2 == 0;
         bool specialRow = false;
-        if (lastRow && count != perRow && number % 2 == 0 && perRow % 2 == 0) {
-            // A short even last row starts with a wider light guard so that its elements
-            // keep the colours a reader expects.
+        if (lastRow && count != perRow && number % 2 == 0 && perRow % 2 == 0 && count % 2 == 1) {
+            // A short even last row read left to right starts with a wider light guard so
+            // that its elements keep the colours a reader expects.
             specialRow = true;
             widths[0] = 2;
             firstDark = false;
@@ -804,40 +814,50 @@ void TRssExpandedStacked::Encode() {
         CurrentX = 0;
         DrawWidths(widths, firstDark, BarHeight, top);
 
-        // Over the finder patterns the separator alternates inside light runs, starting
-        // at the edge the row is read from.
-        auto finderAdjust = [&](QVector<int>& separator, int shift, bool partialLast) {
+        // Separator next to this row: the complement of the row, except over the finder
+        // patterns, where light modules give alternating dark and light separator modules.
+        // Finders alternate between the two versions from pair to pair through the symbol.
+        auto separator = [&](int shift, bool endsWithFinder) {
             const int n = static_cast<int>(modules.size());
-            for (int b = 0; b < count; ++b) {
-                int k = 49 * b + 18 + shift;
-                if (leftToRight) {
-                    for (int x = k; x < k + 15; ++x)
-                        if (x > 0 && x < n && !modules[x - 1] && !modules[x] && separator[x - 1])
-                            separator[x] = 0;
+            QVector<int> sep(qMax(n, 49 * perRow + 5), 0);
+            for (int x = 4 + shift; x < n - 4; ++x)
+                sep[x] = 1 - modules[x];
+            bool light = false; // the next light row module gives a light separator module
+            auto adjust = [&](int x) {
+                if (x < 0 || x >= n)
+                    return;
+                if (modules[x]) {
+                    sep[x] = 0;
+                    light = false;
                 } else {
-                    if (partialLast)
-                        k -= 18;
-                    for (int x = k + 14; x >= k; --x)
-                        if (x >= 0 && x + 1 < n && !modules[x + 1] && !modules[x] &&
-                            separator[x + 1])
-                            separator[x] = 0;
+                    sep[x] = light ? 0 : 1;
+                    light = !light;
+                }
+            };
+            for (int b = 0; b < count; ++b) {
+                const bool secondVersion = (first + b) % 2 == 1;
+                int k = 49 * b + 19 + shift;
+                if (leftToRight) {
+                    for (int i = secondVersion ? 2 : 0; i < (secondVersion ? 15 : 13); ++i)
+                        adjust(k + i);
+                } else {
+                    if (endsWithFinder)
+                        k -= 17;
+                    for (int i = secondVersion ? 14 : 12; i >= (secondVersion ? 2 : 0); --i)
+                        adjust(k + i);
                 }
             }
+            return sep;
         };
         if (r > 0) {
             QVector<int> middle(qMax(static_cast<int>(modules.size()), 49 * perRow + 4), 0);
-            for (int x = 5; x < 49 * perRow && x < middle.size(); x += 2)
+            for (int x = 5; x < 49 * perRow; x += 2)
                 middle[x] = 1;
             DrawModuleRow(middle, top - 2 * m, 0);
-            QVector<int> above = complement(modules);
-            finderAdjust(above, specialRow ? 1 : 0, lastRow && lastBlockHalf);
-            DrawModuleRow(above, top - m, 1);
+            DrawModuleRow(separator(specialRow ? 1 : 0, lastRow && lastBlockHalf), top - m, 1);
         }
-        if (!lastRow) {
-            QVector<int> below = complement(modules);
-            finderAdjust(below, 0, false);
-            DrawModuleRow(below, top + BarHeight, -1);
-        }
+        if (!lastRow)
+            DrawModuleRow(separator(0, false), top + BarHeight, -1);
     }
     HumanReadableText = ExpandedReadableText(formatted);
 }

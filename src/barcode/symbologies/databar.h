@@ -70,12 +70,17 @@ class TRssExpanded : public TRss14 {
 public:
     TRssExpanded();
     int HalfCharacterElements() const override { return 4; }
+    // Keeps the identifiers in parentheses: the text is formatted when encoded.
+    QString GetValidCode(const QString& code) override {
+        return TAbstractBarcode::GetValidCode(code);
+    }
     void Encode() override;
 
     // The encoded bit string of a formatted text (application identifiers as digits, FNC1
-    // as character 200); raises "Invalid code" for data no mode can encode or that is too
+    // as character 200), for a stacked symbol with `segmentsPerRow` symbol characters per
+    // row when above 0; raises "Invalid code" for data no mode can encode or that is too
     // long.
-    static QString BinaryString(const QString& formatted);
+    static QString BinaryString(const QString& formatted, int segmentsPerRow = 0);
     // Element widths of the symbol characters of a bit string: check character first, then
     // the data characters, each in its natural (unreversed) order.
     static QVector<QVector<int>> SymbolCharacters(const QString& bits);
