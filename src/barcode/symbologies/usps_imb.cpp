@@ -89,7 +89,9 @@ QString TUspsOneCode4CBEncoder::BarLetters(const QString& tracking, const QStrin
                 return false;
         return true;
     };
-    if (tracking.size() != 20 || !allDigits(tracking) || !allDigits(routing))
+    // The second tracking digit is a base-5 digit; 5..9 would decode as different data.
+    if (tracking.size() != 20 || !allDigits(tracking) || !allDigits(routing) ||
+        tracking[1] > QLatin1Char('4'))
         return {};
 
     // Routing code and its offset.
