@@ -29,15 +29,18 @@ protected:
     template <typename T> T* Add(double l, double t, double w, double h, double angle = 0) {
         T* g = new T();
         root->AddGraph(g);
-        g->SetGraphBounds(false, l, t, w, h, angle);
+        g->SetGraphBounds(false, l, t, w, h, 0);
+        if (angle != 0) // turned about its centre
+            g->SetGraphBounds(false, l, t, w, h, angle);
         return g;
     }
 
     // Press, move in steps and release in document coordinates, as the viewer does.
-    void Drag(double x0, double y0, double x1, double y1, TShiftState shift = {}) {
+    void Drag(double x0, double y0, double x1, double y1, TShiftState shift = {}, int steps = 4) {
         root->MouseDown(mbLeft, shift, x0, y0);
-        for (int i = 1; i <= 4; ++i)
-            root->MouseMove(TShiftState{ssLeft}, x0 + (x1 - x0) * i / 4, y0 + (y1 - y0) * i / 4);
+        for (int i = 1; i <= steps; ++i)
+            root->MouseMove(TShiftState{ssLeft}, x0 + (x1 - x0) * i / steps,
+                            y0 + (y1 - y0) * i / steps);
         root->MouseUp(mbLeft, {}, x1, y1);
     }
     void Click(double x, double y, TShiftState shift = {}) {
