@@ -1,0 +1,409 @@
+#include "output/output_job.h"
+
+#include "graphics/gp.h"
+#include "model/document.h"
+#include "output/label_renderer.h"
+#include "output/layout/page_options.h"
+#include "output/layout/printers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <cmath>
+#include <gif_lib.h>
+#include <memory>
+
+namespace strellis::output {
+
+namespace {
+
+constexpr int kPdfResolution = 1200;
+
+double InchOf(TUnitType unit, double value) {
+    return ConvertUnit(unit, Inch, static_cast<float>(value));
+}
+
+// Makes the painter draw in the document's unit at the given page scale, origin at `offset`
+// device pixels.
+std::unique_ptr<TGPGraphics> UnitContext(QPainter& painter, TUnitType unit, float scale) {
+    auto g = std::make_unique<TGPGraphics>(&painter);
+    g->SetPageUnit(GdiPageUnit(unit));
+    g->SetPageScale(scale);
+    return g;
+}
+
+void DrawHeaderFooter(QPainter& painter, const TPageOptions& page, int pageNumber,
+                      const QPointF& pos, float scale) {
+    if (page.PrintPageHeader())
+        page.PaintPageHeader(painter, SubstitutePageNumber(page.PageHeader(), pageNumber), pos,
+                             scale, 0xFF000000u);
+    if (page.PrintPageFooter())
+        page.PaintPageFooter(painter, SubstitutePageNumber(page.PageFooter(), pageNumber), pos,
+                             scale, 0xFF000000u);
+}
+
+QByteArray PdfXmp() {
+    return QByteArray(R"(<?xpacket begin="" id="W5M0MpCehiHzreSzNTczkc9d"?>
+<x:xmpmeta xmlns:x="adobe:ns:meta/">
+ <rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">
+  <rdf:Description rdf:about="" xmlns:dc="http://purl.org/dc/elements/1.1/" xmlns:pdf="http://ns.adobe.com/pdf/1.3/">
+   <dc:title><rdf:Alt><rdf:li xml:lang="x-default">)") +
+           kPdfTitle + R"(</rdf:li></rdf:Alt></dc:title>
+   <dc:creator><rdf:Seq><rdf:li>)" +
+           kPdfAuthor + R"(</rdf:li></rdf:Seq></dc:creator>
+   <pdf:Keywords>)" +
+           kPdfKeywords +
+           R"(</pdf:Keywords>
+  </rdf:Description>
+ </rdf:RDF>
+</x:xmpmeta>
+<?xpacket end="w"?>)";
+}
+
+// A PDF writer whose pages are `widthInch` x `heightInch`.
+std::unique_ptr<QPdfWriter> NewPdf(const QString& fileName, double widthInch, double heightInch) {
+    auto writer = std::make_unique<QPdfWriter>(fileName);
+    writer->setResolution(kPdfResolution);
+    writer->setTitle(QString::fromLatin1(kPdfTitle));
+    writer->setCreator(QString::fromLatin1(kPdfAuthor));
+    writer->setDocumentXmpMetadata(PdfXmp());
+    writer->setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer->setPageSize(QPageSize(QSizeF(widthInch * 72.0, heightInch * 72.0), QPageSize::Point,
+                                  QString(), QPageSize::ExactMatch));
+    return writer;
+}
+
+QImage NewBitmap(double widthInch, double heightInch, int dpi) {
+    const int w = std::max(1, static_cast<int>(std::lround(dpi * widthInch)));
+    const int h = std::max(1, static_cast<int>(std::lround(dpi * heightInch)));
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        throw OutputError(QStringLiteral("A picture of %1 x %2 pixels is too large to make; "
+                                         "choose a lower resolution.")
+                              .arg(w)
+                              .arg(h));
+    // 96 dots per inch while drawing, so one page unit maps as on the screen.
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    image.fill(Qt::white);
+    return image;
+}
+
+bool SaveGif(const QImage& source, const QString& fileName) {
+    const QImage image = source.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(QFile::encodeName(fileName).constData(), false, &error);
+    if (!gif)
+        return false;
+    QVector<QRgb> table = image.colorTable();
+    int colors = 2;
+    while (colors < table.size())
+        colors *= 2;
+    table.resize(colors);
+    ColorMapObject* map = GifMakeMapObject(colors, nullptr);
+    for (int i = 0; i < colors; ++i) {
+        map->Colors[i].Red = static_cast<GifByteType>(qRed(table[i]));
+        map->Colors[i].Green = static_cast<GifByteType>(qGreen(table[i]));
+        map->Colors[i].Blue = static_cast<GifByteType>(qBlue(table[i]));
+    }
+    bool ok = EGifPutScreenDesc(gif, image.width(), image.height(), 8, 0, map) == GIF_OK &&
+              EGifPutImageDesc(gif, 0, 0, image.width(), image.height(), false, nullptr) == GIF_OK;
+    for (int y = 0; ok && y < image.height(); ++y)
+        ok = EGifPutLine(gif, const_cast<GifByteType*>(image.constScanLine(y)), image.width()) ==
+             GIF_OK;
+    GifFreeMapObject(map);
+    ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
+    return ok;
+}
+
+} // namespace
+
+bool SaveImageFile(const QImage& image, const QString& fileName) {
+    if (fileName.trimmed().isEmpty())
+        return false;
+    const QString extension = QFileInfo(fileName).suffix().toUpper();
+    if (extension == QLatin1String("GIF"))
+        return SaveGif(image, fileName);
+    const char* format = extension == QLatin1String("PNG")   ? "png"
+                         : extension == QLatin1String("JPG") ? "jpeg"
+                         : extension == QLatin1String("BMP") ? "bmp"
+                         : extension == QLatin1String("TIF") ? "tiff"
+                                                             : nullptr;
+    if (!format)
+        return false;
+    QImageWriter writer(fileName, format);
+    return writer.write(image);
+}
+
+void DrawCropMarks(QPainter& canvas, const TPageOptions& page, const QPointF& origin,
+                   double penWidth) {
+    const double L = origin.x() + page.MarginLeft();
+    const double T = origin.y() + page.MarginTop();
+    const int rows = page.Rows();
+    const int cols = page.Cols();
+    const double R = L + cols * page.LabelWidth() + (cols - 1) * page.HorizGap();
+    const double B = T + rows * page.LabelHeight() + (rows - 1) * page.VertGap();
+    QPen pen(Qt::black);
+    pen.setWidthF(penWidth);
+    canvas.save();
+    canvas.setPen(pen);
+    auto round4 = [](double v) { return std::round(v * 10000.0) / 10000.0; };
+    for (int i = 0; i < rows; ++i) {
+        const double y = T + i * (page.LabelHeight() + page.VertGap());
+        auto strokes = [&](double yy) {
+            canvas.drawLine(QPointF(L, yy), QPointF(L - 0.2 * page.MarginLeft(), yy));
+            canvas.drawLine(QPointF(R, yy), QPointF(R + 0.2 * page.MarginRight(), yy));
+        };
+        strokes(y);
+        if (round4(page.VertGap()) > 0 || i == rows - 1)
+            strokes(y + page.LabelHeight());
+    }
+    for (int j = 0; j < cols; ++j) {
+        const double x = L + j * (page.LabelWidth() + page.HorizGap());
+        auto strokes = [&](double xx) {
+            canvas.drawLine(QPointF(xx, T - 0.2 * page.MarginTop()), QPointF(xx, T));
+            canvas.drawLine(QPointF(xx, B), QPointF(xx, B + 0.2 * page.MarginBottom()));
+        };
+        strokes(x);
+        if (round4(page.HorizGap()) > 0 || j == cols - 1)
+            strokes(x + page.LabelWidth());
+    }
+    canvas.restore();
+}
+
+JobResult PrintPages(TDocument& document, const OutputPlan& plan, const PrintOptions& options,
+                     TAdvPrinter& printer, const RecordLoader& loadRecord,
+                     const ProgressReport& progress) {
+    JobResult result;
+    const TPageOptions& page = *document.PageOptions();
+    const TUnitType unit = document.UnitType();
+    const TDeviceMetrics metrics = printer.Metrics();
+    const double offX = ConvertUnit(
+        Inch, unit, static_cast<float>(metrics.PhysicalOffsetX) / std::max(metrics.DpiX, 1));
+    const double offY = ConvertUnit(
+        Inch, unit, static_cast<float>(metrics.PhysicalOffsetY) / std::max(metrics.DpiY, 1));
+    const int start = std::max(options.Start, 1) - 1;
+    const int perPage = std::max(page.Rows() * page.Cols(), 1);
+    if (plan.Mode == OutputMode::IdenticalCopies && loadRecord)
+        loadRecord(options.CurrentRow, QStringLiteral("1"));
+    page.SaveOptionsToPrinter(printer);
+    if (options.Copies > 0)
+        printer.SetCopies(options.Copies);
+
+    printer.BeginDoc();
+    const QPointF origin(
+        ConvertUnit(Millimeter, unit, static_cast<float>(options.AdjustXmm)) - offX,
+        ConvertUnit(Millimeter, unit, static_cast<float>(options.AdjustYmm)) - offY);
+    const double pixel = ConvertUnit(Pixel, unit, 1);
+    auto decoratePage = [&](int pageNumber) {
+        QPainter& canvas = *printer.Canvas();
+        canvas.save();
+        auto g = UnitContext(canvas, unit, 1.0f);
+        if (page.PrintCropMark())
+            DrawCropMarks(canvas, page, origin, pixel);
+        DrawHeaderFooter(canvas, page, pageNumber, QPointF(0, 0), 1.0f);
+        g.reset();
+        canvas.restore();
+        ++result.Pages;
+    };
+    try {
+        decoratePage(1);
+        for (int s = start; s < start + plan.Count; ++s) {
+            // A start cell beyond the first sheet still begins on the first page.
+            if (s > start && s % perPage == 0) {
+                printer.NewPage();
+                decoratePage(s / perPage + 1);
+            }
+            const QPointF cell = page.GetLabelPosByIndex(s) + origin;
+            const PlanEntry entry = plan.EntryAt(s - start, options.CurrentRow);
+            if (plan.Mode != OutputMode::IdenticalCopies) {
+                if (entry.Row <= 0) {
+                    if (progress && !progress(s - start + 1, plan.Count))
+                        break;
+                    continue;
+                }
+                if (loadRecord)
+                    loadRecord(entry.Row, entry.Copy);
+            }
+            PaintDocumentToCanvas(document, *printer.Canvas(), cell.x(), cell.y(), 1.0f);
+            ++result.Labels;
+            if (progress && !progress(s - start + 1, plan.Count)) {
+                result.Stopped = true;
+                break;
+            }
+        }
+    } catch (...) {
+        printer.Abort();
+        throw;
+    }
+    printer.EndDoc();
+    if (plan.Mode != OutputMode::IdenticalCopies && loadRecord)
+        loadRecord(options.CurrentRow, QStringLiteral("1"));
+    return result;
+}
+
+JobResult ExportLabels(TDocument& document, const OutputPlan& plan, const ExportOptions& options,
+                       const RecordLoader& loadRecord, const ProgressReport& progress) {
+    JobResult result;
+    const QFileInfo folder(options.Folder);
+    if (!folder.isDir())
+        throw OutputError(
+            QStringLiteral("The output folder %1 does not exist.").arg(options.Folder));
+    if (!folder.isWritable())
+        throw OutputError(
+            QStringLiteral("The output folder %1 cannot be written to.").arg(options.Folder));
+    const QDir dir(folder.absoluteFilePath());
+    const TPageOptions& page = *document.PageOptions();
+    const TUnitType unit = document.UnitType();
+    const bool pdf = options.Format == ExportFormat::Pdf;
+    const int dpi = std::clamp(options.Dpi, 20, 2400);
+    ExportMode mode = options.Mode;
+    if (!pdf && mode == ExportMode::AllPagesOneFile)
+        mode = ExportMode::PagePerFile;
+
+    int previousRow = -1;
+    // Loads the entry's record when its row changes (always as copy "1"); false for an empty
+    // cell.
+    auto load = [&](int index) {
+        const PlanEntry entry = plan.EntryAt(index, options.CurrentRow);
+        if (entry.Row <= 0)
+            return false;
+        if (entry.Row != previousRow) {
+            if (loadRecord)
+                loadRecord(entry.Row, QStringLiteral("1"));
+            previousRow = entry.Row;
+        }
+        return true;
+    };
+    auto write = [&](const QString& path) { result.Files.append(path); };
+    auto report = [&](int done) {
+        if (progress && !progress(done, plan.Count)) {
+            result.Stopped = true;
+            return false;
+        }
+        return true;
+    };
+
+    const double labelW = InchOf(unit, page.LabelWidth());
+    const double labelH = InchOf(unit, page.LabelHeight());
+    const double paperW = InchOf(unit, page.PaperWidth());
+    const double paperH = InchOf(unit, page.PaperHeight());
+
+    if (mode == ExportMode::LabelPerFile) {
+        QString suffix;
+        for (int n = 1; n <= plan.Count; ++n) {
+            const PlanEntry entry = plan.EntryAt(n - 1, options.CurrentRow);
+            const int before = previousRow;
+            if (load(n - 1) && entry.Row != before && options.NameOfRow)
+                suffix = options.NameOfRow(entry.Row).trimmed();
+            const QString path = dir.filePath(LabelFileName(n, suffix, options.Format));
+            if (pdf) {
+                auto writer = NewPdf(path, labelW, labelH);
+                QPainter painter;
+                if (!painter.begin(writer.get()))
+                    throw OutputError(QStringLiteral("Cannot write %1.").arg(path));
+                PaintDocumentToCanvas(document, painter, 0, 0, 1.0f);
+                painter.end();
+            } else {
+                QImage image = NewBitmap(labelW, labelH, dpi);
+                {
+                    QPainter painter(&image);
+                    PaintDocumentToCanvas(document, painter, 0, 0, static_cast<float>(dpi / 96.0));
+                }
+                image.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
+                image.setDotsPerMeterY(static_cast<int>(std::lround(dpi / 0.0254)));
+                if (!SaveImageFile(image, path))
+                    throw OutputError(QStringLiteral("Cannot write %1.").arg(path));
+            }
+            write(path);
+            ++result.Labels;
+            ++result.Pages;
+            if (!report(n))
+                break;
+        }
+        return result;
+    }
+
+    const int perPage = std::max(page.Rows() * page.Cols(), 1);
+    const float scale = pdf ? 1.0f : static_cast<float>(dpi / 96.0);
+    std::unique_ptr<QPdfWriter> writer;
+    QImage bitmap;
+    QPainter painter;
+    int pageNumber = 0;
+    const bool onePdf = mode == ExportMode::AllPagesOneFile;
+    QString onePdfPath;
+
+    auto beginPage = [&](int number) {
+        pageNumber = number;
+        if (pdf) {
+            if (!writer) {
+                const QString path = onePdf ? dir.filePath(AllPagesFileName())
+                                            : dir.filePath(PageFileName(number, options.Format));
+                writer = NewPdf(path, paperW, paperH);
+                if (onePdf)
+                    onePdfPath = path;
+                if (!painter.begin(writer.get()))
+                    throw OutputError(QStringLiteral("Cannot write %1.").arg(path));
+            } else {
+                writer->newPage();
+            }
+        } else {
+            bitmap = NewBitmap(paperW, paperH, dpi);
+            if (!painter.begin(&bitmap))
+                throw OutputError(QStringLiteral("Cannot draw page %1.").arg(number));
+        }
+        painter.save();
+        auto g = UnitContext(painter, unit, scale);
+        DrawHeaderFooter(painter, page, number, QPointF(0, 0), scale);
+        g.reset();
+        painter.restore();
+    };
+    auto finishPage = [&]() {
+        if (pdf) {
+            if (!onePdf) {
+                painter.end();
+                writer.reset();
+                write(dir.filePath(PageFileName(pageNumber, options.Format)));
+            }
+        } else {
+            painter.end();
+            const QString path = dir.filePath(PageFileName(pageNumber, options.Format));
+            bitmap.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
+            bitmap.setDotsPerMeterY(static_cast<int>(std::lround(dpi / 0.0254)));
+            if (!SaveImageFile(bitmap, path))
+                throw OutputError(QStringLiteral("Cannot write %1.").arg(path));
+            write(path);
+        }
+        ++result.Pages;
+    };
+
+    beginPage(1);
+    for (int a = 0; a < plan.Count; ++a) {
+        if (a > 0 && a % perPage == 0) {
+            finishPage();
+            beginPage(a / perPage + 1);
+        }
+        if (load(a)) {
+            const QPointF cell = page.GetLabelPosByIndex(a);
+            PaintDocumentToCanvas(document, painter, cell.x(), cell.y(), scale);
+            ++result.Labels;
+        }
+        if (!report(a + 1))
+            break;
+    }
+    finishPage();
+    if (onePdf) {
+        painter.end();
+        writer.reset();
+        write(onePdfPath);
+        result.Pages = pageNumber;
+    }
+    return result;
+}
+
+} // namespace strellis::output
