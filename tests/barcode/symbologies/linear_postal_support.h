@@ -58,8 +58,12 @@ inline QString ModuleRow(const barcode::TBars& bars, double module = kModule) {
 
 inline QString ZintRow(int symbology, const std::string& data,
                        const zint_symbol_config& config = {}) {
+    // zint may count a light module after the last bar; it is not part of the bars.
     const QStringList rows = ZintModules(symbology, data, config);
-    return rows.isEmpty() ? QString() : rows.first();
+    QString row = rows.isEmpty() ? QString() : rows.first();
+    while (row.endsWith(QLatin1Char('0')))
+        row.chop(1);
+    return row;
 }
 
 // Decodes with zxing-cpp; Code 39 full ASCII is read as such when `extended` is set.
