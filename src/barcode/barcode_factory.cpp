@@ -262,14 +262,20 @@ void TBarcodeFactory::SetBorderColor(quint32 value) {
     Assign(BorderColor, value, false);
 }
 void TBarcodeFactory::SetBarHeight(double value) {
+    if (value == BarHeight)
+        return;
     RequirePositive(value);
     Assign(BarHeight, value, true);
 }
 void TBarcodeFactory::SetBarWidth(double value) {
+    if (value == BarWidth)
+        return;
     RequirePositive(value);
     Assign(BarWidth, value, true);
 }
 void TBarcodeFactory::SetBarRatio(double value) {
+    if (value == BarRatio)
+        return;
     RequirePositive(value);
     Assign(BarRatio, value, true);
 }
@@ -289,6 +295,8 @@ void TBarcodeFactory::SetRotateDegree(TRotateDegree value) {
 }
 
 void TBarcodeFactory::SetQuietZoneWidth(double value) {
+    if (value == QuietZoneWidth)
+        return;
     if (value < 0)
         throw BarcodePropertyError(QString::fromLatin1(messages::kZeroOrGreater));
     Assign(QuietZoneWidth, value, true);
@@ -332,10 +340,14 @@ void TBarcodeFactory::SetBottomMargin(double value) {
     Assign(BottomMargin, value, false);
 }
 void TBarcodeFactory::SetWidth(double value) {
+    if (value == Width)
+        return;
     RequirePositive(value);
     Assign(Width, value, false);
 }
 void TBarcodeFactory::SetHeight(double value) {
+    if (value == Height)
+        return;
     RequirePositive(value);
     Assign(Height, value, false);
 }
@@ -360,6 +372,8 @@ void TBarcodeFactory::SetBearerBarStyle(TBearerBarStyle value) {
     Assign(BearerBarStyle, value, true);
 }
 void TBarcodeFactory::SetBearerBarWidth(double value) {
+    if (value == BearerBarWidth)
+        return;
     RequirePositive(value);
     Assign(BearerBarWidth, value, true);
 }
@@ -418,6 +432,10 @@ QString TBarcodeFactory::GetValidSuppDigits(const QString& value) const {
 }
 
 void TBarcodeFactory::SetEanUpcSupplementCode(const QString& value) {
+    // Compare first: the stored value is taken back as it is (the default "0" fails the
+    // pattern).
+    if (value == EanUpcSupplementCode)
+        return;
     if (!Matches(QStringLiteral("^(\\d{2}|\\d{5})$"), value))
         throw BarcodePropertyError(QString::fromLatin1(messages::kSupplementCode));
     Assign(EanUpcSupplementCode, GetValidSuppDigits(value), true);
@@ -430,6 +448,8 @@ void TBarcodeFactory::SetUspsFIM(TUspsFIMMode value) {
     Assign(UspsFIM, value, true);
 }
 void TBarcodeFactory::SetUspsHorizontalBarsCount(int value) {
+    if (value == UspsHorizontalBarsCount)
+        return;
     if (value <= 0)
         throw BarcodePropertyError(QString::fromLatin1(messages::kIntegerGreaterThanZero));
     Assign(UspsHorizontalBarsCount, value, true);
@@ -441,14 +461,20 @@ void TBarcodeFactory::SetPostal4StateAddStartStopChar(bool value) {
     Assign(Postal4StateAddStartStopChar, value, true);
 }
 void TBarcodeFactory::SetPharmacodeThinBarWidth(double value) {
+    if (value == PharmacodeThinBarWidth)
+        return;
     RequirePositive(value);
     Assign(PharmacodeThinBarWidth, value, false);
 }
 void TBarcodeFactory::SetPharmacodeThickBarWidth(double value) {
+    if (value == PharmacodeThickBarWidth)
+        return;
     RequirePositive(value);
     Assign(PharmacodeThickBarWidth, value, false);
 }
 void TBarcodeFactory::SetPharmacodeBarsSpacing(double value) {
+    if (value == PharmacodeBarsSpacing)
+        return;
     RequirePositive(value);
     Assign(PharmacodeBarsSpacing, value, false);
 }
@@ -469,11 +495,15 @@ void TBarcodeFactory::SetSegmentsPerRow(int value) {
     Assign(SegmentsPerRow, stored, false);
 }
 void TBarcodeFactory::SetPdf417Columns(int value) {
+    if (value == Pdf417Columns)
+        return;
     if (value < 0 || value > 30)
         throw BarcodePropertyError(QString::fromLatin1(messages::kPdf417Columns));
     Assign(Pdf417Columns, value, true);
 }
 void TBarcodeFactory::SetPdf417Rows(int value) {
+    if (value == Pdf417Rows)
+        return;
     if (value != 0 && (value < 3 || value > 90))
         throw BarcodePropertyError(QString::fromLatin1(messages::kPdf417Rows));
     Assign(Pdf417Rows, value, false);
@@ -491,6 +521,8 @@ void TBarcodeFactory::SetPdf417Micro(bool value) {
     Assign(Pdf417Micro, value, true);
 }
 void TBarcodeFactory::SetPdf417SegmentIndex(int value) {
+    if (value == Pdf417SegmentIndex)
+        return;
     if (Pdf417SegmentCount > 0 && value >= Pdf417SegmentCount)
         throw BarcodePropertyError(QString::fromLatin1(messages::kPdf417SegmentIndexCount));
     if (value < 0 || value > 99998)
@@ -498,16 +530,22 @@ void TBarcodeFactory::SetPdf417SegmentIndex(int value) {
     Assign(Pdf417SegmentIndex, value, false);
 }
 void TBarcodeFactory::SetPdf417SegmentCount(int value) {
+    if (value == Pdf417SegmentCount)
+        return;
     if (value > 99999)
         throw BarcodePropertyError(QString::fromLatin1(messages::kPdf417SegmentCount));
     Assign(Pdf417SegmentCount, value, false);
 }
 void TBarcodeFactory::SetPdf417FileId(const QString& value) {
+    if (value == Pdf417FileId)
+        return;
     if (!Matches(QStringLiteral("\\b([0-8][0-9][0-9])+\\b"), value))
         throw BarcodePropertyError(QString::fromLatin1(messages::kPdf417FileId));
     Assign(Pdf417FileId, value, false);
 }
 void TBarcodeFactory::SetPdf417AspectRatio(double value) {
+    if (value == Pdf417AspectRatio)
+        return;
     if (value < 0 || value > 1)
         throw BarcodePropertyError(QString::fromLatin1(messages::kPdf417AspectRatio));
     Assign(Pdf417AspectRatio, value, false);
@@ -541,6 +579,8 @@ void TBarcodeFactory::SetMaxiCodeCountryCode(const QString& value) {
     Assign(MaxiCodeCountryCode, value, true);
 }
 void TBarcodeFactory::SetDataMatrixModuleSize(double value) {
+    if (value == DataMatrixModuleSize)
+        return;
     RequirePositive(value);
     Assign(DataMatrixModuleSize, value, false);
 }
@@ -557,6 +597,8 @@ void TBarcodeFactory::SetDataMatrixGS1Mode(bool value) {
     Assign(DataMatrixGS1Mode, value, true);
 }
 void TBarcodeFactory::SetQRCodeModuleSize(double value) {
+    if (value == QRCodeModuleSize)
+        return;
     RequirePositive(value);
     Assign(QRCodeModuleSize, value, false);
 }

@@ -43,6 +43,7 @@ public:
     int Size() const { return FSize; }
     bool Module(int row, int col) const { return FModules[row * FSize + col] != 0; }
     bool IsFunction(int row, int col) const { return FFunction[row * FSize + col] != 0; }
+    void SetModule(int row, int col, bool dark) { Set(row, col, dark, false); }
 
     void DrawFunctionPatterns();
     void PlaceCodewords(const QVector<int>& codewords);
