@@ -82,7 +82,9 @@ PdfInfo ReadPdfInfo(const QString& file) {
     p.start("pdfinfo", {file});
     EXPECT_TRUE(p.waitForFinished(30000));
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    EXPECT_EQ(p.exitCode(), 0) << out.toStdString() << p.readAllStandardError().toStdString();
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 0) << out.toStdString() << err.toStdString();
+    EXPECT_FALSE(err.contains("Error")) << err.toStdString();
     PdfInfo info;
     const auto pages = QRegularExpression(R"(Pages:\s+(\d+))").match(out);
     if (pages.hasMatch())
@@ -233,6 +235,10 @@ TEST_F(PrintingTest, JobWrittenToFileHasThePaperOfThePageOptions) {
         EXPECT_EQ(info.pages, tc.pages);
         EXPECT_NEAR(info.widthPt, tc.width * kPtPerMM, 1);
         EXPECT_NEAR(info.heightPt, tc.height * kPtPerMM, 1);
+        // The pages are written once; the copy count travels as the file's print preset.
+        QFile pdf(file);
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(pdf.readAll().contains("/ViewerPreferences << /NumCopies 2 >>"));
     }
     EXPECT_TRUE(printers->jobs.isEmpty()) << "a job with an output file goes to no printer";
 }
@@ -379,6 +385,9 @@ TEST(PrintingWithoutPrinter, EmptyListAndNoJob) {
     printer.EndDoc();
     const PdfInfo info = ReadPdfInfo(dir.filePath("out.pdf"));
     EXPECT_EQ(info.pages, 1);
+    QFile pdf(dir.filePath("out.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(pdf.readAll().contains("/NumCopies")) << "one copy needs no preset";
     EXPECT_NEAR(info.widthPt, 210 * kPtPerMM, 1);
     cupsSetServer(nullptr);
     SetPrinterBackend(nullptr);

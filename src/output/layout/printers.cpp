@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -19,6 +20,53 @@ std::unique_ptr<TPrinterBackend>& BackendSlot() {
 }
 
 constexpr int kDefaultResolution = 600;
+
+// A PDF has no driver to make copies, so a file job records its copy count the way PDF does:
+// the catalog's viewer preference /NumCopies, which print dialogs take as their default. It
+// is added as an incremental update (a new catalog object, xref section and trailer) so the
+// pages written by the PDF writer stay untouched. False when the file is not laid out as
+// expected.
+bool AddCopyCountToPdf(const QString& fileName, int copies) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray pdf = file.readAll();
+    const QString text = QString::fromLatin1(pdf);
+
+    static const QRegularExpression catalogRe(
+        QStringLiteral("(\\d+) 0 obj\\s*(<<(?:(?!endobj).)*?/Type\\s*/Catalog.*?>>)\\s*endobj"),
+        QRegularExpression::DotMatchesEverythingOption);
+    QRegularExpressionMatch catalog;
+    for (auto it = catalogRe.globalMatch(text); it.hasNext();)
+        catalog = it.next(); // the last catalog is the one in force
+    static const QRegularExpression trailerRe(
+        QStringLiteral("trailer\\s*(<<.*?>>)\\s*startxref\\s*(\\d+)"),
+        QRegularExpression::DotMatchesEverythingOption);
+    QRegularExpressionMatch trailer;
+    for (auto it = trailerRe.globalMatch(text); it.hasNext();)
+        trailer = it.next();
+    if (!catalog.hasMatch() || !trailer.hasMatch())
+        return false;
+
+    QString dict = catalog.captured(2).trimmed();
+    dict.chop(2); // the closing ">>"
+    dict += QStringLiteral("/ViewerPreferences << /NumCopies %1 >>\n>>").arg(copies);
+    QString trailerDict = trailer.captured(1).trimmed();
+    trailerDict.chop(2);
+    trailerDict += QStringLiteral("/Prev %1\n>>").arg(trailer.captured(2));
+
+    QByteArray update = "\n";
+    const qint64 objectOffset = pdf.size() + update.size();
+    update += QStringLiteral("%1 0 obj\n%2\nendobj\n").arg(catalog.captured(1), dict).toLatin1();
+    const qint64 xrefOffset = pdf.size() + update.size();
+    update += QStringLiteral("xref\n%1 1\n%2 00000 n \ntrailer\n%3\nstartxref\n%4\n%%EOF\n")
+                  .arg(catalog.captured(1))
+                  .arg(objectOffset, 10, 10, QLatin1Char('0'))
+                  .arg(trailerDict)
+                  .arg(xrefOffset)
+                  .toLatin1();
+    return file.seek(pdf.size()) && file.write(update) == update.size();
+}
 
 } // namespace
 
@@ -306,6 +354,9 @@ void TAdvPrinter::EndDoc() {
     if (FPrintToFile) {
         FOutput->close();
         FOutput.reset();
+        if (FJobMode.Copies > 1 && !AddCopyCountToPdf(FOutputFilename, FJobMode.Copies))
+            throw TPrinterError(
+                QStringLiteral("Cannot record the copy count in \"%1\"").arg(FOutputFilename));
         return;
     }
     FSpool->flush();

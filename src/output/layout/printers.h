@@ -131,7 +131,8 @@ public:
 
     // Print job. BeginDoc raises TPrinterError without a printer (unless printing to file) or
     // when the output cannot be opened. With PrintToFile the job goes into OutputFilename as
-    // PDF and nothing is sent to a printer.
+    // PDF and nothing is sent to a printer; more than one copy is recorded in the file as its
+    // print preset (/NumCopies), the pages are not repeated.
     void BeginDoc();
     void NewPage();
     void EndDoc();
