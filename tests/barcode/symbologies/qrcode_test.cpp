@@ -183,6 +183,36 @@ TEST(QRCodeTest, ModulesMatchLibzintWithTheSameMask) {
     }
 }
 
+TEST(QRCodeTest, MaskScoreRules) {
+    // All light 21 x 21: runs 42 x (21 - 2), 2x2 blocks 400 x 3, no finder-like pattern,
+    // 0 % dark: d = 50, k = 9.
+    TQRBitMap light(1);
+    EXPECT_EQ(light.Penalty(), 42 * 19 + 400 * 3 + 90);
+
+    // Dark, light, dark, dark, dark, light, dark at the start of row 0 (edge before, light
+    // after): row runs 14 light (+12) and 20 light rows (+19 each); columns with a dark top
+    // module have a light run of 20 (+18), the others 21 (+19); 393 light 2x2 blocks; one
+    // finder-like pattern; 5 dark modules are 1 %: k = 9.
+    TQRBitMap pattern(1);
+    for (int col : {0, 2, 3, 4, 6})
+        pattern.SetModule(0, col, true);
+    EXPECT_EQ(pattern.Penalty(), (12 + 20 * 19) + (5 * 18 + 16 * 19) + 393 * 3 + 40 + 90);
+
+    // Checkerboard: no runs, no blocks, 221 of 441 dark is 50 %. Lightening row 1 at the
+    // columns 1 and 3 makes a light run of five (scores nothing), at column 5 too a run of
+    // seven (cols 0-6, scores 5).
+    TQRBitMap runs(1);
+    for (int row = 0; row < 21; ++row)
+        for (int col = 0; col < 21; ++col)
+            runs.SetModule(row, col, (row + col) % 2 == 0);
+    EXPECT_EQ(runs.Penalty(), 0);
+    runs.SetModule(1, 1, false);
+    runs.SetModule(1, 3, false);
+    EXPECT_EQ(runs.Penalty(), 0);
+    runs.SetModule(1, 5, false);
+    EXPECT_EQ(runs.Penalty(), 5);
+}
+
 TEST(QRCodeTest, CapacityTable) {
     const int expected[4][2] = {{19, 2956}, {16, 2334}, {13, 1666}, {9, 1276}};
     for (int level = 0; level < 4; ++level) {
