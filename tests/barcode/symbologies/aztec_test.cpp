@@ -90,16 +90,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AztecCode, AutomaticSizeGrowsFromCompactToFull) {
     EXPECT_EQ(Build(QStringLiteral("ABC")).rows, 15);
     int previous = 0;
-    bool sawFull = false;
     for (int length : {10, 40, 80, 120, 300, 1000, 3000}) {
         const Built built = Build(QString(length, QLatin1Char('5')), 1);
         ASSERT_GT(built.rows, 0) << length;
         EXPECT_GE(built.rows, previous);
         previous = built.rows;
-        sawFull = sawFull || built.rows > 27 || built.rows == 19 + 0;
         EXPECT_TRUE(Decode(built.bars).ok) << length;
     }
     EXPECT_GT(previous, 27);
+    // 485 bits still fit the largest compact symbol (520 at level 1); 565 bits skip to the
+    // smallest full-range symbol that holds them (4 layers, 616 bits), not to full 1-3.
+    EXPECT_EQ(Build(QString(120, QLatin1Char('5')), 1).rows, 27);
+    EXPECT_EQ(Build(QString(140, QLatin1Char('5')), 1).rows, 31);
 }
 
 TEST(AztecCode, PreferredSizeGivesTheNamedSymbol) {
@@ -179,6 +181,30 @@ TEST(AztecCode, RunesMatchTheReferenceEncoder) {
         const QStringList ours = DumpModules(built.bars, kModule);
         const QStringList zint = testing::ZintModules(BARCODE_AZRUNE, std::to_string(value));
         EXPECT_EQ(ours, zint) << value;
+    }
+}
+
+// Upper-case text leaves no encodation choice, so compact and full-range symbols (with the
+// reference grid from 31 modules on) must equal libzint's at the same level.
+TEST(AztecCode, SymbolsMatchTheReferenceEncoderForPlainText) {
+    struct Case {
+        QString data;
+        int level;
+    };
+    const Case cases[] = {{QStringLiteral("ABC"), 1},
+                          {QStringLiteral("HELLO WORLD"), 2},
+                          {QStringLiteral("AZTEC CODE SYMBOLOGY"), 3},
+                          {QString(60, QLatin1Char('X')), 2},
+                          {QString(300, QLatin1Char('Q')), 1},
+                          {QString(600, QLatin1Char('M')), 4}};
+    for (const Case& c : cases) {
+        const Built built = Build(c.data, c.level);
+        testing::zint_symbol_config config;
+        config.option1 = c.level;
+        const QStringList zint = testing::ZintModules(BARCODE_AZTEC, c.data.toStdString(), config);
+        ASSERT_FALSE(zint.isEmpty());
+        EXPECT_EQ(built.rows, zint.size()) << c.data.size();
+        EXPECT_EQ(DumpModules(built.bars, kModule), zint) << c.data.size();
     }
 }
 
