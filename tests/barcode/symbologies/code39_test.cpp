@@ -194,3 +194,19 @@ TEST(Postal39, DanishAndFrenchCheckCharacters) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Code39, LengthsInMillimetresReachTheEncoderInInches) {
+    const BuiltSymbol inch = BuildSymbol(bsCode39, QStringLiteral("MM"));
+    const BuiltSymbol mm = BuildSymbol(bsCode39, QStringLiteral("MM"), [](TBarcodeFactory& f) {
+        f.BarcodeUnit = buMillimeter;
+        f.BarWidth = kModule * 25.4;
+        f.BarHeight = 0.3 * 25.4;
+    });
+    EXPECT_EQ(ModuleRow(mm.bars), ModuleRow(inch.bars));
+    ASSERT_FALSE(mm.bars.BarList.isEmpty());
+    EXPECT_NEAR(mm.bars.BarList.first().FBarHeight, 0.3, 1e-9);
+}
+
+} // namespace

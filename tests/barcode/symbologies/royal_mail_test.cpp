@@ -55,3 +55,21 @@ TEST(RoyalMail, KixAndSwitches) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(RoyalMail, LengthsInCentimetresReachTheEncoderInInches) {
+    const BuiltSymbol cm = BuildSymbol(bsRoyalMail, QStringLiteral("AB1"), [](TBarcodeFactory& f) {
+        f.BarcodeUnit = buCentimeter;
+        f.BarWidth = kModule * 2.54;
+        f.BarHeight = 0.3 * 2.54;
+    });
+    const BuiltSymbol inch = BuildSymbol(bsRoyalMail, QStringLiteral("AB1"));
+    ASSERT_EQ(cm.bars.BarList.size(), inch.bars.BarList.size());
+    for (int i = 0; i < cm.bars.BarList.size(); ++i) {
+        EXPECT_NEAR(cm.bars.BarList[i].FOffsetX, inch.bars.BarList[i].FOffsetX, 1e-9);
+        EXPECT_NEAR(cm.bars.BarList[i].FBarHeight, inch.bars.BarList[i].FBarHeight, 1e-9);
+    }
+}
+
+} // namespace
