@@ -330,17 +330,27 @@ private:
             }
             if (values.size() % 3 == 2)
                 values << 0;
-            EmitTriples(values, static_cast<int>(values.size()));
             if (pos < n) {
-                cw << kUnlatch;
-                mode = mASCII;
-                asciiUntil = n;
+                LeaveTriples(values, n);
+                return;
             }
-            return; // otherwise the unlatch, when room is left, comes with the padding
+            EmitTriples(values, static_cast<int>(values.size()));
+            return; // the unlatch, when room is left, comes with the padding
         }
-        EmitTriples(values, static_cast<int>(values.size()));
-        cw << kUnlatch;
+        LeaveTriples(values, asciiUntil);
+    }
+
+    // Writes the triples and returns to ASCII; a run left without any value takes its
+    // latch back instead of adding an unlatch.
+    void LeaveTriples(const QVector<int>& values, int asciiEnd) {
+        if (values.isEmpty())
+            cw.removeLast();
+        else {
+            EmitTriples(values, static_cast<int>(values.size()));
+            cw << kUnlatch;
+        }
         mode = mASCII;
+        asciiUntil = std::max(asciiUntil, asciiEnd);
     }
 
     void FlushEdifact(QVector<int>& values, bool unlatch) {
@@ -363,30 +373,40 @@ private:
 
     void RunEdifact() {
         const int runStart = pos;
+        const qsizetype latchEnd = cw.size();
         QVector<int> values;
+        // Back to ASCII at a group boundary; a run that wrote nothing takes its latch back.
+        auto leaveAligned = [&](int asciiEnd) {
+            if (cw.size() == latchEnd) {
+                cw.removeLast();
+            } else {
+                edifactUnlatchAt = static_cast<int>(cw.size());
+                FlushEdifact(values, true);
+            }
+            mode = mASCII;
+            asciiUntil = std::max(asciiUntil, asciiEnd);
+        };
         while (true) {
             if (pos == n) {
                 if (!values.isEmpty()) {
-                    // The last one to three characters go to ASCII after an unlatch that
-                    // ends the last full group.
+                    // The last one to three characters go to ASCII.
                     pos -= static_cast<int>(values.size());
                     values.clear();
-                    edifactUnlatchAt = static_cast<int>(cw.size());
-                    FlushEdifact(values, true);
-                    mode = mASCII;
-                    asciiUntil = n;
+                    leaveAligned(n);
                 }
                 return; // a full last group: the unlatch, when needed, comes with the padding
             }
             const int c = in[pos];
             if ((pos != runStart && LookAhead(in, pos, mEdifact) != mEdifact) ||
                 !IsEdifactNative(c)) {
-                if (values.isEmpty())
-                    edifactUnlatchAt = static_cast<int>(cw.size());
-                FlushEdifact(values, true);
-                mode = mASCII;
-                if (!IsEdifactNative(c))
-                    asciiUntil = pos + 1;
+                const int asciiEnd = IsEdifactNative(c) ? 0 : pos + 1;
+                if (values.isEmpty()) {
+                    leaveAligned(asciiEnd);
+                } else {
+                    FlushEdifact(values, true);
+                    mode = mASCII;
+                    asciiUntil = std::max(asciiUntil, asciiEnd);
+                }
                 return;
             }
             values << (c & 0x3F);
