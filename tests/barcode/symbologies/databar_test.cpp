@@ -141,6 +141,29 @@ TEST(DataBarStackedOmnidirectional, MatchesLibzintAndDecodes) {
     }
 }
 
+TEST(DataBarStackedOmnidirectional, WidthAdjustmentWidensSeparatorRuns) {
+    auto plain = Build<TRss14StackedOmnidirectional>(QStringLiteral("2001234567890"));
+    auto adjusted = std::make_unique<TRss14StackedOmnidirectional>();
+    adjusted->BarWidth = kModule;
+    adjusted->BarHeight = 34 * kModule;
+    adjusted->BarWidthAdjustment = 0.002;
+    adjusted->SetCode(QStringLiteral("2001234567890"));
+    adjusted->MakeBarcode();
+    ASSERT_EQ(adjusted->Bars.BarList.size(), plain->Bars.BarList.size());
+    for (int i = 0; i < plain->Bars.BarList.size(); ++i) {
+        const TBar& a = adjusted->Bars.BarList[i];
+        const TBar& p = plain->Bars.BarList[i];
+        EXPECT_NEAR(a.FBarWidth, p.FBarWidth + 0.002, 1e-9);
+        if (p.FBarHeight > 2 * kModule)
+            continue;
+        // The outer separator rows also grow towards their symbol row, the middle one not.
+        const bool middle = qAbs(p.FOffsetY - 35 * kModule) < 1e-9;
+        EXPECT_NEAR(a.FBarHeight, p.FBarHeight + (middle ? 0 : 0.002), 1e-9);
+        if (qAbs(p.FOffsetY - 34 * kModule) < 1e-9)
+            EXPECT_NEAR(a.FOffsetY, p.FOffsetY - 0.002, 1e-9);
+    }
+}
+
 TEST(DataBarLimited, MatchesLibzintAndRefusesLargeValues) {
     for (const char* data : {"1", "123", "0950110153001", "1999999999999", "1234567890123"}) {
         auto encoder = Build<TRssLimited>(QString::fromLatin1(data));
@@ -176,6 +199,23 @@ TEST(DataBarExpanded, DecodesEveryEncodationMethod) {
     for (const Case& c : cases) {
         auto encoder = Build<TRssExpanded>(QString::fromLatin1(c.data));
         EXPECT_EQ(Decode(*encoder, "DataBarExpanded"), c.decoded) << c.data;
+    }
+}
+
+TEST(DataBarExpanded, GtinsOfEveryLength) {
+    // GTIN-8, -12, -13 and -14, each as the 14 digits of (01); the indicator digit 9 with a
+    // weight selects a compressed method. zxing-cpp does not read a symbol holding (01)
+    // alone, so that one is compared with libzint.
+    const char* gtins[] = {"00000096385074", "00614141000418", "05901234123457", "10614141000415",
+                           "98765432109213"};
+    for (const char* gtin : gtins) {
+        const QString data = QStringLiteral("(01)") + QString::fromLatin1(gtin);
+        EXPECT_EQ(OurRows(*Build<TRssExpanded>(data)),
+                  ZintRows(BARCODE_DBAR_EXP, "[01]" + std::string(gtin)));
+        for (const QString& more : {QStringLiteral("(10)LOT7"), QStringLiteral("(3103)001250")}) {
+            const QString full = data + more;
+            EXPECT_EQ(Decode(*Build<TRssExpanded>(full), "DataBarExpanded"), full.toStdString());
+        }
     }
 }
 
@@ -222,6 +262,14 @@ TEST(DataBarExpandedStacked, MatchesLibzintForSegmentsPerRow) {
             EXPECT_EQ(OurRows(*encoder), ZintRows(BARCODE_DBAR_EXPSTK, c[1], segments / 2))
                 << c[0] << " with " << segments << " segments per row";
         }
+    }
+}
+
+TEST(DataBarExpandedStacked, Decodes) {
+    const QString data = QStringLiteral("(01)98898765432106(15)991231(10)LOT-42(21)SN77");
+    for (int segments : {2, 4, 6, 8}) {
+        auto encoder = Build<TRssExpandedStacked>(data, segments);
+        EXPECT_EQ(Decode(*encoder, "DataBarExpanded"), data.toStdString()) << segments;
     }
 }
 
