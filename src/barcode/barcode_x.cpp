@@ -572,6 +572,17 @@ QSizeF TBarcodeX::GetFullDrawingSize() {
     return box;
 }
 
+void TBarcodeX::DrawWhole(QPainter* painter, QPointF pos, double scale) {
+    UpdateBarcode();
+    // The text below turns with the symbol: to the left at 90 degrees, above at 180.
+    const double below = FPainter.GetHeightBelow(&FFactory) / FFactory.ToInch(1.0);
+    if (FFactory.RotateDegree == rdDegree90)
+        pos.rx() += below;
+    else if (FFactory.RotateDegree == rdDegree180)
+        pos.ry() += below;
+    DrawOnCanvas(painter, pos, scale);
+}
+
 void TBarcodeX::DrawFull(QPainter* painter, QPointF pos, QSizeF area, double pageScale) {
     if (!painter)
         return;

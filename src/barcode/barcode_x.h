@@ -287,6 +287,9 @@ public:
     // The outer box grown by the text drawn below the bars (which the box leaves out, since
     // the barcode element reserves that room itself): everything DrawOnCanvas paints.
     QSizeF GetFullDrawingSize();
+    // DrawOnCanvas at `pos` (BarcodeUnit) moved so that everything, the text below the bars
+    // included, lies inside GetFullDrawingSize from `pos` for every rotation.
+    void DrawWhole(QPainter* painter, QPointF pos, double scale = 1.0);
 
     // Pattern check of the data (Code when empty); sets PaintErrorSign to the negation.
     bool IsCodeValid(const QString& code = QString());

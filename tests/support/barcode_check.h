@@ -63,10 +63,7 @@ inline QImage RenderComponent(barcode::TBarcodeX& component, double dpi = 300,
     QPainter painter(&image);
     const double unit = component.Options().ToInch(1.0); // inches per BarcodeUnit
     const QPointF pos(quietInches / unit, quietInches / unit);
-    if (scale == 1.0)
-        component.DrawOnCanvas(&painter, pos);
-    else
-        component.DrawOnCanvas(&painter, pos, scale);
+    component.DrawWhole(&painter, pos, scale);
     painter.end();
     return image;
 }

@@ -55,7 +55,7 @@ int Fail(const QString& message, int status) {
 // Draws the component with `marginInches` of light margin at `dpi` onto `painter`.
 void DrawWithMargin(TBarcodeX& component, QPainter& painter, double marginInches) {
     const double unit = component.Options().ToInch(1.0);
-    component.DrawOnCanvas(&painter, QPointF(marginInches / unit, marginInches / unit));
+    component.DrawWhole(&painter, QPointF(marginInches / unit, marginInches / unit));
 }
 
 bool WritePng(TBarcodeX& component, const QString& path, double dpi, double marginInches,
