@@ -231,6 +231,52 @@ TEST(Language, DictionariesFollowTheLanguage) {
     EXPECT_EQ(language.Language(), English);
 }
 
+TEST(Language, IncompleteTablesKeepWhatTheyLack) {
+    // English is built in; "French" here is a table with a partial [Properties] section, a
+    // [Messages] section naming no message, and no [Information].
+    const auto source = [](TLanguageType language) -> QByteArray {
+        if (language == English)
+            return BuiltInLanguageTable(English);
+        if (language == French)
+            return "\xEF\xBB\xBF[Properties]\r\nproLabelWidth = Largeur \r\n"
+                   "proOutputOrderHTL=En haut à gauche\r\nproNoSuchCaption=x\r\n"
+                   "[Messages]\r\npmErr_Bogus=ignored\r\n";
+        if (language == German)
+            return "[Information]\r\nSoftware Name=Etiketten 7\r\n[Messages]\r\n"
+                   "pmInfo_Input=Eingabe\r\n";
+        return QByteArray();
+    };
+    TLanguage language({}, source);
+    EXPECT_EQ(
+        language.OutputOrderTexts(),
+        QStringList({"Left Top, Horizontal", "Left Bottom, Horizontal", "Right Top, Horizontal",
+                     "Right Bottom, Horizontal", "Left Top, Vertical", "Left Bottom, Vertical",
+                     "Right Top, Vertical", "Right Bottom, Vertical"}));
+
+    language.SetLanguage(French);
+    // A section that is there replaces the dictionary: what it lacks reads as empty.
+    EXPECT_EQ(language.PropertyDict().size(), 2);
+    EXPECT_EQ(language.Property(proLabelWidth), "Largeur");
+    EXPECT_EQ(language.Property(proLabelHeight), "");
+    EXPECT_EQ(language.OutputOrderText(ooHLT), QString::fromUtf8("En haut à gauche"));
+    EXPECT_EQ(language.OutputOrderText(ooHLB), "HLB");
+    EXPECT_EQ(language.OutputOrderText(ooVRB), "VRB");
+    // A [Messages] section whose keys name no message leaves an empty dictionary.
+    EXPECT_TRUE(language.MessageDict().isEmpty());
+    EXPECT_EQ(language.SoftwareName(), "Tavik Strellis 7");
+
+    language.SetLanguage(German);
+    // No [Properties] section: the previous captions stay.
+    EXPECT_EQ(language.Property(proLabelWidth), "Largeur");
+    EXPECT_EQ(language.Message(pmInfo_Input), "Eingabe");
+    EXPECT_EQ(language.SoftwareName(), "Etiketten 7");
+
+    // A language without any table keeps everything.
+    language.SetLanguage(Thai);
+    EXPECT_EQ(language.Property(proLabelWidth), "Largeur");
+    EXPECT_EQ(language.Message(pmInfo_Input), "Eingabe");
+}
+
 TEST(Language, WindowsCommandsAndControlsAreTranslated) {
     QWindow main;
     main.setObjectName("Form_Main");

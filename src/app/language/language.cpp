@@ -1,6 +1,7 @@
 #include "app/language/language.h"
 
 #include "app/language/stream_ini.h"
+#include "output/layout/page_options.h"
 
 #include <QDir>
 #include <QFile>
@@ -255,7 +256,15 @@ void SplitCaptionHint(const QString& value, QString& caption, QString& hint) {
     }
 }
 
-TLanguage::TLanguage(const QList<QObject*>& windows) {
+QByteArray BuiltInLanguageTable(TLanguageType language) {
+    QFile file(LanguageTablePath(language));
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+TLanguage::TLanguage(const QList<QObject*>& windows, TLanguageTableSource source)
+    : FSource(source ? std::move(source) : TLanguageTableSource(BuiltInLanguageTable)) {
     for (QObject* window : windows)
         if (window)
             FWindows.append(window);
@@ -274,13 +283,26 @@ void TLanguage::SetLanguage(TLanguageType value) {
 }
 
 void TLanguage::LoadTable() {
-    QFile file(LanguageTablePath(FLanguage));
-    if (file.open(QIODevice::ReadOnly))
-        FTable = std::make_unique<TStreamIni>(file);
-    else
-        FTable = std::make_unique<TStreamIni>(QByteArray());
+    FTable = std::make_unique<TStreamIni>(FSource(FLanguage));
     ReadDictionary(*FTable, QStringLiteral("Properties"), kPropertyNames, FPropertyDict);
     ReadDictionary(*FTable, QStringLiteral("Messages"), kMessageNames, FMessageDict);
+}
+
+QString TLanguage::OutputOrderText(TOutputOrder order) const {
+    TGraphProperties id;
+    if (GraphPropertyFromName(OutputOrderKey(order), id)) {
+        const QString text = Property(id);
+        if (!text.isEmpty())
+            return text;
+    }
+    return OutputOrderIdent(order);
+}
+
+QStringList TLanguage::OutputOrderTexts() const {
+    QStringList texts;
+    for (int order = ooHLT; order <= ooVRB; ++order)
+        texts.append(OutputOrderText(TOutputOrder(order)));
+    return texts;
 }
 
 QString TLanguage::SoftwareName() const {

@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
+#include <functional>
 #include <memory>
 
 class QObject;
@@ -16,6 +19,7 @@ class QObject;
 namespace strellis {
 
 class TStreamIni;
+enum TOutputOrder : std::uint8_t;
 
 // Ordinals are stored in the settings; the spelling names the table resources.
 enum TLanguageType {
@@ -196,10 +200,15 @@ QString LanguageTablePath(TLanguageType language);
 // Splits "caption|hint" into its two parts, each trimmed; no "|" gives an empty hint.
 void SplitCaptionHint(const QString& value, QString& caption, QString& hint);
 
+// Bytes of a language's table; the built-in resources unless another source is given.
+using TLanguageTableSource = std::function<QByteArray(TLanguageType)>;
+QByteArray BuiltInLanguageTable(TLanguageType language);
+
 class TLanguage {
 public:
     // English, with both dictionaries filled from its table; the given windows are translated.
-    explicit TLanguage(const QList<QObject*>& windows = {});
+    explicit TLanguage(const QList<QObject*>& windows = {},
+                       TLanguageTableSource source = BuiltInLanguageTable);
     ~TLanguage();
     TLanguage(const TLanguage&) = delete;
     TLanguage& operator=(const TLanguage&) = delete;
@@ -213,6 +222,11 @@ public:
     // Safe lookups: an empty text for an identifier the table lacks.
     QString Property(TGraphProperties id) const { return FPropertyDict.value(id); }
     QString Message(TDlgMessage id) const { return FMessageDict.value(id); }
+    // Interface name of an output order; its identifier without the prefix ("HLT") when the
+    // language has no text for it.
+    QString OutputOrderText(TOutputOrder order) const;
+    // The eight names in order, for the order lists of the setup dialogs.
+    QStringList OutputOrderTexts() const;
 
     // The table of the current language (never null once constructed).
     const TStreamIni& Table() const { return *FTable; }
@@ -235,6 +249,7 @@ private:
     void LoadTable();
     void TranslateAll() const;
 
+    TLanguageTableSource FSource;
     TLanguageType FLanguage = English;
     QHash<TGraphProperties, QString> FPropertyDict;
     QHash<TDlgMessage, QString> FMessageDict;
