@@ -169,6 +169,7 @@ TEST(StreamText, RendersEveryValueKind) {
     props += Property("Bin", Written([](TBinaryWriter& w) { w.WriteBinary("\x01\xAB"); }));
     props += Property("List", Hex("01 02 01 06 01 61 00"));
     props += Property("Fill.Color", Hex("02 05"));
+    props += Property("PageOptions.PageHeaderFont.Name", Hex("06 01 41")); // length byte 31
     const QByteArray text = ObjectBinaryToText(Stream(props));
     const QByteArray expected = "object TDocument: TDocument\r\n"
                                 "  I8 = -5\r\n"
@@ -193,6 +194,7 @@ TEST(StreamText, RendersEveryValueKind) {
                                 "    1\r\n"
                                 "    'a')\r\n"
                                 "  Fill.Color = 5\r\n"
+                                "  PageOptions.PageHeaderFont.Name = 'A'\r\n"
                                 "end\r\n";
     EXPECT_EQ(text.toStdString(), expected.toStdString());
 

@@ -78,6 +78,11 @@ TValueType TBinaryReader::ReadValue() {
     return type;
 }
 
+bool TBinaryReader::EndOfList() {
+    Need(1);
+    return FData[FPos] == 0;
+}
+
 void TBinaryReader::ReadListEnd() {
     if (ReadValue() != vaNull)
         ThrowStreamError(kInvalidStreamFormat);

@@ -37,7 +37,8 @@ public:
     // The tag of the next value without consuming it, and with consuming it.
     TValueType NextValue();
     TValueType ReadValue();
-    bool EndOfList() { return NextValue() == vaNull; }
+    // True when the next byte is the 0 that ends a list (of values, properties or records).
+    bool EndOfList();
     void ReadListEnd();
 
     // Optional prefix byte of an object record: flags and, with ffChildPos, the position.
