@@ -159,8 +159,9 @@ TEST(DataBarStackedOmnidirectional, WidthAdjustmentWidensSeparatorRuns) {
         // The outer separator rows also grow towards their symbol row, the middle one not.
         const bool middle = qAbs(p.FOffsetY - 35 * kModule) < 1e-9;
         EXPECT_NEAR(a.FBarHeight, p.FBarHeight + (middle ? 0 : 0.002), 1e-9);
-        if (qAbs(p.FOffsetY - 34 * kModule) < 1e-9)
+        if (qAbs(p.FOffsetY - 34 * kModule) < 1e-9) {
             EXPECT_NEAR(a.FOffsetY, p.FOffsetY - 0.002, 1e-9);
+        }
     }
 }
 
