@@ -1,11 +1,15 @@
 // MaxiCode: symbols read back by zxing-cpp (modes 2 to 5) and compared with libzint.
+#include "barcode/barcode_factory.h"
 #include "barcode/barcode_options.h"
+#include "barcode/barcode_painter.h"
 #include "barcode/encoder_registry.h"
 #include "barcode/symbologies/maxicode.h"
 #include "support/barcode_check.h"
 
 #include <gtest/gtest.h>
 #include <zint.h>
+
+#include <QPainter>
 
 #include <cstring>
 
@@ -255,6 +259,33 @@ TEST(MaxiCode, LimitsAndSetters) {
     EXPECT_EQ(code.GetSymbolIndex(), 5);
     code.SetRatio(0.5);
     EXPECT_EQ(code.GetRatio(), 1.0);
+}
+
+// The whole path: option record, encoder, painter with hexagons and bullseye, then zxing-cpp.
+TEST(MaxiCode, PaintedSymbolDecodes) {
+    TBarcodeFactory factory;
+    factory.SetBarcodeSymbology(bsMaxiCode);
+    factory.SetDisplayCode(false);
+    factory.SetMaxiCodeMode(mxiMode3);
+    factory.SetMaxiCodeZipCode(QStringLiteral("W1A1AA"));
+    factory.SetMaxiCodeCountryCode(QStringLiteral("826"));
+    factory.SetMaxiCodeServiceClass(QStringLiteral("1"));
+    factory.SetCode(QStringLiteral("Parcel 42 of 100"));
+    factory.Update();
+    ASSERT_FALSE(factory.Bars.BarList.isEmpty());
+    constexpr double dpi = 300;
+    QImage image(static_cast<int>(1.6 * dpi), static_cast<int>(1.6 * dpi), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.scale(dpi, dpi);
+        TBarcodePainter().PaintBarcode(&factory, &painter, QPointF(0.25, 0.25), QSizeF(0, 0));
+    }
+    testing::SaveArtifact(image, QStringLiteral("maxicode_painted.png"));
+    const auto decoded = testing::DecodeImage(image, "MaxiCode");
+    ASSERT_TRUE(decoded.ok);
+    EXPECT_EQ(Latin1(decoded.text),
+              QStringLiteral("W1A1AA") + GS + "826" + GS + "001" + GS + "Parcel 42 of 100");
 }
 
 TEST(MaxiCode, GeometryAndBuilder) {
