@@ -6,6 +6,8 @@
 #include "barcode/symbologies/pdf417.h"
 #include "support/barcode_check.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 #include <zint.h>
 
@@ -215,17 +217,16 @@ TEST(MicroPdf417, ModulesMatchLibzint) {
     struct Case {
         const char* data;
         int columns;
-        int variant;
     };
     const Case cases[] = {
-        {"1234567890123", 1, 0},
-        {"1234567890123456789012345", 1, 0},
-        {"98765432109876543210987654321098765", 2, 0},
-        {"\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8a\x8b\x8c", 2, 0},
-        {"1234567890123456789012345678901234567890123456789012345678901234567890", 3, 0},
-        {"\x90\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9a\x9b\x9c\x9d\x9e\x9f\xa0\xa1", 3, 0},
-        {"314159265358979323846264338327950288419716939937510582097494459230781640", 4, 0},
-        {"\xc0\xc1\xc2\xc3\xc4\xc5\xc6\xc7\xc8\xc9\xca\xcb", 4, 0},
+        {"1234567890123", 1},
+        {"1234567890123456789012345", 1},
+        {"98765432109876543210987654321098765", 2},
+        {"\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8a\x8b\x8c", 2},
+        {"1234567890123456789012345678901234567890123456789012345678901234567890", 3},
+        {"\x90\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9a\x9b\x9c\x9d\x9e\x9f\xa0\xa1", 3},
+        {"314159265358979323846264338327950288419716939937510582097494459230781640", 4},
+        {"\xc0\xc1\xc2\xc3\xc4\xc5\xc6\xc7\xc8\xc9\xca\xcb", 4},
     };
     for (const Case& c : cases) {
         auto encoder = std::make_unique<TPDF417>();
@@ -234,8 +235,6 @@ TEST(MicroPdf417, ModulesMatchLibzint) {
         encoder->Pdf417Columns = c.columns;
         encoder->SetCode(QString::fromLatin1(c.data));
         encoder->MakeBarcode();
-        if (c.variant)
-            EXPECT_EQ(encoder->MicroVariant, c.variant);
         strellis::testing::zint_symbol_config config;
         config.option2 = c.columns;
         const QStringList expected =
@@ -245,6 +244,38 @@ TEST(MicroPdf417, ModulesMatchLibzint) {
                   expected.join(QLatin1Char('\n')).toStdString())
             << c.data << " in " << c.columns << " columns";
     }
+}
+
+// Byte data of growing length in each column count walks through all 34 symbol sizes, with
+// their row address patterns, clusters and check codewords.
+TEST(MicroPdf417, EverySizeMatchesLibzint) {
+    const int maxData[5] = {0, 20, 37, 82, 126};
+    QSet<int> variants;
+    for (int columns = 1; columns <= 4; ++columns) {
+        for (int bytes = 2;; ++bytes) {
+            std::string data;
+            for (int i = 0; i < bytes; ++i)
+                data += static_cast<char>(0x80 + (i * 37) % 128);
+            if (TPDF417::DataCodewords(QByteArray::fromStdString(data)).size() > maxData[columns])
+                break;
+            TPDF417 encoder;
+            encoder.BarWidth = kModule;
+            encoder.PDF417Micro = true;
+            encoder.Pdf417Columns = columns;
+            encoder.SetCode(QString::fromLatin1(data.data(), static_cast<int>(data.size())));
+            encoder.MakeBarcode();
+            variants.insert(encoder.MicroVariant);
+            strellis::testing::zint_symbol_config config;
+            config.option2 = columns;
+            const QStringList expected =
+                strellis::testing::ZintModules(BARCODE_MICROPDF417, data, config);
+            ASSERT_FALSE(expected.isEmpty());
+            ASSERT_EQ(DumpModules(encoder.Bars, kModule).join(QLatin1Char('\n')).toStdString(),
+                      expected.join(QLatin1Char('\n')).toStdString())
+                << bytes << " bytes in " << columns << " columns";
+        }
+    }
+    EXPECT_EQ(variants.size(), 34);
 }
 
 TEST(MicroPdf417, SizeChoice) {
