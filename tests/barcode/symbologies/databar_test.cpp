@@ -1,6 +1,7 @@
 // GS1 DataBar family: zxing-cpp decoding where it reads the form, module patterns against
 // libzint elsewhere, and the data rules.
 #include "barcode/bar_dump.h"
+#include "barcode/barcode_factory.h"
 #include "barcode/barcode_options.h"
 #include "barcode/encoder_registry.h"
 #include "barcode/symbologies/databar.h"
@@ -294,4 +295,27 @@ TEST(DataBarBuilder, OptionsAndExpandedStacked) {
     EXPECT_EQ(encoder->HumanReadableText, QStringLiteral("(01)1234567890123110ABC"));
     // 2 segments per row: 8 symbol characters in 4 rows of 0.5 inch and 3 x 3 separators.
     EXPECT_NEAR(encoder->Bars.BarsSize().Height, 4 * 0.5 + 9 * 0.01, 1e-6);
+}
+
+// Through the option record, as the component builds it: Expanded Stacked draws a symbol
+// with the rows its segment count gives, and data it cannot encode gives an empty symbol.
+TEST(DataBarBuilder, OptionRecordBuildsExpandedStacked) {
+    TBarcodeFactory factory;
+    factory.SetBarcodeSymbology(bsGS1DataBarExpandedStacked);
+    factory.SetBarWidth(kModule);
+    factory.SetBarHeight(34 * kModule);
+    factory.SetCode(QStringLiteral("(01)98898765432106(15)991231(10)LOT-42(21)SN77"));
+    factory.SetSegmentsPerRow(4);
+    factory.Update();
+    ASSERT_FALSE(factory.Bars.BarList.isEmpty());
+    const auto decoded = DecodeImage(RenderBars(factory.Bars, kModule, 3), "DataBarExpanded");
+    EXPECT_EQ(decoded.text, "(01)98898765432106(15)991231(10)LOT-42(21)SN77");
+    const float fourPerRow = factory.Bars.BarsSize().Height;
+    factory.SetSegmentsPerRow(8);
+    factory.Update();
+    EXPECT_LT(factory.Bars.BarsSize().Height, fourPerRow);
+
+    factory.SetCode(QStringLiteral("(10)A#B"));
+    factory.Update();
+    EXPECT_TRUE(factory.Bars.BarList.isEmpty());
 }
