@@ -118,8 +118,10 @@ void CompactText(const QByteArray& text, QVector<int>& out) {
         out.append(30 * values[i] + values[i + 1]);
 }
 
-void CompactBytes(const QByteArray& bytes, QVector<int>& out) {
-    if (bytes.size() == 1) {
+// A single byte is shifted with 913, which readers accept only inside text compaction (the
+// mode a symbol starts in); after numeric compaction it needs the byte latch.
+void CompactBytes(const QByteArray& bytes, QVector<int>& out, bool inText) {
+    if (bytes.size() == 1 && inText) {
         out << 913 << static_cast<unsigned char>(bytes[0]);
         return;
     }
@@ -270,6 +272,7 @@ QVector<int> TPDF417::DataCodewords(const QByteArray& data) {
         return {};
     QVector<int> out;
     int pos = 0;
+    bool inText = true; // a symbol starts in text compaction
     for (const TSegment& s : segments) {
         const QByteArray part = data.mid(pos, s.Length);
         pos += s.Length;
@@ -278,12 +281,14 @@ QVector<int> TPDF417::DataCodewords(const QByteArray& data) {
             CompactText(part, out);
             break;
         case smByte:
-            CompactBytes(part, out);
+            CompactBytes(part, out, inText);
             break;
         case smNumeric:
             CompactNumeric(part, out);
             break;
         }
+        if (s.Mode != smByte || part.size() > 1 || !inText)
+            inText = s.Mode == smText;
         if (out.size() > kMaxCodewords)
             return {};
     }

@@ -87,6 +87,9 @@ TEST(Pdf417Codewords, SegmentSmoothing) {
     EXPECT_EQ(TPDF417::DataCodewords("AB\x80"), (QVector<int>{900, 1, 913, 0x80}));
     EXPECT_EQ(TPDF417::DataCodewords("\x80\x81\x82\x83\x84\x85").first(), 924);
     EXPECT_EQ(TPDF417::DataCodewords("\x80\x81").first(), 901);
+    // After numeric compaction a lone byte needs the byte latch: readers take 913 only in
+    // text compaction.
+    EXPECT_EQ(TPDF417::DataCodewords("1234567890123\x80").mid(6), (QVector<int>{901, 0x80}));
     // Numeric: "1" and the digits in base 900.
     EXPECT_EQ(TPDF417::DataCodewords("000213298174000"),
               (QVector<int>{902, 1, 624, 434, 632, 282, 200}));
@@ -119,6 +122,10 @@ TEST(Pdf417Decode, CompactionModes) {
         QStringLiteral("Item 0001234567890123 qty 7"),
         QStringLiteral("mIxEd CaSe aLtErNaTiOn"),
         QString::fromLatin1("caf\xe9 na\xefve \xa9 2024"),
+        QString::fromLatin1("123456789012345\x80"
+                            "abc"), // single byte after digits
+        QString::fromLatin1("\x81"),
+        QString::fromLatin1("\x01\x02\x03\x04\x05\x06 six bytes then text 0123456789012"),
     };
     for (const QString& data : cases) {
         auto encoder = Build(data, 2);
