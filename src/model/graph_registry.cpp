@@ -2,6 +2,7 @@
 #include "model/graph.h"
 #include "model/root_graph.h"
 #include "model/shapes.h"
+#include "model/stream/element_properties.h"
 
 namespace strellis {
 
@@ -23,6 +24,7 @@ void RegisterStandardGraphClasses() {
     Register<TFillSpline>();
     Register<TBezier>();
     Register<TFillBezier>();
+    RegisterElementClasses(); // text, image, barcode, table and gallery elements
 }
 
 } // namespace strellis
