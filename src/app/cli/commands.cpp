@@ -6,10 +6,14 @@ namespace strellis::cli {
 
 // Add a subcommand: declare its function here and list it below.
 int RunBarcode(const QStringList& args);
+int RunInfo(const QStringList& args);
+int RunConvert(const QStringList& args);
 
 const QList<Command>& Commands() {
     static const QList<Command> commands = {
         {"barcode", "draw one barcode symbol to PNG/PDF or dump its modules", RunBarcode},
+        {"info", "show the page layout and element tree of a project or document file", RunInfo},
+        {"convert", "convert a document stream between its binary and text forms", RunConvert},
     };
     return commands;
 }
