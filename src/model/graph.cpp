@@ -164,6 +164,19 @@ TGraph* TGraph::TextGraphLink() const {
     return nullptr;
 }
 
+TGraph* TGraph::CreateInnerText() {
+    if (FGraphs.Count() > 0 && FGraphs[0]->IsTextGraph())
+        return nullptr;
+    TGraph* text = CreateGraphByClassName(QStringLiteral("TTextGraph"));
+    if (!text)
+        return nullptr;
+    AddGraph(text);
+    FGraphs.Move(FGraphs.IndexOf(text), 0);
+    text->FGrouped = true;
+    text->SetGraphBounds(false, 0, 0, FWidth, FHeight, 0);
+    return text;
+}
+
 QString TGraph::Text() const {
     TGraph* t = TextGraphLink();
     return t ? t->GetDataValue() : QString();

@@ -217,6 +217,10 @@ public:
     void GetAllChildDataGraphs(std::vector<TGraph*>* list) const;
     TGraph* GraphByName(const QString& name);
     TGraph* TextGraphLink() const;
+    // Gives the element an inner text: a new text element (class "TTextGraph") as its first,
+    // grouped member, sized to the element. Returns it, or null when no text class is
+    // registered or the element already has one.
+    TGraph* CreateInnerText();
     QString Text() const;
     void SetText(const QString& text);
     TRootGraph* RootOf() const;

@@ -430,3 +430,22 @@ TEST_F(ModelTest, DocumentDrawSizesTheRootToTheLabel) {
     doc.Clear();
     EXPECT_EQ(doc.GraphRoot()->Graphs().Count(), 0);
 }
+
+TEST_F(ModelTest, InnerTextIsCreatedAsTheFirstGroupedMember) {
+    RegisterGraphClass(QStringLiteral("TTextGraph"), [] { return new FakeText(); });
+    TRectangle* r = Add<TRectangle>(1, 1, 3, 2);
+    TEllipse* member = new TEllipse();
+    r->AddGraph(member);
+    member->SetGrouped(true);
+    TGraph* text = r->CreateInnerText();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(r->Graphs()[0], text);
+    EXPECT_TRUE(text->Grouped());
+    EXPECT_EQ(text->Bounds(), (TFloatRect{0, 0, 3, 2}));
+    EXPECT_EQ(r->TextGraphLink(), text);
+    EXPECT_EQ(r->CreateInnerText(), nullptr); // only one
+    // Grouped inner text is never selected on its own.
+    Drag(0, 0, 6, 6);
+    EXPECT_TRUE(r->IsFocused());
+    EXPECT_FALSE(text->IsFocused() || text->IsSelected());
+}
