@@ -947,6 +947,7 @@ void TBarcodeFactory::Update() {
         // Any failure of a build shows an empty symbol; no message is shown.
         Bars = TBars();
         HasBearerBar = false;
+        DefaultHumanReadableText.clear();
     }
 }
 

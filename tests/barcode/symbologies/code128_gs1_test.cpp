@@ -1,10 +1,12 @@
 // GS1-128 and the symbologies built on it: symbol values, human-readable texts, check digits
 // and decoding of the drawn symbols.
+#include "barcode/bar_dump.h"
 #include "barcode/barcode_x.h"
 #include "barcode/symbologies/code128.h"
 #include "support/barcode_check.h"
 
 #include <gtest/gtest.h>
+#include <zint.h>
 
 using namespace strellis::barcode;
 using namespace strellis::barcode::code128;
@@ -198,4 +200,21 @@ TEST(Gs1Applications, CheckDigitsAndTexts) {
     const auto picDecoded = DecodeImage(RenderBars(pic.Bars, pic.BarWidth, 3), "Code128");
     ASSERT_TRUE(picDecoded.ok);
     EXPECT_EQ(picDecoded.text, Gs("42012345", (tail + expectedCheck).toStdString()));
+}
+
+// Data where both encoders choose the same code sets.
+TEST(Gs1_128, ModulesMatchLibzint) {
+    struct Case {
+        const char* ours;
+        const char* zint;
+    };
+    for (const Case& c : {Case{"(01)12345678901231(10)ABC", "[01]12345678901231[10]ABC"},
+                          Case{"(00)006141411234567890", "[00]006141411234567890"}}) {
+        TUccEan128 encoder;
+        encoder.SetCode(QString::fromLatin1(c.ours));
+        encoder.MakeBarcode();
+        const QStringList zint = strellis::testing::ZintModules(BARCODE_GS1_128, c.zint);
+        ASSERT_EQ(zint.size(), 1) << c.zint;
+        EXPECT_EQ(DumpModules(encoder.Bars, encoder.BarWidth).first(), zint.first()) << c.ours;
+    }
 }
