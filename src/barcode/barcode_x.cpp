@@ -525,6 +525,7 @@ TGPSizeF TBarcodeX::GetBarsSize() {
 }
 
 QSizeF TBarcodeX::GetCodeFontSize(const QString& text) {
+    UpdateBarcode(); // the encoder's text comes from the build
     const QString s = text.isEmpty() ? FFactory.DefaultHumanReadableText : text;
     return TBarcodePainter::MeasureStringSize(s, TBarcodePainter::GetCodeFont(&FFactory));
 }

@@ -443,3 +443,50 @@ TEST(Component, DrawingBoxBorderAndScale) {
     EXPECT_NEAR(left1, left2, 1);
     EXPECT_NEAR(width2, 2 * width1, 3);
 }
+
+TEST(Component, DisplayCodeAndHorizontalBarsCount) {
+    TBarcodeX b;
+    b.SetSymbology(bsCode128);
+    b.SetCode(QStringLiteral("TEXT"));
+    b.SetDisplayCode(false);
+    b.UpdateBarcode();
+    EXPECT_TRUE(b.Options().DefaultHumanReadableText.isEmpty());
+    // Switching the data line back on brings the encoder's text back.
+    b.SetDisplayCode(true);
+    b.UpdateBarcode();
+    EXPECT_EQ(b.Options().DefaultHumanReadableText, QStringLiteral("TEXT"));
+    EXPECT_GT(b.GetCodeFontSize().width(), 0);
+
+    TBarcodeX bars;
+    bars.SetSymbology(bsUspsHorizontalBars);
+    bars.SetCode(QStringLiteral("7"));
+    EXPECT_EQ(bars.UspsHorizontalBarsCount(), 7);
+    bars.SetCode(QStringLiteral("x"));
+    EXPECT_EQ(bars.UspsHorizontalBarsCount(), 7);
+}
+
+TEST(Component, AreaLaysTheTextOut) {
+    TBarcodeX b;
+    b.SetSymbology(bsCode128);
+    b.SetCode(QStringLiteral("AREA"));
+    b.SetBarWidth(0.01);
+    const double lineHeight = b.GetCodeFontSize().height();
+    // With an area the box is the area; the data line sits at its bottom.
+    const QSizeF box = b.GetDrawingSize(QSizeF(3, 1));
+    EXPECT_NEAR(box.width(), 3, 1e-9);
+    EXPECT_NEAR(box.height(), 1, 1e-9);
+    QImage image(400, 150, QImage::Format_RGB32);
+    image.setDotsPerMeterX(static_cast<int>(100 / 0.0254));
+    image.setDotsPerMeterY(static_cast<int>(100 / 0.0254));
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        b.DrawOnCanvas(&painter, QPointF(0.2, 0.2), QSizeF(3, 1));
+    }
+    // The text row (centred over the 3-inch area) is dark somewhere near x = 1.7 inch.
+    int dark = 0;
+    const int row = static_cast<int>((0.2 + 1 - lineHeight / 2) * 100);
+    for (int x = 130; x < 210; ++x)
+        dark += qGray(image.pixel(x, row)) < 128;
+    EXPECT_GT(dark, 2);
+}
