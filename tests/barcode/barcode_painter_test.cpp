@@ -252,3 +252,37 @@ TEST(Painter, MaxiCodeHexagonsAndBullseye) {
     EXPECT_TRUE(Dark(image, cx + 0.033, cy));           // inner ring
     EXPECT_FALSE(Dark(image, cx, cy));                  // centre
 }
+
+TEST(Painter, TextSlotsBesideEanUpc) {
+    struct Case {
+        TBarcodeSymbology symbology;
+        const char* code;
+        bool indicator;
+        bool left, right; // something drawn in the left / right slot
+    };
+    for (const Case& c :
+         {Case{bsUpcA, "01234567890", false, true, true},
+          Case{bsEan8, "1234567", false, false, false}, Case{bsEan8, "1234567", true, true, true},
+          Case{bsEan13, "400638133393", true, true, true}}) {
+        TBarcodeX b;
+        b.SetSymbology(c.symbology);
+        b.SetCode(QString::fromLatin1(c.code));
+        b.SetBarWidth(0.013);
+        b.SetBarHeight(0.6);
+        b.SetDisplayLightMarginIndicator(c.indicator);
+        const QImage image = RenderComponent(b, kDpi, 0.25);
+        const double q = b.Options().QuietZoneForText;
+        const double barsLeft = 0.25 + (b.Options().UseQuietZoneForText ? q : 0);
+        const double barsRight = barsLeft + b.GetBarsSize().Width;
+        auto inked = [&](double from, double to) {
+            for (double x = from; x < to; x += 1 / kDpi)
+                for (double y = 0.25 + 0.6; y < 0.25 + 0.75; y += 1 / kDpi)
+                    if (Dark(image, x, y))
+                        return true;
+            return false;
+        };
+        EXPECT_EQ(inked(0.2, barsLeft - 0.005), c.left) << c.symbology << " " << c.indicator;
+        EXPECT_EQ(inked(barsRight + 0.005, image.width() / kDpi - 0.01), c.right)
+            << c.symbology << " " << c.indicator;
+    }
+}
