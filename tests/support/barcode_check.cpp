@@ -46,8 +46,8 @@ QImage RenderBars(const barcode::TBars& bars, double moduleWidth, int pixelsPerM
 
 Decoded DecodeImage(const QImage& source, const std::string& formats) {
     const QImage image = source.convertToFormat(QImage::Format_Grayscale8);
-    ZXing::ImageView view(image.constBits(), image.width(), image.height(),
-                          ZXing::ImageFormat::Lum, static_cast<int>(image.bytesPerLine()));
+    ZXing::ImageView view(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum,
+                          static_cast<int>(image.bytesPerLine()));
     ZXing::DecodeHints hints;
     hints.setTryHarder(true);
     hints.setTryRotate(true);
