@@ -423,12 +423,16 @@ void TGraph::Aligning(double newWidth, double newHeight) {
 
 void TGraph::FitToHandles() {
     const TFloatRect oldBox = GetRedrawBounds();
+    // The rotate handle floats above the box by design; counting it would grow every fitted
+    // box upward and pull the resize handles off its corners.
     double minX = kBig, minY = kBig;
     for (const auto& h : FCtrlHandles) {
+        if (h->Kind == pkRotate)
+            continue;
         minX = std::min(minX, h->X);
         minY = std::min(minY, h->Y);
     }
-    if (FCtrlHandles.Count() == 0)
+    if (minX == kBig)
         return;
     for (const auto& h : FCtrlHandles) {
         h->X -= minX;
@@ -438,6 +442,8 @@ void TGraph::FitToHandles() {
         FRotateCenter = TGPPointF(float(c->X), float(c->Y));
     double maxX = -kBig, maxY = -kBig;
     for (const auto& h : FCtrlHandles) {
+        if (h->Kind == pkRotate)
+            continue;
         maxX = std::max(maxX, h->X);
         maxY = std::max(maxY, h->Y);
     }

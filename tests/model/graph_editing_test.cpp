@@ -356,3 +356,48 @@ TEST_F(ModelTest, LineEndTurnsTheLineAboutTheOtherEnd) {
     EXPECT_PT(line->HandleByName("end")->AbsolutePos(), 1, 3);
     EXPECT_PT(line->HandleByName("start")->AbsolutePos(), 1, 0);
 }
+
+TEST_F(ModelTest, InsertionToolsCreateShapesFromPointerInput) {
+    TGraph* inserted = nullptr;
+    root->OnGraphInsertEvent = [&](TRootGraph*, TGraph* g) { inserted = g; };
+    root->Mode = gtInsertRoundRect;
+    undoPoints = 0;
+    Drag(3, 2, 1, 1); // dragged up-left: the rectangle is normalised
+    ASSERT_TRUE(inserted);
+    EXPECT_EQ(inserted->ClassName(), QStringLiteral("TRoundRect"));
+    EXPECT_EQ(inserted->Bounds(), (TFloatRect{1, 1, 3, 2}));
+    EXPECT_TRUE(inserted->IsFocused());
+    EXPECT_NEAR(inserted->Border().Width, 1 / 96.0, 1e-6);
+    EXPECT_EQ(undoPoints, 1);
+
+    // A plain click makes a half-inch element.
+    inserted = nullptr;
+    root->Mode = gtInsertEllipse;
+    Click(5, 5);
+    ASSERT_TRUE(inserted);
+    EXPECT_EQ(inserted->Bounds(), (TFloatRect{5, 5, 5.5, 5.5}));
+
+    root->Mode = gtInsertLine;
+    Drag(1, 4, 4, 4);
+    ASSERT_EQ(inserted->ClassName(), QStringLiteral("TLine"));
+    EXPECT_PT(inserted->HandleByName("start")->AbsolutePos(), 1, 4);
+    EXPECT_PT(inserted->HandleByName("end")->AbsolutePos(), 4, 4);
+
+    // Polygon: one vertex per click, finished by a double-click.
+    root->Mode = gtInsertPolygon;
+    const int before = root->Graphs().Count();
+    for (auto [x, y] : {std::pair{6.0, 1.0}, {8.0, 1.0}, {8.0, 3.0}}) {
+        root->MouseMove({}, x, y);
+        root->MouseDown(mbLeft, {}, x, y);
+        root->MouseUp(mbLeft, {}, x, y);
+    }
+    root->MouseMove({}, 8.1, 3.1);
+    root->MouseDown(mbLeft, TShiftState{ssDouble}, 8.1, 3.1); // the moving point is dropped
+    ASSERT_EQ(root->Graphs().Count(), before + 1);
+    auto* poly = dynamic_cast<TPolygon*>(root->Graphs()[before]);
+    ASSERT_TRUE(poly);
+    ASSERT_EQ(poly->Points().size(), 3u);
+    EXPECT_EQ(poly->Bounds(), (TFloatRect{6, 1, 8, 3}));
+    EXPECT_PT(poly->FromGraphCoord(poly->Points()[2].X, poly->Points()[2].Y), 8, 3);
+    EXPECT_TRUE(root->FPolygonPts.empty());
+}
