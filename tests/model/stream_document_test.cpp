@@ -1,6 +1,9 @@
 // Documents written to and read from the binary and text forms: round trips of every shape
 // class, the byte-level writing rules, the reading rules and the errors.
+#include "model/adv_grid.h"
+#include "model/barcode_graph.h"
 #include "model/document.h"
+#include "model/image_graph.h"
 #include "model/shapes.h"
 #include "model/stream/binary_reader.h"
 #include "model/stream/binary_writer.h"
@@ -8,6 +11,7 @@
 #include "model/stream/stream_error.h"
 #include "model/stream/stream_tables.h"
 #include "model/stream/text_form.h"
+#include "model/text_graph.h"
 #include "output/layout/page_options.h"
 
 #include <QBuffer>
@@ -303,6 +307,76 @@ QByteArray ReplaceOnce(QByteArray text, const QByteArray& from, const QByteArray
     const qsizetype at = text.indexOf(from);
     EXPECT_GE(at, 0) << from.toStdString();
     return at < 0 ? text : text.replace(at, from.size(), to);
+}
+
+TEST(StreamDocument, DataElementsTableAndGallery) {
+    TDocument doc;
+    auto* accented = new TTextGraph();
+    doc.AddGraph(accented);
+    accented->SetDataValue(QStringLiteral("Caf\u00E9"));
+    auto* chinese = new TTextGraph();
+    doc.AddGraph(chinese);
+    chinese->SetDataValue(QStringLiteral("\u4E2D\u6587\u6807\u7B7E"));
+    auto* longText = new TTextGraph();
+    doc.AddGraph(longText);
+    QString value;
+    for (int i = 0; i < 300; ++i)
+        value += QChar(u'0' + i % 10);
+    longText->SetDataValue(value);
+    auto* code = new TBarcodeGraph();
+    doc.AddGraph(code);
+    code->SetDataValue(QStringLiteral("ABC-123"));
+    code->BarCode().SetSymbology(barcode::bsCode128);
+    doc.AddGraph(new TImageGraph());
+    auto* grid = new TAdvGrid();
+    doc.AddGraph(grid);
+    grid->SetRows(3);
+    TGraph* triangle = CreateGraphByClassName(QStringLiteral("Triangle"));
+    ASSERT_NE(triangle, nullptr);
+    doc.AddGraph(triangle);
+    // A rectangle with an inner text.
+    auto* framed = new TRectangle();
+    doc.AddGraph(framed);
+    auto* inner = new TTextGraph();
+    framed->AddGraph(inner);
+    inner->SetDataValue(QStringLiteral("inside"));
+
+    const QByteArray binary = SaveDocumentToBinary(doc);
+    EXPECT_TRUE(
+        binary.contains(Entry("DataValue", QByteArray::fromHex("1405000000") + "Caf\xC3\xA9")));
+    EXPECT_TRUE(binary.contains(Entry("DataValue", Value([](TBinaryWriter& w) {
+                                          w.WriteString(QStringLiteral("\u4E2D\u6587\u6807\u7B7E"));
+                                      }))));
+    EXPECT_TRUE(binary.contains(Entry("DataValue", QByteArray::fromHex("1204000000"))));
+    EXPECT_TRUE(
+        binary.contains(Entry("DataValue", QByteArray::fromHex("0C2C010000") + value.toLatin1())));
+    // The barcode component as a nested stream.
+    const qsizetype nested = binary.indexOf(Entry("BarcodeX", QByteArray(1, char(vaBinary))));
+    ASSERT_GT(nested, 0);
+    EXPECT_EQ(binary.mid(nested + 14, 14), QByteArray("TPF0\x09TBarcodeX\x00", 15).left(14));
+
+    TDocument back;
+    LoadDocumentFromBinary(back, binary);
+    EXPECT_EQ(SaveDocumentToBinary(back).toHex().toStdString(), binary.toHex().toStdString());
+    const TGraphList& graphs = back.GraphRoot()->Graphs();
+    ASSERT_EQ(graphs.Count(), 8);
+    EXPECT_EQ(graphs[0]->GetDataValue(), QStringLiteral("Caf\u00E9"));
+    EXPECT_EQ(graphs[1]->GetDataValue(), QStringLiteral("\u4E2D\u6587\u6807\u7B7E"));
+    EXPECT_EQ(graphs[2]->GetDataValue(), value);
+    EXPECT_EQ(static_cast<TBarcodeGraph*>(graphs[3])->BarCode().Symbology(), barcode::bsCode128);
+    EXPECT_EQ(static_cast<TBarcodeGraph*>(graphs[3])->BarCode().Code(), QStringLiteral("ABC-123"));
+    EXPECT_EQ(static_cast<TAdvGrid*>(graphs[5])->Rows(), 3);
+    EXPECT_EQ(graphs[6]->ClassName(), QStringLiteral("Triangle"));
+    ASSERT_EQ(graphs[7]->Graphs().Count(), 1);
+    EXPECT_EQ(graphs[7]->Text(), QStringLiteral("inside"));
+
+    const QByteArray text = SaveDocumentToText(doc);
+    EXPECT_TRUE(text.contains("      DataValue = 'Caf'#233\r\n"));
+    EXPECT_TRUE(
+        text.contains("      DataValue = \r\n        '" + value.left(64).toLatin1() + "' +\r\n"));
+    TDocument fromText;
+    LoadDocumentFromText(fromText, text);
+    EXPECT_EQ(SaveDocumentToText(fromText).toStdString(), text.toStdString());
 }
 
 TEST(StreamDocument, ReadingRules) {

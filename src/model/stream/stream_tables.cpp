@@ -549,6 +549,8 @@ void RegisterElementTable(const QString& className, const TPropertyTable* table)
 }
 
 const TPropertyTable& ElementTableFor(const TGraph& graph) {
+    // The element classes register their tables along with the classes.
+    IsGraphClassRegistered(graph.ClassName());
     const TPropertyTable* table = ElementTables().value(graph.ClassName().toLower());
     return table ? *table : ElementTable();
 }
