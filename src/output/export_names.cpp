@@ -50,8 +50,8 @@ QString SafeFileNamePart(const QString& value) {
         result += forbidden ? QLatin1Char('_') : c;
     }
     // Dots alone (".", "..") would name a folder; leading dots would hide the file.
-    while (result.startsWith(QLatin1Char('.')))
-        result[0] = QLatin1Char('_');
+    for (qsizetype i = 0; i < result.size() && result[i] == QLatin1Char('.'); ++i)
+        result[i] = QLatin1Char('_');
     result = result.trimmed();
     // Keep names well inside common file-name length limits.
     if (result.size() > 100)

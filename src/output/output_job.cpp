@@ -140,24 +140,20 @@ bool SaveImageFile(const QImage& image, const QString& fileName) {
     return writer.write(image);
 }
 
-void DrawCropMarks(QPainter& canvas, const TPageOptions& page, const QPointF& origin,
-                   double penWidth) {
+QVector<QLineF> CropMarkLines(const TPageOptions& page, const QPointF& origin) {
     const double L = origin.x() + page.MarginLeft();
     const double T = origin.y() + page.MarginTop();
     const int rows = page.Rows();
     const int cols = page.Cols();
     const double R = L + cols * page.LabelWidth() + (cols - 1) * page.HorizGap();
     const double B = T + rows * page.LabelHeight() + (rows - 1) * page.VertGap();
-    QPen pen(Qt::black);
-    pen.setWidthF(penWidth);
-    canvas.save();
-    canvas.setPen(pen);
     auto round4 = [](double v) { return std::round(v * 10000.0) / 10000.0; };
+    QVector<QLineF> lines;
     for (int i = 0; i < rows; ++i) {
         const double y = T + i * (page.LabelHeight() + page.VertGap());
         auto strokes = [&](double yy) {
-            canvas.drawLine(QPointF(L, yy), QPointF(L - 0.2 * page.MarginLeft(), yy));
-            canvas.drawLine(QPointF(R, yy), QPointF(R + 0.2 * page.MarginRight(), yy));
+            lines.append(QLineF(L, yy, L - 0.2 * page.MarginLeft(), yy));
+            lines.append(QLineF(R, yy, R + 0.2 * page.MarginRight(), yy));
         };
         strokes(y);
         if (round4(page.VertGap()) > 0 || i == rows - 1)
@@ -166,13 +162,23 @@ void DrawCropMarks(QPainter& canvas, const TPageOptions& page, const QPointF& or
     for (int j = 0; j < cols; ++j) {
         const double x = L + j * (page.LabelWidth() + page.HorizGap());
         auto strokes = [&](double xx) {
-            canvas.drawLine(QPointF(xx, T - 0.2 * page.MarginTop()), QPointF(xx, T));
-            canvas.drawLine(QPointF(xx, B), QPointF(xx, B + 0.2 * page.MarginBottom()));
+            lines.append(QLineF(xx, T - 0.2 * page.MarginTop(), xx, T));
+            lines.append(QLineF(xx, B, xx, B + 0.2 * page.MarginBottom()));
         };
         strokes(x);
         if (round4(page.HorizGap()) > 0 || j == cols - 1)
             strokes(x + page.LabelWidth());
     }
+    return lines;
+}
+
+void DrawCropMarks(QPainter& canvas, const TPageOptions& page, const QPointF& origin,
+                   double penWidth) {
+    QPen pen(Qt::black);
+    pen.setWidthF(penWidth);
+    canvas.save();
+    canvas.setPen(pen);
+    canvas.drawLines(CropMarkLines(page, origin));
     canvas.restore();
 }
 
@@ -182,6 +188,16 @@ JobResult PrintPages(TDocument& document, const OutputPlan& plan, const PrintOpt
     JobResult result;
     const TPageOptions& page = *document.PageOptions();
     const TUnitType unit = document.UnitType();
+    // Paper and orientation first, so the metrics describe the page actually printed. A job
+    // into a file takes them even when no printer is installed.
+    if (printer.PrintToFile()) {
+        TDeviceMode mode;
+        printer.GetDeviceMode(mode);
+        page.ApplyToDeviceMode(mode);
+        printer.SetDeviceMode(mode);
+    } else {
+        page.SaveOptionsToPrinter(printer);
+    }
     const TDeviceMetrics metrics = printer.Metrics();
     const double offX = ConvertUnit(
         Inch, unit, static_cast<float>(metrics.PhysicalOffsetX) / std::max(metrics.DpiX, 1));
@@ -191,7 +207,6 @@ JobResult PrintPages(TDocument& document, const OutputPlan& plan, const PrintOpt
     const int perPage = std::max(page.Rows() * page.Cols(), 1);
     if (plan.Mode == OutputMode::IdenticalCopies && loadRecord)
         loadRecord(options.CurrentRow, QStringLiteral("1"));
-    page.SaveOptionsToPrinter(printer);
     if (options.Copies > 0)
         printer.SetCopies(options.Copies);
 
@@ -203,11 +218,15 @@ JobResult PrintPages(TDocument& document, const OutputPlan& plan, const PrintOpt
     auto decoratePage = [&](int pageNumber) {
         QPainter& canvas = *printer.Canvas();
         canvas.save();
-        auto g = UnitContext(canvas, unit, 1.0f);
-        if (page.PrintCropMark())
+        if (page.PrintCropMark()) {
+            auto g = UnitContext(canvas, unit, 1.0f);
             DrawCropMarks(canvas, page, origin, pixel);
+        }
+        canvas.restore();
+        // Headers and footers place themselves in the device's own pixels.
+        canvas.save();
+        canvas.resetTransform();
         DrawHeaderFooter(canvas, page, pageNumber, QPointF(0, 0), 1.0f);
-        g.reset();
         canvas.restore();
         ++result.Pages;
     };
@@ -357,10 +376,10 @@ JobResult ExportLabels(TDocument& document, const OutputPlan& plan, const Export
             if (!painter.begin(&bitmap))
                 throw OutputError(QStringLiteral("Cannot draw page %1.").arg(number));
         }
+        // Headers and footers place themselves in the device's own pixels.
         painter.save();
-        auto g = UnitContext(painter, unit, scale);
+        painter.resetTransform();
         DrawHeaderFooter(painter, page, number, QPointF(0, 0), scale);
-        g.reset();
         painter.restore();
     };
     auto finishPage = [&]() {

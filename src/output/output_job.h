@@ -6,8 +6,10 @@
 #include "output/export_names.h"
 #include "output/output_plan.h"
 
+#include <QLineF>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 #include <stdexcept>
@@ -42,7 +44,9 @@ struct JobResult {
 };
 
 // Cut marks of one page at `origin` (document units): short strokes in the margins at every
-// label edge of the block's outline. The painter's coordinates are document units.
+// label edge of the block's outline.
+QVector<QLineF> CropMarkLines(const TPageOptions& page, const QPointF& origin);
+// Draws them; the painter's coordinates are document units.
 void DrawCropMarks(QPainter& canvas, const TPageOptions& page, const QPointF& origin,
                    double penWidth);
 

@@ -6,12 +6,16 @@ namespace strellis::cli {
 
 // Add a subcommand: declare its function here and list it below.
 int RunBarcode(const QStringList& args);
+int RunExport(const QStringList& args);
+int RunPrint(const QStringList& args);
 int RunInfo(const QStringList& args);
 int RunConvert(const QStringList& args);
 
 const QList<Command>& Commands() {
     static const QList<Command> commands = {
         {"barcode", "draw one barcode symbol to PNG/PDF or dump its modules", RunBarcode},
+        {"export", "write a project's labels to PDF or image files", RunExport},
+        {"print", "print a project's labels to a printer or a PDF file", RunPrint},
         {"info", "show the page layout and element tree of a project or document file", RunInfo},
         {"convert", "convert a document stream between its binary and text forms", RunConvert},
     };

@@ -595,6 +595,11 @@ void TPageOptions::SaveOptionsToPrinter(TAdvPrinter& printer) const {
     TDeviceMode mode;
     if (!printer.GetDeviceMode(mode))
         return;
+    ApplyToDeviceMode(mode);
+    printer.SetDeviceMode(mode);
+}
+
+void TPageOptions::ApplyToDeviceMode(TDeviceMode& mode) const {
     if (FPaperType == kPaperUser) {
         // A device mode holds the paper as it lies in portrait and turns it by its
         // orientation, so a landscape paper is given with its sides exchanged; the printed
@@ -613,7 +618,6 @@ void TPageOptions::SaveOptionsToPrinter(TAdvPrinter& printer) const {
     }
     mode.Orientation = FPaperOrientation == poLandscape ? poLandscape : poPortrait;
     mode.Fields |= TDeviceMode::fmOrientation;
-    printer.SetDeviceMode(mode);
 }
 
 // --- drawing -------------------------------------------------------------------------------

@@ -191,6 +191,8 @@ public:
     // installed. The first form uses the shared printer object.
     void SaveOptionsToPrinter() const;
     void SaveOptionsToPrinter(TAdvPrinter& printer) const;
+    // Writes paper and orientation into a device mode (what SaveOptionsToPrinter applies).
+    void ApplyToDeviceMode(TDeviceMode& mode) const;
 
     // Draws an already substituted header (footer) text when PrintPageHeader (PrintPageFooter)
     // is set. The canvas's coordinates are this options' unit scaled by scale; pos is where
