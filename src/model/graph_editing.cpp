@@ -179,6 +179,11 @@ void TGraph::ApplyEditMode(TGraphEditMode mode) {
 }
 
 void TGraph::SetEditMode(TGraphEditMode v) {
+    if (FLoading) {
+        // The handles' stored Enabled flags are read separately and stay as stored.
+        FEditMode = v;
+        return;
+    }
     bool can = false;
     switch (v) {
     case emResize:

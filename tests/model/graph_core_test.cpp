@@ -449,3 +449,24 @@ TEST_F(ModelTest, InnerTextIsCreatedAsTheFirstGroupedMember) {
     EXPECT_TRUE(r->IsFocused());
     EXPECT_FALSE(text->IsFocused() || text->IsSelected());
 }
+
+TEST_F(ModelTest, ReadingStoresValuesWithoutSideEffects) {
+    TRectangle* r = Add<TRectangle>(1, 1, 2, 2);
+    r->SetLoading(true);
+    repaints = 0;
+    r->SetWidth(5);
+    r->SetAngle(400); // stays as read
+    r->HandleByKind(pkRotate)->Enabled = true;
+    r->SetEditMode(emRotate);
+    EXPECT_EQ(r->Width(), 5);
+    EXPECT_EQ(r->Angle(), 400);
+    EXPECT_DOUBLE_EQ(r->HandleX("rightbottom"), 2); // handles are read, not realigned
+    EXPECT_EQ(r->EditMode(), emRotate);
+    EXPECT_TRUE(r->HandleByKind(pkRotate)->Enabled);
+    EXPECT_TRUE(r->HandleByKind(pkLeftTop)->Enabled);
+    EXPECT_EQ(repaints, 0);
+    root->Loaded();
+    EXPECT_FALSE(r->IsLoading());
+    r->SetGraphBounds(false, r->Left(), r->Top(), 5, 2, r->Angle());
+    EXPECT_EQ(r->Angle(), 40); // the next change reduces it
+}
