@@ -288,13 +288,18 @@ void RegisterStandardGraphClasses(); // graph_registry.cpp
 
 static void EnsureStandardClasses() {
     static bool done = false;
-    if (!done) {
-        done = true;
+    static bool running = false;
+    if (!done && !running) {
+        running = true;
         RegisterStandardGraphClasses();
+        done = true;
+        running = false;
     }
 }
 
 void RegisterGraphClass(const QString& className, TGraphFactory factory) {
+    // The standard classes go in first, so a later registration always wins.
+    EnsureStandardClasses();
     GetRegistry().byKey.insert(className.toLower(), {className, std::move(factory)});
 }
 
