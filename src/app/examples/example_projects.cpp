@@ -7,7 +7,13 @@
 #include "model/document.h"
 #include "model/rect_shapes.h"
 #include "model/text_graph.h"
+#include "output/label_renderer.h"
 #include "output/layout/page_options.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRectF>
+#include <vector>
 
 #include <QDir>
 
@@ -15,13 +21,22 @@ namespace strellis::app {
 
 namespace {
 
+// Barcodes with the box they were laid out in: binding a record sizes a barcode to its
+// symbol, so the finished example puts each back into its box and lets drawing fit the
+// modules to it, as the editor does after a resize.
+std::vector<std::pair<TBarcodeGraph*, QRectF>> gBarcodeBoxes;
+
 void SetSheet(TDocument& document, double paperW, double paperH, int cols, int rows, double labelW,
               double labelH, double marginLeft, double marginTop, double hGap, double vGap,
-              TLabelShape shape) {
+              TLabelShape shape, int paperType = kPaperUser) {
     document.SetUnitType(Millimeter);
-    TPageOptions& page = *document.PageOptions();
-    page.SetUnitType(Millimeter);
+    // Set up on a copy and assigned back, as the label setup does, so that zero margins and
+    // gaps survive saving.
+    TPageOptions page;
+    page.Assign(*document.PageOptions());
     page.SetAutoCalcLayout(false);
+    page.SetCustomPaper(paperType == kPaperUser);
+    page.SetPaperType(static_cast<std::uint16_t>(paperType));
     page.SetPaperWidth(paperW);
     page.SetPaperHeight(paperH);
     page.SetLabelShape(shape);
@@ -35,6 +50,7 @@ void SetSheet(TDocument& document, double paperW, double paperH, int cols, int r
     page.SetVertGap(vGap);
     page.SetCols(cols);
     page.SetRows(rows);
+    document.PageOptions()->Assign(page);
 }
 
 TTextGraph* AddText(TDocument& document, double x, double y, double w, double h,
@@ -64,6 +80,7 @@ TBarcodeGraph* AddBarcode(TDocument& document, barcode::TBarcodeSymbology symbol
     code->SetGraphBounds(true, x, y, w, h, 0);
     code->SetDataValue(value);
     code->SetGraphBounds(true, x, y, w, h, 0);
+    gBarcodeBoxes.emplace_back(code, QRectF(x, y, w, h));
     if (!column.isEmpty()) {
         code->SetDataType(dtDataTable);
         code->SetDataExpression(column);
@@ -74,7 +91,7 @@ TBarcodeGraph* AddBarcode(TDocument& document, barcode::TBarcodeSymbology symbol
 void BuildAddressLabels(TLabelProject& project, const QString& dataFolder) {
     TDocument& document = project.Document();
     // A4 sheet of 3 x 7 address labels, 63.5 x 38.1 mm.
-    SetSheet(document, 210, 297, 3, 7, 63.5, 38.1, 7.2, 15.15, 2.5, 0, lsRoundRect);
+    SetSheet(document, 210, 297, 3, 7, 63.5, 38.1, 7.2, 15.15, 2.5, 0, lsRoundRect, 9);
     AddText(document, 4, 4, 55, 8, QStringLiteral("Name"), QStringLiteral("Name"), 11, true);
     AddText(document, 4, 13, 55, 7, QStringLiteral("Street"), QStringLiteral("Street"));
     AddText(document, 4, 20, 55, 7, QStringLiteral("City"), QStringLiteral("City"));
@@ -88,7 +105,7 @@ void BuildShippingLabel(TLabelProject& project) {
     // One 4 x 6 inch label per page.
     SetSheet(document, 101.6, 152.4, 1, 1, 101.6, 152.4, 0, 0, 0, 0, lsRectangle);
     AddText(document, 5, 4, 90, 8, QStringLiteral("SHIP TO"), {}, 9, true);
-    AddText(document, 5, 12, 90, 22, QStringLiteral("Consignee"), QStringLiteral("Consignee"), 12);
+    AddText(document, 5, 12, 90, 22, QStringLiteral("Consignee"), QStringLiteral("Consignee"), 11);
     AddText(document, 5, 40, 90, 6, QStringLiteral("(420) Ship to postal code"), {}, 8);
     AddBarcode(document, barcode::bsGS1128, 5, 47, 90, 28, QStringLiteral("42012345"),
                QStringLiteral("PostalCode"))
@@ -114,7 +131,7 @@ void BuildShippingLabel(TLabelProject& project) {
 void BuildPriceLabels(TLabelProject& project) {
     TDocument& document = project.Document();
     // A4 sheet of 4 x 10 shelf labels, 48.5 x 25.4 mm.
-    SetSheet(document, 210, 297, 4, 10, 48.5, 25.4, 8, 21.5, 0, 0, lsRectangle);
+    SetSheet(document, 210, 297, 4, 10, 48.5, 25.4, 8, 21.5, 0, 0, lsRectangle, 9);
     AddText(document, 2, 1, 44, 6, QStringLiteral("Product"), QStringLiteral("Product"), 8, true);
     AddText(document, 2, 7, 20, 7, QStringLiteral("Price"), QStringLiteral("Price"), 12, true);
     AddBarcode(document, barcode::bsEan13, 22, 7, 25, 17, QStringLiteral("400638133393"),
@@ -146,7 +163,7 @@ void BuildPriceLabels(TLabelProject& project) {
 void BuildAssetTags(TLabelProject& project) {
     TDocument& document = project.Document();
     // Letter sheet of 3 x 10 asset tags, 2.625 x 1 inch.
-    SetSheet(document, 215.9, 279.4, 3, 10, 66.675, 25.4, 4.7625, 12.7, 3.175, 0, lsRoundRect);
+    SetSheet(document, 215.9, 279.4, 3, 10, 66.675, 25.4, 4.7625, 12.7, 3.175, 0, lsRoundRect, 1);
     AddText(document, 3, 3, 38, 6, QStringLiteral("PROPERTY OF"), {}, 7);
     AddText(document, 3, 9, 38, 7, QStringLiteral("Tavik Labs"), {}, 10, true);
     AddText(document, 3, 16, 38, 7, QStringLiteral("Asset"), QStringLiteral("Asset"), 10);
@@ -172,6 +189,7 @@ QStringList ExampleNames() {
 
 bool BuildExample(const QString& name, TLabelProject& project, const QString& dataFolder) {
     project.New();
+    gBarcodeBoxes.clear();
     if (name == QLatin1String("address-labels"))
         BuildAddressLabels(project, dataFolder);
     else if (name == QLatin1String("shipping-label"))
@@ -185,6 +203,14 @@ bool BuildExample(const QString& name, TLabelProject& project, const QString& da
     project.SetDataFrom(data::dfInner);
     project.Table().SetCurrent(1, 1);
     project.UpdateDataGraphs(1, QStringLiteral("1"));
+    for (const auto& [code, box] : gBarcodeBoxes)
+        code->SetGraphBounds(true, box.x(), box.y(), box.width(), box.height(), 0);
+    QImage scratch(64, 64, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&scratch);
+        PaintDocumentToCanvas(project.Document(), painter, 0, 0, 1.0f);
+    }
+    gBarcodeBoxes.clear();
     return true;
 }
 
