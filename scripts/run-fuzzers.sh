@@ -8,7 +8,9 @@ if [ ! -d tests/fuzz ] || [ -z "$(ls tests/fuzz/*_fuzz.cpp 2>/dev/null)" ]; then
 fi
 CC=clang CXX=clang++ cmake -S . -B "$FUZZ_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSTRELLIS_TESTS=OFF -DSTRELLIS_FUZZ=ON >/dev/null
-cmake --build "$FUZZ_DIR" -j "$(nproc)"
+targets=$(for f in tests/fuzz/*_fuzz.cpp; do b=$(basename "$f" _fuzz.cpp); echo "fuzz_$b"; done)
+# shellcheck disable=SC2086
+cmake --build "$FUZZ_DIR" -j "$(nproc)" --target $targets
 for target in "$FUZZ_DIR"/tests/fuzz/fuzz_*; do
     [ -x "$target" ] || continue
     name=$(basename "$target")
