@@ -83,6 +83,9 @@ void TAdvGrid::SetCols(int value) {
                 continue;
             rb->X = line->X;
             rt->X = r->X = rb->X;
+            // The bottom handle sits mid-width; left where it was it would hold the box open.
+            if (b)
+                b->X = (HandleX(QStringLiteral("lefttop")) + rb->X) / 2;
             FitToHandles();
             FCtrlHandles.Delete(FCtrlHandles.IndexOf(HandleByName(ColHandleName(i))));
         }
@@ -124,6 +127,9 @@ void TAdvGrid::SetRows(int value) {
                 continue;
             rb->Y = line->Y;
             lb->Y = b->Y = rb->Y;
+            // The right handle sits mid-height; left where it was it would hold the box open.
+            if (r)
+                r->Y = (HandleY(QStringLiteral("lefttop")) + rb->Y) / 2;
             FitToHandles();
             FCtrlHandles.Delete(FCtrlHandles.IndexOf(HandleByName(RowHandleName(i))));
         }

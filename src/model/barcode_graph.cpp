@@ -119,7 +119,8 @@ TBarcodeGraph::TBarcodeGraph() : FBarCode(std::make_unique<TBarcodeX>()) {
     b.SetSymbology(bsCode39);
     b.SetCode(QStringLiteral("12345678"));
     b.SetEanUpcSupplement(spNone);
-    b.SetEanUpcSupplementCode(QStringLiteral("12345"));
+    // Stored as it is: without a supplement the component would drop the digits.
+    b.Factory().EanUpcSupplementCode = QStringLiteral("12345");
     b.SetMaxiCodeMode(mxiMode4);
     b.SetAntiAlias(true);
     b.SetUseQuietZoneForText(true);
@@ -147,7 +148,7 @@ void TBarcodeGraph::InitializeForInsertion(TBarcodeSymbology symbology) {
     FSuppDataType = dtConstant;
     FSuppDataExpression.clear();
     SetSuppDataValue(QStringLiteral("12345"));
-    b.SetEanUpcSupplementCode(QStringLiteral("12345"));
+    b.Factory().EanUpcSupplementCode = QStringLiteral("12345");
     FBorder.Color = 0;
     FBorder.Alpha = 255;
     FFill.Color = 0xFFFFFF;

@@ -276,10 +276,13 @@ QHash<QString, Outline> MakeOutlines() {
     o["HalfCircle"] = {Builder().Arc(1, 0.5, 1, 0.5, 90, 270, 26).Take(26)};
     {
         Builder b;
-        b.P(0.5, 0).ArcIn(1, 0, 0.5, 0.5, 180, 90, 17).P(1, 0.5);
-        b.ArcIn(1, 1, 0.5, 0.5, 270, 180, 16).P(0.5, 1);
-        b.ArcIn(0, 1, 0.5, 0.5, 360, 270, 16).P(0, 0.5);
-        b.ArcIn(0, 0, 0.5, 0.5, 90, 0, 16);
+        // Each side is a circular arc about a point beyond the box corner, so the four points
+        // keep an angle of about 30 degrees.
+        const double r = std::sqrt(0.53), a = 164.0546, c = 105.9454;
+        b.P(0.5, 0).ArcIn(1.2, -0.2, r, r, a, c, 17).P(1, 0.5);
+        b.ArcIn(1.2, 1.2, r, r, 360 - c, 360 - a, 16).P(0.5, 1);
+        b.ArcIn(-0.2, 1.2, r, r, 180 + a, 180 + c, 16).P(0, 0.5);
+        b.ArcIn(-0.2, -0.2, r, r, 180 - c, 180 - a, 16);
         o["RoundStar"] = {b.Take(69)};
     }
     o["Pyramid"] = {Builder().P(0.5, 0).P(1, 0.8).P(0.6, 1).P(0, 0.85).Take(39),
