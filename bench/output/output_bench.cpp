@@ -13,18 +13,15 @@
 #include "output/output_plan.h"
 
 #include <QBuffer>
-#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <cstring>
-#include <memory>
 
 using namespace strellis;
 
@@ -173,6 +170,8 @@ void ExportBatch(benchmark::State& state, output::ExportFormat format, output::E
     long drawn = 0;
     long files = 0;
     qint64 bytes = 0;
+    QElapsedTimer wall;
+    wall.start();
     for (auto _ : state) {
         QTemporaryDir folder;
         if (!folder.isValid()) {
@@ -193,11 +192,15 @@ void ExportBatch(benchmark::State& state, output::ExportFormat format, output::E
         }
         // The folder and its files go here, inside the timing: they are part of the job's I/O.
     }
+    const double wallSeconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
     const long rssAfter = StatusKb("VmRSS");
     const long peak = StatusKb("VmHWM");
 
     state.counters["labels_per_s"] =
         benchmark::Counter(static_cast<double>(drawn), benchmark::Counter::kIsRate);
+    // The rate above is per second of this thread's CPU time (the machine may be shared); this
+    // one is per second of elapsed time, the writing of the files included.
+    state.counters["labels_per_wall_s"] = static_cast<double>(drawn) / wallSeconds;
     state.counters["files"] =
         benchmark::Counter(static_cast<double>(files), benchmark::Counter::kAvgIterations);
     state.counters["output_MB"] =
