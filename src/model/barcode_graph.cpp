@@ -136,6 +136,7 @@ TBarcodeGraph::TBarcodeGraph() : FBarCode(std::make_unique<TBarcodeX>()) {
 TBarcodeGraph::~TBarcodeGraph() = default;
 
 void TBarcodeGraph::InitializeForInsertion(TBarcodeSymbology symbology) {
+    FFresh = false;
     TBarcodeX& b = *FBarCode;
     if (symbology != b.Symbology()) {
         b.SetSymbology(symbology);
@@ -351,6 +352,7 @@ void TBarcodeGraph::CopyFrom(const TGraph* source) {
     const auto* s = dynamic_cast<const TBarcodeGraph*>(source);
     if (!s)
         return;
+    FFresh = false;
     for (const QString& name : TBarcodeX::PublishedPropertyNames()) {
         try {
             FBarCode->SetPropertyText(name, s->FBarCode->GetPropertyText(name));
@@ -367,11 +369,17 @@ void TBarcodeGraph::CopyFrom(const TGraph* source) {
     FBarcodeAlign = s->FBarcodeAlign;
 }
 
+void TBarcodeGraph::Loaded() {
+    FFresh = false;
+    TDataGraph::Loaded();
+}
+
 void TBarcodeGraph::HandleNotification(TDesignEvent event, TGraph* sender, TNotifyValue& result,
                                        const TNotifyValue& data) {
     TDataGraph::HandleNotification(event, sender, result, data);
-    // The insertion tool announces the new element: it takes the document's symbology.
-    if (event == deNewGraphInsert && data.Graph == this)
+    // The insertion tool announces the new element: it takes the document's symbology. An
+    // element read or copied keeps its own.
+    if (event == deNewGraphInsert && data.Graph == this && FFresh)
         if (TDocument* doc = DocumentOf())
             InitializeForInsertion(doc->NewBarcodeSymbology);
 }

@@ -52,6 +52,7 @@ public:
     TGPSizeF CorrectSize(double width, double height) override;
     void DrawGraph(TGPGraphics& g) override;
     void CopyFrom(const TGraph* source) override;
+    void Loaded() override;
     void HandleNotification(TDesignEvent event, TGraph* sender, TNotifyValue& result,
                             const TNotifyValue& data) override;
 
@@ -70,6 +71,8 @@ private:
     double FQuietZoneWidth = 0;
     double FCodeHeight = 0;
     TGPGraphics* FGraphics = nullptr;
+    // A new element not yet set up by the insertion tool, read or copied.
+    bool FFresh = true;
 };
 
 } // namespace strellis

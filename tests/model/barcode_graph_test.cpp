@@ -81,6 +81,28 @@ TEST_F(BarcodeGraphTest, InsertionToolTakesTheDocumentSymbology) {
     }
 }
 
+TEST_F(BarcodeGraphTest, OnlyANewElementTakesTheInsertionSymbology) {
+    TBarcodeGraph* b = AddBarcode(0.5, 0.5, 2, 1);
+    b->BarCode().SetSymbology(bsQRCode);
+    b->SetDataValue("kept");
+    doc.NewBarcodeSymbology = bsEan13;
+    TDocument loaded;
+    LoadDocumentFromBinary(loaded, SaveDocumentToBinary(doc));
+    loaded.NewBarcodeSymbology = bsEan13;
+    auto* read = dynamic_cast<TBarcodeGraph*>(loaded.GraphRoot()->Graphs()[0]);
+    ASSERT_TRUE(read);
+    TNotifyValue data;
+    data.Graph = read;
+    read->Notify(deNewGraphInsert, data);
+    EXPECT_EQ(read->BarCode().Symbology(), bsQRCode);
+    EXPECT_EQ(read->DataValue(), "kept");
+    auto* fresh = new TBarcodeGraph();
+    loaded.AddGraph(fresh);
+    data.Graph = fresh;
+    fresh->Notify(deNewGraphInsert, data);
+    EXPECT_EQ(fresh->BarCode().Symbology(), bsEan13);
+}
+
 TEST_F(BarcodeGraphTest, SampleCodes) {
     EXPECT_EQ(BarcodeSampleCode(bsUpcE), "01234567890");
     EXPECT_EQ(BarcodeSampleCode(bsGS1DataBarExpanded), "019001234567890123030012345");
