@@ -23,6 +23,12 @@ TBarcodeUnit BarcodeUnitFor(TUnitType unit) {
     }
 }
 
+// A fitted length that differs from the stored one only by rounding noise is not stored again,
+// so that drawing an unchanged element does not rebuild its symbol.
+bool Differs(double stored, double value) {
+    return std::fabs(stored - value) > 1e-9 * std::max(1.0, std::fabs(value));
+}
+
 double UnitsPerInch(TBarcodeUnit unit) {
     switch (unit) {
     case buMillimeter:
@@ -282,13 +288,9 @@ void TBarcodeGraph::FitSymbol(double w, double h) {
     double guard = 0;
     const bool guardBars = b.CanHaveGuardBar() && b.GuardBar();
     if (guardBars) {
-        b.SetGuardBarHeight(FCodeHeight / 3 * perInch);
+        if (Differs(b.GuardBarHeight(), FCodeHeight / 3 * perInch))
+            b.SetGuardBarHeight(FCodeHeight / 3 * perInch);
         guard = FCodeHeight / 3;
-    }
-    if (bars.Height - guard != 0) {
-        const double bh = b.BarHeight() * (hIn - FCodeHeight) / (bars.Height - guard);
-        if (bh > 0)
-            b.SetBarHeight(bh);
     }
     double q = 0;
     const int textSlots = b.GetQuietZones(0);
@@ -296,14 +298,24 @@ void TBarcodeGraph::FitSymbol(double w, double h) {
         const QFont font = TBarcodePainter::GetCodeFont(&b.Options());
         const double zone =
             1.2 * TBarcodePainter::MeasureStringSize(QStringLiteral("0"), font).width();
-        b.SetQuietZoneWidth(zone * perInch);
+        if (Differs(b.QuietZoneWidth(), zone * perInch))
+            b.SetQuietZoneWidth(zone * perInch);
         b.SetUseQuietZoneForText(true);
         q = zone * textSlots;
         FQuietZoneWidth = q;
     }
+    // A drawing that already fills the box is left as it is.
+    const QSizeF drawn = b.GetFullDrawingSize();
+    if (std::fabs(drawn.width() - wIn) <= 1e-6 && std::fabs(drawn.height() - hIn) <= 1e-6)
+        return;
+    if (bars.Height - guard != 0) {
+        const double bh = b.BarHeight() * (hIn - FCodeHeight) / (bars.Height - guard);
+        if (bh > 0 && Differs(b.BarHeight(), bh))
+            b.SetBarHeight(bh);
+    }
     if (bars.Width != 0) {
         const double bw = b.BarWidth() * (wIn - q) / bars.Width;
-        if (bw > 0)
+        if (bw > 0 && Differs(b.BarWidth(), bw))
             b.SetBarWidth(bw);
     }
     // What the painter adds beyond the bar area (borders, text wider than the bars, guard
@@ -312,14 +324,19 @@ void TBarcodeGraph::FitSymbol(double w, double h) {
         const QSizeF full = b.GetFullDrawingSize();
         if (full.width() > q && std::fabs(full.width() - wIn) > 1e-6) {
             const double bw = b.BarWidth() * (wIn - q) / (full.width() - q);
-            if (bw > 0)
+            if (bw > 0 && Differs(b.BarWidth(), bw))
                 b.SetBarWidth(bw);
         }
         const QSizeF full2 = b.GetFullDrawingSize();
         if (std::fabs(full2.height() - hIn) > 1e-6) {
-            const double bh = b.BarHeight() + (hIn - full2.height()) * perInch;
-            if (bh > 0)
+            const double old = b.BarHeight();
+            const double bh = old + (hIn - full2.height()) * perInch;
+            if (bh > 0 && Differs(old, bh)) {
                 b.SetBarHeight(bh);
+                // Symbols whose height follows the module alone keep their bar height.
+                if (std::fabs(b.GetFullDrawingSize().height() - full2.height()) < 1e-9)
+                    b.SetBarHeight(old);
+            }
         }
     }
 }

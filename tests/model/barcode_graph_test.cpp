@@ -263,6 +263,33 @@ TEST_F(BarcodeGraphTest, DrawnSymbolFillsTheBoxAndDecodesAtAnyZoom) {
     }
 }
 
+TEST_F(BarcodeGraphTest, RedrawingAnUnchangedElementKeepsTheFittedModule) {
+    TBarcodeGraph* b = AddBarcode(0.2, 0.2, 2.2, 0.8);
+    b->BarCode().SetSymbology(bsEan13);
+    b->BarCode().SetAddChecksum(true);
+    b->SetDataValue("400638133393");
+    b->SetGraphBounds(false, 0.2, 0.2, 2.2, 0.8, 0);
+    RenderDocument(doc, 3, 1.2);
+    const double width = b->BarCode().BarWidth(), height = b->BarCode().BarHeight();
+    RenderDocument(doc, 3, 1.2);
+    EXPECT_EQ(b->BarCode().BarWidth(), width);
+    EXPECT_EQ(b->BarCode().BarHeight(), height);
+    // A matrix symbol settles too.
+    TBarcodeGraph* qr = AddBarcode(0.2, 0.2, 1, 1);
+    qr->BarCode().SetSymbology(bsQRCode);
+    qr->SetGraphBounds(false, 0.2, 0.2, 1, 1, 0);
+    RenderDocument(doc, 3, 1.2);
+    const double qrModule = qr->BarCode().BarWidth(), qrHeight = qr->BarCode().BarHeight();
+    RenderDocument(doc, 3, 1.2);
+    RenderDocument(doc, 3, 1.2);
+    EXPECT_EQ(qr->BarCode().BarWidth(), qrModule);
+    EXPECT_EQ(qr->BarCode().BarHeight(), qrHeight);
+    // Widening the box widens the modules.
+    b->SetGraphBounds(false, 0.2, 0.2, 2.64, 0.8, 0);
+    RenderDocument(doc, 3, 1.2);
+    EXPECT_GT(b->BarCode().BarWidth(), width * 1.1);
+}
+
 TEST_F(BarcodeGraphTest, CentimetreDocumentDrawsAtTheMillimetreSize) {
     QImage images[2];
     int i = 0;
