@@ -231,11 +231,50 @@ void DrawIsbtLine(QPainter* painter, const TBarcodeFactory& f, const QString& li
     painter->restore();
 }
 
-// EAN/UPC digits in groups between the guard patterns (data line below, guard bars on).
-void DrawEanUpcGroups(QPainter* painter, const TBarcodeFactory& f, const QFont& font, double q,
-                      double W) {
+// A little room is left so that the outer digits do not touch the guard bars.
+constexpr double kDigitFill = 0.94;
+
+// `font`, made smaller when needed so that each text fits its width.
+QFont FontFittingWidths(const QFont& font, const QVector<QPair<QString, double>>& texts) {
+    double factor = 1;
+    for (const auto& [text, width] : texts) {
+        const double needed = CharWidth(text, font);
+        if (needed > 0 && width > 0)
+            factor = std::min(factor, kDigitFill * width / needed);
+    }
+    if (factor >= 1)
+        return font;
+    QFont fitted = font;
+    fitted.setPixelSize(std::max(1, static_cast<int>(std::floor(font.pixelSize() * factor))));
+    return fitted;
+}
+
+// The code font, made smaller when a digit group would not fit between its guard patterns:
+// a group wider than its part would run over the guard bars and into the next group.
+QFont FittedDigitFont(const TBarcodeFactory& f, const QFont& font) {
     const QString text = f.DefaultHumanReadableText;
     const TBars& bars = f.Bars;
+    const double part1 = bars.Part1StopPos - bars.Part1StartPos;
+    const double part2 = bars.Part2StopPos - bars.Part2StartPos;
+    switch (f.BarcodeSymbology) {
+    case bsUpcA:
+        return FontFittingWidths(font, {{text.mid(1, 5), part1}, {text.mid(6, 5), part2}});
+    case bsUpcE:
+        return FontFittingWidths(font, {{text.mid(1, 6), bars.Part2StopPos - bars.Part1StartPos}});
+    case bsEan8:
+        return FontFittingWidths(font, {{text.mid(0, 4), part1}, {text.mid(4, 4), part2}});
+    default:
+        return FontFittingWidths(font, {{text.mid(1, 6), part1}, {text.mid(7, 6), part2}});
+    }
+}
+
+// EAN/UPC digits in groups between the guard patterns (data line below, guard bars on).
+void DrawEanUpcGroups(QPainter* painter, const TBarcodeFactory& f, const QFont& codeFont,
+                      double q) {
+    const QString text = f.DefaultHumanReadableText;
+    const TBars& bars = f.Bars;
+    const QFont font = FittedDigitFont(f, codeFont);
+    // The row starts where the data bars end; the longer guard bars reach down beside it.
     const double y = f.ToInch(f.BarHeight) + f.ToInch(f.BottomMargin);
     const double rowHeight = TBarcodePainter::MeasureStringSize(QStringLiteral("0"), font).height();
     const int h = HorizontalPart(f.CodeAlignment) == 3 ? 0 : HorizontalPart(f.CodeAlignment);
@@ -277,24 +316,28 @@ void DrawEanUpcGroups(QPainter* painter, const TBarcodeFactory& f, const QFont& 
             item(QStringLiteral(">"), taBelowRight, rightSlot, rightSlot + q);
         break;
     }
-    Q_UNUSED(W);
 }
 
 // Add-on digits above the lowered add-on bars, with the ">" indicator after them.
-void DrawAddOnDigits(QPainter* painter, const TBarcodeFactory& f, const QFont& font, double W) {
+// `right` is the right edge of the text width, in the bars' coordinates.
+void DrawAddOnDigits(QPainter* painter, const TBarcodeFactory& f, const QFont& codeFont,
+                     double right) {
     if (f.EanUpcSupplement == spNone || f.EanUpcSupplementCode.isEmpty())
         return;
+    // The digits stay within the width of the add-on bars below them.
+    const QFont font = FontFittingWidths(
+        codeFont, {{f.EanUpcSupplementCode, f.Bars.SupplementStopPos - f.Bars.SupplementStartPos}});
     const QSizeF digitSize = TBarcodePainter::MeasureStringSize(f.EanUpcSupplementCode, font);
     const double x = f.Bars.Part3StartPos + f.ToInch(f.EanUpcSupplementSeparation);
     const double bottom = f.ToInch(f.EanUpcSupplementTopMargin) - f.ToInch(f.TopMargin);
     const double gt = CharWidth(QStringLiteral(">"), font);
-    const double width = std::max(0.0, W - x - 2 * gt);
+    const double width = std::max(0.0, right - x - 2 * gt);
     TBarcodePainter::DrawTextItem(painter, f.EanUpcSupplementCode, taAboveCenter, f.ForeColor, font,
                                   QPointF(x, bottom - digitSize.height()),
                                   QSizeF(width, digitSize.height()), f.AntiAlias);
     if (f.DisplayLightMarginIndicator)
         TBarcodePainter::DrawTextItem(painter, QStringLiteral(">"), taAboveLeft, f.ForeColor, font,
-                                      QPointF(W - gt, bottom - digitSize.height()),
+                                      QPointF(right - gt, bottom - digitSize.height()),
                                       QSizeF(gt, digitSize.height()), f.AntiAlias);
 }
 
@@ -472,6 +515,8 @@ void TBarcodePainter::PaintBarcode(TBarcodeFactory* factory, QPainter* painter, 
     const double A = above > 0 ? above + f.ToInch(f.TopMargin) : 0;
 
     painter->translate(q, A);
+    // Right edge of the text width (the right text slot included), seen from the bars.
+    const double textRight = useQ ? T - q : T;
 
     // Bars.
     const QColor barColor = f.PaintErrorSign ? QColor::fromRgba(0xFFC0C0C0u) : Argb(f.BarColor);
@@ -493,7 +538,7 @@ void TBarcodePainter::PaintBarcode(TBarcodeFactory* factory, QPainter* painter, 
         DrawErrorSign(painter);
 
     if (eanUpc && IsAboveAlignment(f.CodeAlignment) && !items.line.isEmpty())
-        DrawAddOnDigits(painter, f, codeFont, W);
+        DrawAddOnDigits(painter, f, codeFont, textRight);
 
     // Items below the bars.
     double belowY = H;
@@ -506,8 +551,8 @@ void TBarcodePainter::PaintBarcode(TBarcodeFactory* factory, QPainter* painter, 
         if (isbt) {
             DrawIsbtLine(painter, f, items.line, codeFont, belowX, belowY, T);
         } else if (eanUpc && f.GuardBar && f.HumanReadableText.trimmed().isEmpty()) {
-            DrawEanUpcGroups(painter, f, codeFont, q, W);
-            DrawAddOnDigits(painter, f, codeFont, W);
+            DrawEanUpcGroups(painter, f, codeFont, q);
+            DrawAddOnDigits(painter, f, codeFont, textRight);
         } else {
             DrawTextItem(painter, items.line, f.CodeAlignment, f.ForeColor, codeFont,
                          QPointF(belowX, belowY), QSizeF(T, items.lineSize.height()), f.AntiAlias);
