@@ -290,6 +290,25 @@ TEST_F(BarcodeGraphTest, RedrawingAnUnchangedElementKeepsTheFittedModule) {
     EXPECT_GT(b->BarCode().BarWidth(), width * 1.1);
 }
 
+TEST_F(BarcodeGraphTest, QuarterTurnedElementStillDecodes) {
+    TBarcodeGraph* b = AddBarcode(0.7, 1.5, 2.6, 0.9);
+    b->BarCode().SetSymbology(bsCode128);
+    b->BarCode().SetAddChecksum(true);
+    b->SetDataValue("TURNED-90");
+    b->SetGraphBounds(false, 0.7, 1.5, 2.6, 0.9, 0);
+    b->SetGraphBounds(false, b->Left(), b->Top(), 2.6, 0.9, 90);
+    const TFloatRect box = b->GetAbsoluteBounds();
+    ASSERT_GT(box.Left, 0);
+    ASSERT_GT(box.Top, 0);
+    const QImage image = RenderDocument(doc, box.Right + 0.3, box.Bottom + 0.3, 96, 1.5f);
+    const auto ink = InkBounds(image);
+    ASSERT_TRUE(ink);
+    EXPECT_GT(ink->height(), ink->width()); // standing upright
+    const Decoded decoded = DecodeImage(image, "Code128");
+    EXPECT_TRUE(decoded.ok);
+    EXPECT_EQ(decoded.text, "TURNED-90");
+}
+
 TEST_F(BarcodeGraphTest, CentimetreDocumentDrawsAtTheMillimetreSize) {
     QImage images[2];
     int i = 0;
