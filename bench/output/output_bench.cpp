@@ -190,7 +190,7 @@ void ExportBatch(benchmark::State& state, output::ExportFormat format, output::E
             state.SkipWithError(e.what());
             return;
         }
-        // The folder and its files go here, inside the timing: they are part of the job's I/O.
+        // The folder and its files are removed here, inside the timing: part of the job's I/O.
     }
     const double wallSeconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
     const long rssAfter = StatusKb("VmRSS");
