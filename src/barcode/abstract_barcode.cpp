@@ -1,12 +1,13 @@
 #include "barcode/abstract_barcode.h"
 
+#include "graphics/code_page.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <iconv.h>
 
 namespace strellis::barcode {
 
@@ -358,26 +359,17 @@ qint64 RadixValue(const QString& text, int base) {
 }
 
 QVector<int> CodePageValues(const QString& text, const char* codePage) {
-    iconv_t cd = iconv_open(codePage, "UTF-16LE");
-    if (cd == reinterpret_cast<iconv_t>(-1))
+    qsizetype position = 0;
+    const std::optional<QByteArray> encoded = EncodeCodePage(text, codePage, &position);
+    if (!encoded && position < 0)
         throw BarcodeError(
             QStringLiteral("Code page %1 is not available").arg(QLatin1String(codePage)));
-    QByteArray input(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    QByteArray output(text.size() * 4 + 16, '\0');
-    char* in = input.data();
-    size_t inLeft = static_cast<size_t>(input.size());
-    char* out = output.data();
-    size_t outLeft = static_cast<size_t>(output.size());
-    const size_t rc = iconv(cd, &in, &inLeft, &out, &outLeft);
-    iconv_close(cd);
-    if (rc == static_cast<size_t>(-1)) {
-        const qsizetype position = (input.size() - static_cast<qsizetype>(inLeft)) / 2;
+    if (!encoded)
         throw BarcodeError(QStringLiteral("Character %1 at position %2 cannot be encoded in %3")
                                .arg(position < text.size() ? QString(text[position]) : QString())
                                .arg(position + 1)
                                .arg(QLatin1String(codePage)));
-    }
-    output.truncate(output.size() - static_cast<qsizetype>(outLeft));
+    const QByteArray& output = *encoded;
     QVector<int> values;
     for (qsizetype i = 0; i < output.size(); ++i) {
         const int byte = static_cast<unsigned char>(output[i]);

@@ -595,6 +595,20 @@ bool TDataTable::RenameColumn(TDataTableHost& host) {
     return true;
 }
 
+void TDataTable::ReorderRows(const QVector<int>& order) {
+    QVector<QStringList> cells{FCells[0]};
+    QVector<int> ids{FRowIds[0]};
+    QVector<int> heights{FRowHeights[0]};
+    for (int r : order) {
+        cells.append(FCells[r]);
+        ids.append(FRowIds[r]);
+        heights.append(FRowHeights[r]);
+    }
+    FCells = cells;
+    FRowIds = ids;
+    FRowHeights = heights;
+}
+
 bool TDataTable::Sort(bool ascending) {
     const int col = FCurrentCol;
     if (col < 1 || col >= FColCount || RowCount() < 3)
@@ -618,17 +632,7 @@ bool TDataTable::Sort(bool ascending) {
         const int c = compare(a, b);
         return ascending ? c < 0 : c > 0;
     });
-    QVector<QStringList> cells{FCells[0]};
-    QVector<int> ids{FRowIds[0]};
-    QVector<int> heights{FRowHeights[0]};
-    for (int r : order) {
-        cells.append(FCells[r]);
-        ids.append(FRowIds[r]);
-        heights.append(FRowHeights[r]);
-    }
-    FCells = cells;
-    FRowIds = ids;
-    FRowHeights = heights;
+    ReorderRows(order);
     return true;
 }
 
@@ -649,17 +653,7 @@ bool TDataTable::SortNone() {
         return index < 0 ? std::numeric_limits<qsizetype>::max() : index;
     };
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return rank(a) < rank(b); });
-    QVector<QStringList> cells{FCells[0]};
-    QVector<int> ids{FRowIds[0]};
-    QVector<int> heights{FRowHeights[0]};
-    for (int r : order) {
-        cells.append(FCells[r]);
-        ids.append(FRowIds[r]);
-        heights.append(FRowHeights[r]);
-    }
-    FCells = cells;
-    FRowIds = ids;
-    FRowHeights = heights;
+    ReorderRows(order);
     FUnsortedOrder.clear();
     return true;
 }

@@ -138,6 +138,8 @@ private:
     void InsertColAt(int col);
     void RemoveColAt(int col);
     bool Sort(bool ascending);
+    // Puts the data rows in `order` (row indices from 1), the header row staying first.
+    void ReorderRows(const QVector<int>& order);
     void ClampCurrent();
 
     QVector<QStringList> FCells; // FCells[row][col]

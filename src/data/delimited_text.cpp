@@ -1,11 +1,12 @@
 #include "data/delimited_text.h"
 
+#include "graphics/code_page.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <iconv.h>
 
 namespace strellis::data {
 
@@ -26,24 +27,6 @@ int CountOf(const QString& line, QChar c, bool includeQuoted) {
             ++count;
     }
     return count;
-}
-
-QString FromCp1252(const QByteArray& bytes) {
-    iconv_t cd = iconv_open("UTF-16LE", "WINDOWS-1252");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return QString::fromLatin1(bytes);
-    QByteArray input = bytes;
-    QByteArray output(bytes.size() * 2 + 16, '\0');
-    char* in = input.data();
-    size_t inLeft = static_cast<size_t>(input.size());
-    char* out = output.data();
-    size_t outLeft = static_cast<size_t>(output.size());
-    const size_t rc = iconv(cd, &in, &inLeft, &out, &outLeft);
-    iconv_close(cd);
-    if (rc == static_cast<size_t>(-1))
-        return QString::fromLatin1(bytes);
-    return QString(reinterpret_cast<const QChar*>(output.constData()),
-                   (output.size() - static_cast<qsizetype>(outLeft)) / 2);
 }
 
 } // namespace
@@ -140,7 +123,7 @@ QString DecodeTextFile(const QByteArray& bytes) {
     const QString text = utf8(bytes);
     if (!utf8.hasError())
         return text;
-    return FromCp1252(bytes);
+    return DecodeCodePage(bytes, "WINDOWS-1252");
 }
 
 void LoadDelimitedText(const QString& text, TDataTable& table, bool keepHeaders) {

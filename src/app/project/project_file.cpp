@@ -2,6 +2,7 @@
 
 #include "app/project/compound_file.h"
 #include "app/project/zlib_stream.h"
+#include "graphics/code_page.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QStringList>
 
 #include <cstdio>
-#include <iconv.h>
 
 namespace strellis::app {
 
@@ -23,47 +23,10 @@ const QString kDataStorage = QStringLiteral("Data");
 const QString kSettingStream = QStringLiteral("DataSetting.dat");
 const QString kDataStream = QStringLiteral("Data.dat");
 
-// Text to Windows-1252; nullopt when a character has no place in that code page.
-std::optional<QByteArray> ToCp1252(const QString& text) {
-    iconv_t cd = iconv_open("WINDOWS-1252", "UTF-16LE");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return std::nullopt;
-    QByteArray input(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    QByteArray output(text.size() + 16, '\0');
-    char* in = input.data();
-    size_t inLeft = static_cast<size_t>(input.size());
-    char* out = output.data();
-    size_t outLeft = static_cast<size_t>(output.size());
-    const size_t rc = iconv(cd, &in, &inLeft, &out, &outLeft);
-    iconv_close(cd);
-    if (rc == static_cast<size_t>(-1))
-        return std::nullopt;
-    output.truncate(output.size() - static_cast<qsizetype>(outLeft));
-    return output;
-}
-
-QString FromCp1252(const QByteArray& bytes) {
-    iconv_t cd = iconv_open("UTF-16LE", "WINDOWS-1252");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return QString::fromLatin1(bytes);
-    QByteArray input = bytes;
-    QByteArray output(bytes.size() * 2 + 16, '\0');
-    char* in = input.data();
-    size_t inLeft = static_cast<size_t>(input.size());
-    char* out = output.data();
-    size_t outLeft = static_cast<size_t>(output.size());
-    const size_t rc = iconv(cd, &in, &inLeft, &out, &outLeft);
-    iconv_close(cd);
-    if (rc == static_cast<size_t>(-1))
-        return QString::fromLatin1(bytes); // undefined 1252 bytes: keep them as Latin-1
-    const qsizetype produced = output.size() - static_cast<qsizetype>(outLeft);
-    return QString(reinterpret_cast<const QChar*>(output.constData()), produced / 2);
-}
-
 // 8-bit text when the code page holds every character; otherwise UTF-8 with a byte-order
 // mark, so that nothing is replaced silently.
 QByteArray EncodeSettingText(const QString& text) {
-    if (auto bytes = ToCp1252(text))
+    if (auto bytes = EncodeCodePage(text, "WINDOWS-1252"))
         return *bytes;
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
@@ -84,7 +47,7 @@ QString DecodeSettingText(const QByteArray& bytes) {
         const QByteArray body = bytes.mid(2);
         return QString(reinterpret_cast<const QChar*>(body.constData()), body.size() / 2);
     }
-    return FromCp1252(bytes);
+    return DecodeCodePage(bytes, "WINDOWS-1252");
 }
 
 QString ConnectionWithoutPassword(const QString& connection) {
