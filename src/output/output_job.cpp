@@ -397,6 +397,7 @@ JobResult ExportLabels(TDocument& document, const OutputPlan& plan, const Export
             if (!SaveImageFile(bitmap, path))
                 throw OutputError(QStringLiteral("Cannot write %1.").arg(path));
             write(path);
+            bitmap = QImage(); // one page in memory at a time
         }
         ++result.Pages;
     };
