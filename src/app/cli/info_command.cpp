@@ -1,6 +1,9 @@
 // strellis info FILE: the element tree and page layout of a project or document file.
 #include "app/cli/commands.h"
 #include "app/project/project_file.h"
+#include "barcode/barcode_x.h"
+#include "model/barcode_graph.h"
+#include "model/data_graph.h"
 #include "model/document.h"
 #include "model/graph.h"
 #include "model/root_graph.h"
@@ -9,6 +12,7 @@
 
 #include <QFile>
 
+#include <cmath>
 #include <exception>
 
 namespace strellis::cli {
@@ -27,7 +31,8 @@ QString UnitSuffix(TUnitType unit) {
 }
 
 QString Number(double value) {
-    return QString::number(value, 'g', 10);
+    // Zero margins and gaps are stored as a tiny positive value; show them as 0.
+    return QString::number(std::abs(value) < 1e-9 ? 0.0 : value, 'g', 10);
 }
 
 // A text as one line: quoted, with line breaks and other controls shown as escapes.
@@ -57,9 +62,20 @@ void DescribeGraph(const TGraph& graph, int level, QString& out) {
         line += QStringLiteral("  locked");
     if (graph.Grouped())
         line += QStringLiteral("  grouped");
+    if (const auto* barcode = dynamic_cast<const TBarcodeGraph*>(&graph))
+        line += QStringLiteral("  ") + barcode::SymbologyName(barcode->BarCode().Symbology());
     const QString data = graph.GetDataValue();
     if (!data.isEmpty())
         line += QStringLiteral("  data ") + Quoted(data);
+    if (const auto* element = dynamic_cast<const TDataGraph*>(&graph)) {
+        if (element->DataType() == dtDataTable)
+            line += QStringLiteral("  bound to column ") + Quoted(element->DataExpression());
+        else if (element->DataType() == dtScript)
+            line += QStringLiteral("  date/time ") + element->DataExpression();
+    }
+    if (const auto* barcode = dynamic_cast<const TBarcodeGraph*>(&graph);
+        barcode && barcode->SuppDataType() == dtDataTable)
+        line += QStringLiteral("  add-on bound to column ") + Quoted(barcode->SuppDataExpression());
     out += line + QLatin1Char('\n');
     for (const TGraph* member : graph.GetChildren())
         DescribeGraph(*member, level + 1, out);
@@ -95,6 +111,35 @@ QString Describe(const TDocument& doc, const QString& kind) {
     return out;
 }
 
+// The data source of a project and the size of its stored table.
+QString DescribeData(const app::ProjectContents& contents) {
+    if (!contents.DataFrom)
+        return QStringLiteral("Data: unknown source (no data are loaded)\n");
+    switch (*contents.DataFrom) {
+    case data::dfLink:
+        return QStringLiteral("Data: linked file %1%2\n")
+            .arg(Quoted(contents.Setting.FileName),
+                 contents.Setting.ExFileName.isEmpty()
+                     ? QString()
+                     : QStringLiteral(", sheet or table ") + Quoted(contents.Setting.ExFileName));
+    case data::dfDatabase:
+        return QStringLiteral("Data: database query %1\n").arg(Quoted(contents.Setting.SQL));
+    case data::dfInner:
+        break;
+    }
+    const data::TDataTable& table = contents.Table;
+    QString out = QStringLiteral("Data: table in the project, %1 rows x %2 columns")
+                      .arg(table.RowCount() - 1)
+                      .arg(table.ColCount() - 1);
+    if (contents.QuantityCtrlCol > 0)
+        out += QStringLiteral(", quantity column %1 (%2)")
+                   .arg(contents.QuantityCtrlCol)
+                   .arg(Quoted(table.Cell(contents.QuantityCtrlCol, 0)));
+    out += QStringLiteral("\nColumns: %1\n")
+               .arg(table.GetDataColumns().mid(1).join(QStringLiteral(", ")));
+    return out;
+}
+
 } // namespace
 
 int RunInfo(const QStringList& args) {
@@ -120,10 +165,12 @@ int RunInfo(const QStringList& args) {
         file.close();
         TDocument doc;
         QString kind;
+        QString dataSource;
         if (head.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1"))) {
             const app::ProjectContents contents = app::ReadProjectFile(path);
             LoadDocumentFromText(doc, contents.DocumentText);
             kind = QStringLiteral("Project file (version %1)").arg(contents.VersionText);
+            dataSource = DescribeData(contents);
         } else if (head.startsWith("TPF0")) {
             LoadFromBinFile(doc, path);
             kind = QStringLiteral("Document stream, binary form");
@@ -131,7 +178,7 @@ int RunInfo(const QStringList& args) {
             LoadFromTextFile(doc, path);
             kind = QStringLiteral("Document stream, text form");
         }
-        PrintOut(Describe(doc, kind));
+        PrintOut(Describe(doc, kind) + dataSource);
         return 0;
     } catch (const std::exception& error) {
         PrintErr(QStringLiteral("strellis info: %1\n").arg(QString::fromUtf8(error.what())));
