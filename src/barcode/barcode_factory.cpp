@@ -859,7 +859,8 @@ bool TBarcodeFactory::IsCodeValid(const QString& code) const {
     case bsGS1DataBarStacked:
     case bsGS1DataBarStackedOmnidirectional:
     case bsGS1DataBarLimited:
-        return Matches(QStringLiteral("^\\d{1,13}$"), code);
+        // Up to 13 digits, or a whole GTIN-14, optionally after "(01)".
+        return Matches(QStringLiteral("^(\\(01\\))?\\d{1,14}$"), code);
     case bsGS1DataBarExpanded:
     case bsGS1DataBarExpandedStacked:
         // AI-formatted GS1 data: printable ASCII with parentheses, or FNC1 separators.
