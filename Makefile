@@ -22,10 +22,11 @@ build-test: deps
 	    -DSTRELLIS_SANITIZE=ON -DSTRELLIS_TESTS=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
+# The fuzzers run first, so that CTest's summary is the last line.
 test: build-test
+	./scripts/run-fuzzers.sh
 	cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
 	    ctest --output-on-failure -j $(JOBS) --timeout 600
-	./scripts/run-fuzzers.sh
 
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTRELLIS_TESTS=OFF -DSTRELLIS_BENCH=ON
