@@ -10,6 +10,7 @@
 #include "output/layout/printers.h"
 #include "output/output_job.h"
 #include "support/barcode_check.h"
+#include "support/process_run.h"
 
 #include <QDir>
 #include <QImage>
@@ -22,23 +23,9 @@ using namespace strellis::output;
 
 namespace {
 
-struct ProcessResult {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-ProcessResult RunProgram(const QString& program, const QStringList& args) {
-    QProcess process;
-    process.start(program, args);
-    process.waitForFinished(120000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
-ProcessResult RunStrellis(const QStringList& args) {
-    return RunProgram(QStringLiteral(STRELLIS_BINARY_DIR "/src/app/strellis"), args);
-}
+using strellis::testing::ProcessResult;
+using strellis::testing::RunProgram;
+using strellis::testing::RunStrellis;
 
 // pdfinfo's "Pages" and "Page size" lines.
 QString PdfInfo(const QString& file, const QString& key) {

@@ -1,22 +1,12 @@
 // The strellis executable: version and help.
-#include <QProcess>
+#include "support/process_run.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-struct ProcessResult {
-    int status;
-    QString out;
-    QString err;
-};
-
-ProcessResult RunStrellis(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(STRELLIS_BINARY_DIR "/src/app/strellis"), args);
-    process.waitForFinished(60000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
+using strellis::testing::ProcessResult;
+using strellis::testing::RunStrellis;
 
 TEST(CommandLine, VersionAndHelp) {
     const ProcessResult version = RunStrellis(QStringList{QStringLiteral("--version")});

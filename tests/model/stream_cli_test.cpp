@@ -1,26 +1,15 @@
 // strellis info and strellis convert on document stream files.
 #include "model/stream/text_form.h"
+#include "support/process_run.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct ProcessResult {
-    int status;
-    QString out;
-    QString err;
-};
-
-ProcessResult RunStrellis(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(STRELLIS_BINARY_DIR "/src/app/strellis"), args);
-    process.waitForFinished(60000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
+using strellis::testing::ProcessResult;
+using strellis::testing::RunStrellis;
 
 QByteArray ReadAll(const QString& path) {
     QFile file(path);

@@ -1,0 +1,20 @@
+#pragma once
+// Running programs from tests: the strellis executable and tools such as pdfinfo.
+
+#include <QString>
+#include <QStringList>
+
+namespace strellis::testing {
+
+struct ProcessResult {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// Runs a program to its end (at most two minutes) and returns its status and output.
+ProcessResult RunProgram(const QString& program, const QStringList& args);
+// Runs the strellis executable of this build.
+ProcessResult RunStrellis(const QStringList& args);
+
+} // namespace strellis::testing
