@@ -1,5 +1,7 @@
 #include "barcode/symbologies/code16k.h"
 
+#include "barcode/symbologies/code128.h"
+
 #include <QRegularExpression>
 
 namespace strellis::barcode {
@@ -8,20 +10,9 @@ namespace {
 
 // Module widths of the 107 symbol characters, space first here: the Code 128 patterns for
 // 0-105 and the six-element pattern of value 106.
-const char* const kPatterns[107] = {
-    "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212",
-    "221213", "221312", "231212", "112232", "122132", "122231", "113222", "123122", "123221",
-    "223211", "221132", "221231", "213212", "223112", "312131", "311222", "321122", "321221",
-    "312212", "322112", "322211", "212123", "212321", "232121", "111323", "131123", "131321",
-    "112313", "132113", "132311", "211313", "231113", "231311", "112133", "112331", "132131",
-    "113123", "113321", "133121", "313121", "211331", "231131", "213113", "213311", "213131",
-    "311123", "311321", "331121", "312113", "312311", "332111", "314111", "221411", "431111",
-    "111224", "111422", "121124", "121421", "141122", "141221", "112214", "112412", "122114",
-    "122411", "142112", "142211", "241211", "221114", "413111", "241112", "134111", "111242",
-    "121142", "121241", "114212", "124112", "124211", "411212", "421112", "421211", "212141",
-    "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311",
-    "113141", "114131", "311141", "411131", "211412", "211214", "211232", "211133",
-};
+QByteArray CharacterPattern(int value) {
+    return value == 106 ? QByteArrayLiteral("211133") : code128::Pattern(value).toLatin1();
+}
 
 // Row start patterns (bar first) and stop patterns (space first) by row.
 const char* const kStart[8] = {"32111", "22211", "21221", "14111",
@@ -136,7 +127,7 @@ void TCode16k::Encode() {
                 CurrentX += 11 * BarWidth;
                 continue;
             }
-            addPattern(kPatterns[Values[index]], false);
+            addPattern(CharacterPattern(Values[index]).constData(), false);
         }
         addPattern(kStop[line], false);
         if (line == rows - 1)
@@ -147,7 +138,7 @@ void TCode16k::Encode() {
     AddBar(0, FCurrentBottom, rowEnd, LineHeight, true); // separator below the last row
     FCurrentBottom = LineHeight;
     CurrentX = modeCharX;
-    addPattern(kPatterns[Values[0]], false);
+    addPattern(CharacterPattern(Values[0]).constData(), false);
     HumanReadableText.clear();
 }
 

@@ -1,5 +1,5 @@
 // USPS Intelligent Mail barcode: bar letters compared with libzint and with the examples of
-// the USPS-B-3200 specification; cleaning and readable text.
+// the USPS-B-3200 standard; cleaning and readable text.
 #include "barcode/symbologies/usps_imb.h"
 #include "linear_postal_support.h"
 
@@ -14,7 +14,7 @@ QString Letters(const QString& data) {
     return FourStateLetters(BuildSymbol(bsUspsOneCode4CB, data).bars, 0.3);
 }
 
-TEST(UspsIntelligentMail, SpecificationExamples) {
+TEST(UspsIntelligentMail, UspsB3200Examples) {
     const struct {
         QString data;
         QString bars;
@@ -95,7 +95,7 @@ TEST(UspsIntelligentMail, CharacterTables) {
     const auto& two = TUspsOneCode4CBEncoder::Table2of13();
     ASSERT_EQ(five.size(), 1287);
     ASSERT_EQ(two.size(), 78);
-    // First entries and the symmetric ones at the end, as listed in the specification.
+    // First entries and the symmetric ones at the end, as USPS-B-3200 lists them.
     EXPECT_EQ(five[0], 0x001F);
     EXPECT_EQ(five[1], 0x1F00);
     EXPECT_EQ(two[0], 0x0003);
