@@ -44,12 +44,6 @@ bool IsEanUpc(barcode::TBarcodeSymbology symbology) {
 
 } // namespace
 
-QStringList DateTimeFunctionNames() {
-    return {QStringLiteral("FUN_DATE_MDY"), QStringLiteral("FUN_DATE_DMY"),
-            QStringLiteral("FUN_DATE_YMD"), QStringLiteral("FUN_TIME_HMS"),
-            QStringLiteral("FUN_TIME_HM")};
-}
-
 QString DateTimeFunctionValue(const QString& name) {
     const QString pattern = DateTimeFormatPattern(name.trimmed());
     if (pattern.isEmpty())

@@ -2,7 +2,6 @@
 // Loading one record of the data table into the data elements of a document.
 
 #include <QString>
-#include <QStringList>
 
 namespace strellis {
 class TDocument;
@@ -23,6 +22,5 @@ bool HasDataFromGrid(const TDocument& document);
 // Text of a date/time function (FUN_DATE_MDY, ...) for the current moment; empty for an
 // unknown name.
 QString DateTimeFunctionValue(const QString& name);
-QStringList DateTimeFunctionNames();
 
 } // namespace strellis::data

@@ -28,8 +28,7 @@ double InchOf(TUnitType unit, double value) {
     return ConvertUnit(unit, Inch, static_cast<float>(value));
 }
 
-// Makes the painter draw in the document's unit at the given page scale, origin at `offset`
-// device pixels.
+// Makes the painter draw in the document's unit at the given page scale.
 std::unique_ptr<TGPGraphics> UnitContext(QPainter& painter, TUnitType unit, float scale) {
     auto g = std::make_unique<TGPGraphics>(&painter);
     g->SetPageUnit(GdiPageUnit(unit));

@@ -121,8 +121,9 @@ QString LoadProject(const Arguments& a, app::TLabelProject& project) {
             project.SetQuantityCtrlCol(
                 quantityHeader.isEmpty() ? -1 : project.Table().ColumnOfHeader(quantityHeader));
             project.SetDataFrom(data::dfInner);
+            // Opening bound the project's own table; bind the new one.
+            project.UpdateDataGraphs(project.Table().CurrentRow(), QStringLiteral("1"));
         }
-        project.UpdateDataGraphs(project.Table().CurrentRow(), QStringLiteral("1"));
     } catch (const std::exception& error) {
         return QStringLiteral("cannot read %1: %2").arg(a.project, QString::fromUtf8(error.what()));
     }

@@ -1,5 +1,6 @@
 #include "app/project/project_file.h"
 
+#include "app/language/stream_ini.h"
 #include "app/project/compound_file.h"
 #include "app/project/zlib_stream.h"
 #include "graphics/code_page.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <cstdio>
@@ -41,12 +41,9 @@ bool IsPasswordKey(const QString& key) {
 } // namespace
 
 QString DecodeSettingText(const QByteArray& bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
-    if (bytes.startsWith("\xFF\xFE")) {
-        const QByteArray body = bytes.mid(2);
-        return QString(reinterpret_cast<const QChar*>(body.constData()), body.size() / 2);
-    }
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") ||
+        bytes.startsWith("\xFE\xFF"))
+        return TStreamIni::DecodeText(bytes);
     return DecodeCodePage(bytes, "WINDOWS-1252");
 }
 
@@ -91,26 +88,12 @@ QByteArray DataSettingText(const ProjectContents& contents) {
 }
 
 void ReadDataSetting(const QByteArray& bytes, ProjectContents& contents) {
-    const QString text = DecodeSettingText(bytes);
-    QString section;
-    auto value = [&](const QString& wanted) -> std::optional<QString> {
-        QString current;
-        std::optional<QString> found;
-        for (QString line : text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
-            line = line.trimmed();
-            if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
-                continue;
-            if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-                current = line.mid(1, line.size() - 2).trimmed();
-                continue;
-            }
-            const int eq = static_cast<int>(line.indexOf(QLatin1Char('=')));
-            if (eq <= 0 || current.compare(QLatin1String("Setting"), Qt::CaseInsensitive) != 0)
-                continue;
-            if (line.left(eq).trimmed().compare(wanted, Qt::CaseInsensitive) == 0 && !found)
-                found = line.mid(eq + 1).trimmed();
-        }
-        return found;
+    // Decoded here (8-bit text is Windows-1252), then read as UTF-8 marked text.
+    const TStreamIni ini(QByteArray("\xEF\xBB\xBF") + DecodeSettingText(bytes).toUtf8());
+    auto value = [&ini](const QString& key) -> std::optional<QString> {
+        if (!ini.ValueExists(QStringLiteral("Setting"), key))
+            return std::nullopt;
+        return ini.ReadString(QStringLiteral("Setting"), key).trimmed();
     };
     contents.DataFrom =
         data::GridDataFromByName(value(QStringLiteral("DataFrom")).value_or(QString()));
