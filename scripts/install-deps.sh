@@ -12,7 +12,8 @@ libgtest-dev libgmock-dev libbenchmark-dev
 libzxing-dev libzint-dev zbar-tools
 poppler-utils python3-olefile clang libclang-rt-14-dev libcups2-dev
 postgresql
-fonts-dejavu-core
+fonts-dejavu-core fonts-noto-cjk fonts-thai-tlwg fonts-noto-core
+xvfb xauth imagemagick x11-utils glabels-data shared-mime-info desktop-file-utils
 "
 
 missing=""
