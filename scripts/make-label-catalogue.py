@@ -15,6 +15,7 @@ that overlap or reach beyond the paper.
 Usage: make-label-catalogue.py [TEMPLATE_DIR] [OUTPUT_FILE]
 """
 
+import math
 import os
 import re
 import subprocess
@@ -84,6 +85,24 @@ def read_papers(folder):
     return papers
 
 
+def fit_block(start, end, count, size, gap, paper):
+    """Start margin, end margin and label size of a row (or column) of labels made to fit the
+    paper: a block that overhangs by the source's rounding moves back or, against both edges,
+    its labels lose the overhang."""
+    def over():
+        return start + end + count * size + (count - 1) * gap - paper
+
+    if over() > 1e-9:
+        start = round(max(0.0, start - over() - 1e-6), 6)
+    if over() > 1e-9 and over() <= TOLERANCE:
+        size = math.floor((size - over() / count) * 1e6) / 1e6
+    while over() > 1e-9 and end > 0:
+        end = max(0.0, round(end - 1e-6, 6))
+    if over() > 1e-9 or size <= 0:
+        raise Skip("labels beyond the paper")
+    return start, end, size
+
+
 def sheet_line(tmpl, papers):
     """The catalogue line of a full template element; raises Skip when it cannot be held."""
     size = tmpl.get("size")
@@ -150,12 +169,8 @@ def sheet_line(tmpl, papers):
     # Whatever rounding left over must not make the labels wider than the paper.
     right = round(right, 6)
     bottom = round(bottom, 6)
-    while x0 + right + nx * w + (nx - 1) * (dx - w) > pw + 1e-9 and right > 0:
-        right = max(0.0, round(right - 1e-6, 6))
-    while y0 + bottom + ny * h + (ny - 1) * (dy - h) > ph + 1e-9 and bottom > 0:
-        bottom = max(0.0, round(bottom - 1e-6, 6))
-    if x0 + right + nx * w > pw + TOLERANCE or y0 + bottom + ny * h > ph + TOLERANCE:
-        raise Skip("labels beyond the paper")
+    x0, right, w = fit_block(x0, right, nx, w, dx - w, pw)
+    y0, bottom, h = fit_block(y0, bottom, ny, h, dy - h, ph)
     orientation = 1 if pw > ph else 0
     fields = [shape, num(w), num(h), num(corner), 0, num(hole), 0, 0, code, num(pw), num(ph),
               orientation, num(x0), num(y0), num(right), num(bottom), 0, 0, 0, 0, 0, ny, nx, 0]
