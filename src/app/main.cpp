@@ -1,7 +1,12 @@
 // strellis: the command line of the Strellis label designer.
+#include "app/cli/cli_options.h"
 #include "app/cli/commands.h"
 
 #include <QGuiApplication>
+
+#include <glib.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -12,13 +17,33 @@ QString Usage() {
         text += QStringLiteral("  %1  %2\n")
                     .arg(QString::fromLatin1(command.name).leftJustified(10))
                     .arg(QString::fromLatin1(command.summary));
-    text += QStringLiteral("\nRun 'strellis COMMAND --help' for the options of a command.\n");
-    return text;
+    text += QStringLiteral("\nRun 'strellis COMMAND --help' (or -h) for the options of a command. "
+                           "Options\naccept '--name value' and '--name=value'; '--' ends the "
+                           "options; '-' stands\nfor standard input or output where a file is "
+                           "read or written.\n");
+    return text + strellis::cli::ExitStatusHelp();
+}
+
+// Qt's own diagnostics (platform plugins, fonts, libpng warnings passed on by the image
+// readers) are not the user's business; STRELLIS_DEBUG shows them.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg || qEnvironmentVariableIsSet("STRELLIS_DEBUG"))
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+// The same for GLib-based libraries (libgsf's "CRITICAL" lines on damaged files): the
+// command reports the failure itself.
+void QuietGLibMessages(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+    if (qEnvironmentVariableIsSet("STRELLIS_DEBUG"))
+        std::fprintf(stderr, "%s: %s\n", domain ? domain : "glib", message);
+    (void)level;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    qInstallMessageHandler(QuietQtMessages);
+    g_log_set_default_handler(QuietGLibMessages, nullptr);
     // The command line never needs a window: draw off screen unless told otherwise.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -29,14 +54,17 @@ int main(int argc, char** argv) {
 
     QStringList args = QGuiApplication::arguments();
     args.removeFirst();
-    if (args.isEmpty() || args.first() == QLatin1String("--help") ||
-        args.first() == QLatin1String("-h")) {
+    if (args.isEmpty()) {
+        strellis::cli::PrintErr(Usage());
+        return strellis::cli::kExitUsage;
+    }
+    if (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
         strellis::cli::PrintOut(Usage());
-        return args.isEmpty() ? 2 : 0;
+        return strellis::cli::kExitOk;
     }
     if (args.first() == QLatin1String("--version")) {
         strellis::cli::PrintOut(QStringLiteral("strellis " STRELLIS_VERSION "\n"));
-        return 0;
+        return strellis::cli::kExitOk;
     }
     const QString name = args.takeFirst();
     for (const auto& command : strellis::cli::Commands())
@@ -45,5 +73,5 @@ int main(int argc, char** argv) {
     strellis::cli::PrintErr(
         QStringLiteral("strellis: unknown command '%1'. Run 'strellis --help' for the list.\n")
             .arg(name));
-    return 2;
+    return strellis::cli::kExitUsage;
 }

@@ -32,6 +32,9 @@ int CountOf(const QString& line, QChar c, bool includeQuoted) {
 } // namespace
 
 QChar DetectDelimiter(const QString& firstLine, const QString& secondLine) {
+    if (std::none_of(std::begin(kCandidates), std::end(kCandidates),
+                     [&](QChar c) { return CountOf(firstLine, c, false) > 0; }))
+        return {}; // one column
     const bool twoLines = !secondLine.isNull();
     for (bool includeQuoted : {false, true}) {
         QChar best;
@@ -165,7 +168,17 @@ void LoadDelimitedFile(const QString& path, TDataTable& table, bool keepHeaders)
     if (!file.open(QIODevice::ReadOnly))
         throw DataFileError(
             QStringLiteral("Cannot read the data file %1: %2").arg(path, file.errorString()));
-    LoadDelimitedText(DecodeTextFile(file.readAll()), table, keepHeaders);
+    const QString text = DecodeTextFile(file.readAll());
+    // Control characters other than tabs, line and page breaks mean the file is not text.
+    const bool binary = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') &&
+               c != QLatin1Char('\r') && c != QLatin1Char('\f');
+    });
+    if (binary)
+        throw DataFileError(
+            QStringLiteral("The data file %1 is not a text file (such as CSV); it cannot be read.")
+                .arg(path));
+    LoadDelimitedText(text, table, keepHeaders);
 }
 
 QString ExportCsv(const TDataTable& table) {

@@ -17,7 +17,9 @@ public:
 };
 
 // The delimiter of a file judged from its first two lines: comma, semicolon, '#', TAB, '|',
-// '@', '*', '-', '+', '&' in that order of preference.
+// '@', '*', '-', '+', '&' in that order of preference. A null QChar when the first (header)
+// line holds none of them outside quotes: the file has one column, and values such as
+// "TL-0001" stay whole.
 QChar DetectDelimiter(const QString& firstLine, const QString& secondLine);
 
 // Splits text into records of fields (double-quoted fields may hold delimiters, quotes and
@@ -30,7 +32,8 @@ QString DecodeTextFile(const QByteArray& bytes);
 
 // Loads a delimited text file into the table. Without keepHeaders the first line becomes the
 // headers and a fixed column is added before them; with it every line is a data row under the
-// current headers. Raises DataFileError ("File is empty" for an empty file).
+// current headers. Raises DataFileError ("File is empty" for an empty file; a file that is
+// not text, such as a picture, is refused).
 void LoadDelimitedFile(const QString& path, TDataTable& table, bool keepHeaders);
 void LoadDelimitedText(const QString& text, TDataTable& table, bool keepHeaders);
 

@@ -133,6 +133,8 @@ public:
     int IndexOf(const TCtrlHandle* h) const;
     void Delete(int index);
     void Clear();
+    // How often the handles were cleared: a reader tells stored handles from built ones.
+    int ClearCount() const { return FClearCount; }
     // Case-insensitive, first match.
     TCtrlHandle* ByName(const QString& name) const;
     // Last match.
@@ -143,6 +145,7 @@ public:
 
 private:
     TGraph* FOwner;
+    int FClearCount = 0;
     std::vector<std::unique_ptr<TCtrlHandle>> FItems;
     void Forget(TCtrlHandle* h);
 };

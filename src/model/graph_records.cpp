@@ -199,6 +199,7 @@ void TCtrlHandles::Delete(int index) {
 }
 
 void TCtrlHandles::Clear() {
+    ++FClearCount;
     if (FOwner)
         FOwner->FDownHandle = nullptr;
     for (auto& h : FItems)

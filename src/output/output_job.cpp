@@ -64,9 +64,41 @@ QByteArray PdfXmp() {
 <?xpacket end="w"?>)";
 }
 
+// The file a PDF writer writes into, made before the writer so that the writer can use it.
+struct PdfFileHolder {
+    explicit PdfFileHolder(const QString& fileName) : File(fileName) {}
+    QFile File;
+};
+
+// A PDF writer into a file of our own, so that every failed write is seen at Finish.
+class CheckedPdfWriter : private PdfFileHolder, public QPdfWriter {
+public:
+    explicit CheckedPdfWriter(const QString& fileName)
+        : PdfFileHolder(fileName), QPdfWriter(&File) {}
+    bool Open() { return File.open(QIODevice::WriteOnly | QIODevice::Truncate); }
+    QString ErrorString() const { return File.errorString(); }
+    // Flushes and closes the file after the painter has ended; a failed write or close
+    // removes the file and raises OutputError.
+    void Finish() {
+        bool ok = File.error() == QFileDevice::NoError && File.flush();
+        File.close();
+        ok = ok && File.error() == QFileDevice::NoError;
+        if (!ok) {
+            const QString reason = File.errorString();
+            File.remove();
+            throw OutputError(
+                QStringLiteral("Cannot write %1: %2").arg(File.fileName(), reason));
+        }
+    }
+};
+
 // A PDF writer whose pages are `widthInch` x `heightInch`.
-std::unique_ptr<QPdfWriter> NewPdf(const QString& fileName, double widthInch, double heightInch) {
-    auto writer = std::make_unique<QPdfWriter>(fileName);
+std::unique_ptr<CheckedPdfWriter> NewPdf(const QString& fileName, double widthInch,
+                                         double heightInch) {
+    auto writer = std::make_unique<CheckedPdfWriter>(fileName);
+    if (!writer->Open())
+        throw OutputError(
+            QStringLiteral("Cannot write %1: %2").arg(fileName, writer->ErrorString()));
     writer->setResolution(kPdfResolution);
     writer->setTitle(QString::fromLatin1(kPdfTitle));
     writer->setCreator(QString::fromLatin1(kPdfAuthor));
@@ -122,21 +154,43 @@ bool SaveGif(const QImage& source, const QString& fileName) {
 
 } // namespace
 
-bool SaveImageFile(const QImage& image, const QString& fileName) {
-    if (fileName.trimmed().isEmpty())
+bool SaveImageFile(const QImage& image, const QString& fileName, QString* error) {
+    auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
         return false;
+    };
+    if (fileName.trimmed().isEmpty())
+        return fail(QStringLiteral("no file name"));
     const QString extension = QFileInfo(fileName).suffix().toUpper();
-    if (extension == QLatin1String("GIF"))
-        return SaveGif(image, fileName);
+    if (extension == QLatin1String("GIF")) {
+        if (SaveGif(image, fileName))
+            return true;
+        QFile::remove(fileName); // nothing half-written stays behind
+        return fail(QStringLiteral("the GIF file could not be written"));
+    }
     const char* format = extension == QLatin1String("PNG")   ? "png"
                          : extension == QLatin1String("JPG") ? "jpeg"
                          : extension == QLatin1String("BMP") ? "bmp"
                          : extension == QLatin1String("TIF") ? "tiff"
                                                              : nullptr;
     if (!format)
-        return false;
-    QImageWriter writer(fileName, format);
-    return writer.write(image);
+        return fail(QStringLiteral("unknown picture format"));
+    // Our own file, so that a failed write or close is seen, and a broken file removed.
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(file.errorString());
+    QImageWriter writer(&file, format);
+    bool ok = writer.write(image) && file.error() == QFileDevice::NoError && file.flush();
+    file.close();
+    ok = ok && file.error() == QFileDevice::NoError;
+    if (!ok) {
+        const QString reason = file.error() != QFileDevice::NoError ? file.errorString()
+                                                                     : writer.errorString();
+        file.remove();
+        return fail(reason);
+    }
+    return true;
 }
 
 QVector<QLineF> CropMarkLines(const TPageOptions& page, const QPointF& origin) {
@@ -327,6 +381,7 @@ JobResult ExportLabels(TDocument& document, const OutputPlan& plan, const Export
                     throw OutputError(QStringLiteral("Cannot write %1.").arg(path));
                 PaintDocumentToCanvas(document, painter, 0, 0, 1.0f);
                 painter.end();
+                writer->Finish();
             } else {
                 QImage image = NewBitmap(labelW, labelH, dpi);
                 {
@@ -335,8 +390,8 @@ JobResult ExportLabels(TDocument& document, const OutputPlan& plan, const Export
                 }
                 image.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
                 image.setDotsPerMeterY(static_cast<int>(std::lround(dpi / 0.0254)));
-                if (!SaveImageFile(image, path))
-                    throw OutputError(QStringLiteral("Cannot write %1.").arg(path));
+                if (QString why; !SaveImageFile(image, path, &why))
+                    throw OutputError(QStringLiteral("Cannot write %1: %2").arg(path, why));
             }
             write(path);
             ++result.Labels;
@@ -349,7 +404,7 @@ JobResult ExportLabels(TDocument& document, const OutputPlan& plan, const Export
 
     const int perPage = std::max(page.Rows() * page.Cols(), 1);
     const float scale = pdf ? 1.0f : static_cast<float>(dpi / 96.0);
-    std::unique_ptr<QPdfWriter> writer;
+    std::unique_ptr<CheckedPdfWriter> writer;
     QImage bitmap;
     QPainter painter;
     int pageNumber = 0;
@@ -385,6 +440,7 @@ JobResult ExportLabels(TDocument& document, const OutputPlan& plan, const Export
         if (pdf) {
             if (!onePdf) {
                 painter.end();
+                writer->Finish();
                 writer.reset();
                 write(dir.filePath(PageFileName(pageNumber, options.Format)));
             }
@@ -393,8 +449,8 @@ JobResult ExportLabels(TDocument& document, const OutputPlan& plan, const Export
             const QString path = dir.filePath(PageFileName(pageNumber, options.Format));
             bitmap.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
             bitmap.setDotsPerMeterY(static_cast<int>(std::lround(dpi / 0.0254)));
-            if (!SaveImageFile(bitmap, path))
-                throw OutputError(QStringLiteral("Cannot write %1.").arg(path));
+            if (QString why; !SaveImageFile(bitmap, path, &why))
+                throw OutputError(QStringLiteral("Cannot write %1: %2").arg(path, why));
             write(path);
             bitmap = QImage(); // one page in memory at a time
         }
@@ -418,6 +474,7 @@ JobResult ExportLabels(TDocument& document, const OutputPlan& plan, const Export
     finishPage();
     if (onePdf) {
         painter.end();
+        writer->Finish();
         writer.reset();
         write(onePdfPath);
         result.Pages = pageNumber;

@@ -88,7 +88,8 @@ inline constexpr const char* kPdfTitle = "Tavik Strellis 7.0 - Barcode Label Des
 inline constexpr const char* kPdfAuthor = "https://www.strellis.org";
 
 // Saves an image in the format of the file's extension (GIF through giflib); false when the
-// name is blank, the extension unknown or the file cannot be written.
-bool SaveImageFile(const QImage& image, const QString& fileName);
+// name is blank, the extension unknown or the file cannot be written completely (`error`
+// then says why, and nothing half-written is left behind).
+bool SaveImageFile(const QImage& image, const QString& fileName, QString* error = nullptr);
 
 } // namespace strellis::output

@@ -2,6 +2,7 @@
 // Which label goes into which cell: the quantity expansion of the data table, the three
 // output modes and the page arithmetic shared by printing, preview and export.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -36,15 +37,32 @@ struct OutputRequest {
     int Start = 1; // first cell of the first page (1-based)
 };
 
-// The resolved job: the plan (empty in IdenticalCopies mode) and the number of labels.
+// Labels a job may hold: room is left so that start cell + count stays an int.
+inline constexpr int kMaxPlanLabels = 2147483647 - 65536;
+
+// The resolved job. The plan is walked lazily: rows and their copies are counted, not listed,
+// so its memory depends on the number of rows, never on the quantities.
 struct OutputPlan {
     OutputMode Mode = OutputMode::IdenticalCopies;
-    QStringList Entries;
-    int Count = 0;
+    int Count = 0;    // labels of the job (cells filled or left empty), at most kMaxPlanLabels
+    qint64 Total = 0; // labels the request asked for, before that limit
+    // Rows whose quantity cell is not a whole number (drawn once) or is negative (cells left
+    // empty), in table order.
+    QList<int> NonNumericQuantityRows;
+    QList<int> NegativeQuantityRows;
 
     // The entry drawn in the i-th label cell of the job (0-based). In IdenticalCopies mode
-    // every label is the current row with copy number "1".
+    // every label is the current row with copy number "1"; outside the plan Row is 0.
     PlanEntry EntryAt(int index, int currentRow) const;
+
+    // Without a quantity column: rows FirstRow, FirstRow + 1, ... one label each.
+    int FirstRow = 1;
+    // With one: a run of cells per row, ending (exclusive) at RunEnds[i]; RunQuantities[i] > 0
+    // draws row RunRows[i] as copies 1..n, < 0 leaves the cells empty.
+    bool PerRowQuantity = false;
+    QList<qint64> RunEnds;
+    QList<int> RunRows;
+    QList<int> RunQuantities;
 };
 
 OutputPlan MakeOutputPlan(const OutputRequest& request, const data::TDataTable& table,

@@ -46,14 +46,17 @@ TEST_F(BarcodeCommand, ListsEverySymbology) {
     ASSERT_EQ(lines.size(), 69);
     EXPECT_EQ(lines[7], QStringLiteral("7\tbsCode128\tCode128"));
     EXPECT_EQ(lines[68], QStringLiteral("68\tbsGridMatrix\tGridMatrix"));
+    for (const QString& line : lines)
+        EXPECT_FALSE(line.section(QLatin1Char('\t'), 2).isEmpty()) << line.toStdString();
 }
 
 TEST_F(BarcodeCommand, PngDecodesAndMarginWidens) {
     const QString plain = Path(QStringLiteral("plain.png"));
-    CommandRun run = Strellis(
-        {QStringLiteral("--symbology"), QStringLiteral("Code128"), QStringLiteral("--data"),
-         QStringLiteral("Strellis-128"), QStringLiteral("--set"), QStringLiteral("BarWidth=0.01"),
-         QStringLiteral("--set"), QStringLiteral("barheight=0.5"), QStringLiteral("-o"), plain});
+    CommandRun run = Strellis({QStringLiteral("--symbology"), QStringLiteral("Code128"),
+                               QStringLiteral("--data"), QStringLiteral("Strellis-128"),
+                               QStringLiteral("--set"), QStringLiteral("BarWidth=0.01"),
+                               QStringLiteral("--set"), QStringLiteral("barheight=0.5"),
+                               QStringLiteral("--margin=0"), QStringLiteral("-o"), plain});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     QImage image(plain);
     ASSERT_FALSE(image.isNull());
@@ -147,4 +150,100 @@ TEST_F(BarcodeCommand, RejectedInput) {
     run = Strellis({QStringLiteral("--data"), QStringLiteral("x"), QStringLiteral("-o"),
                     Path(QStringLiteral("out.gif"))});
     EXPECT_EQ(run.status, 2);
+}
+
+TEST_F(BarcodeCommand, DataTheSymbologyRefusesIsNotDrawn) {
+    struct Case {
+        const char* symbology;
+        const char* data;
+    } cases[] = {
+        {"bsSscc18", "376123450000000012"}, // without its "00"
+        {"bsEan13", "4006381333932"},       // wrong check digit (1 is right)
+        {"bsUpcE", "425261"},               // the 6-digit form
+        {"bsInterleaved2of5", "12AB34"},    // letters
+    };
+    for (const Case& c : cases) {
+        const QString out = Path(QStringLiteral("refused.png"));
+        CommandRun run = Strellis({"--symbology", c.symbology, "--data", c.data, "-o", out});
+        EXPECT_EQ(run.status, 1) << c.symbology;
+        EXPECT_TRUE(run.err.contains(QStringLiteral("\"%1\" is not valid").arg(c.data)))
+            << c.symbology << ": " << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(out)) << c.symbology;
+        run = Strellis({"--symbology", c.symbology, "--data", c.data, "--no-check", "-o", out});
+        EXPECT_EQ(run.status, 0) << c.symbology << ": " << run.err.toStdString();
+        EXPECT_TRUE(QFile::remove(out)) << c.symbology;
+    }
+    // Long data is not echoed whole.
+    const CommandRun tooLong =
+        Strellis({"--symbology", "QRCode", "--data", QString(10000, QLatin1Char('7')), "--dump"});
+    EXPECT_EQ(tooLong.status, 3);
+    EXPECT_LT(tooLong.err.size(), 400) << tooLong.err.left(400).toStdString();
+    EXPECT_TRUE(tooLong.err.contains("10000 characters")) << tooLong.err.left(400).toStdString();
+}
+
+TEST_F(BarcodeCommand, DumpKeepsEveryBarOfAFourStateSymbol) {
+    const CommandRun run =
+        Strellis({"--symbology", "bsUspsOneCode4CB", "--data", "01234567094987654321", "--dump"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    int bars = 0;
+    for (const QString& row : run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        // Every bar crosses the tracker band: the row with the most dark runs.
+        int runs = 0;
+        for (int i = 0; i < row.size(); ++i)
+            if (row[i] == QLatin1Char('1') && (i == 0 || row[i - 1] == QLatin1Char('0')))
+                ++runs;
+        bars = std::max(bars, runs);
+    }
+    EXPECT_EQ(bars, 65);
+}
+
+TEST_F(BarcodeCommand, PicturesHoldTheWholeSymbolInItsQuietZone) {
+    struct Case {
+        const char* symbology;
+        const char* data;
+        const char* format;
+    } cases[] = {
+        {"bsEan13", "400638133393", "EAN-13"},
+        {"bsGS1128", "(01)12345678901231(10)ABC", "Code128"},
+        {"bsQRCode", "https://www.strellis.org", "QRCode"},
+        {"bsUspsOneCode4CB", "01234567094987654321", ""},
+    };
+    for (const Case& c : cases) {
+        const QString out = Path(QStringLiteral("whole.png"));
+        const CommandRun run = Strellis({"--symbology", c.symbology, "--data", c.data, "-o", out});
+        ASSERT_EQ(run.status, 0) << c.symbology << ": " << run.err.toStdString();
+        const QImage image = QImage(out).convertToFormat(QImage::Format_Grayscale8);
+        // Nothing touches the edges: the text and the bars lie inside the margin.
+        for (int x = 0; x < image.width(); ++x)
+            for (int y : {0, image.height() - 1})
+                ASSERT_GT(qGray(image.pixel(x, y)), 200) << c.symbology << " at " << x << "," << y;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x : {0, image.width() - 1})
+                ASSERT_GT(qGray(image.pixel(x, y)), 200) << c.symbology << " at " << x << "," << y;
+        if (*c.format) {
+            const auto decoded = strellis::testing::DecodeImage(image, c.format);
+            EXPECT_TRUE(decoded.ok) << c.symbology;
+        }
+    }
+}
+
+TEST_F(BarcodeCommand, AztecModulesFallOnWholePixels) {
+    for (int i = 0; i < 10; ++i) {
+        const QString data = QStringLiteral("Strellis Aztec %1 ").arg(i).repeated(i + 1);
+        const QString out = Path(QStringLiteral("aztec%1.png").arg(i));
+        const CommandRun run =
+            Strellis({"--symbology", "bsAztec", "--data", data, "--dpi", "300", "-o", out});
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        const QImage image = QImage(out).convertToFormat(QImage::Format_Grayscale8);
+        int grey = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const int g = qGray(image.pixel(x, y));
+                grey += g > 30 && g < 225;
+            }
+        EXPECT_EQ(grey, 0) << "symbol " << i;
+        const auto decoded = strellis::testing::DecodeImage(image, "Aztec");
+        ASSERT_TRUE(decoded.ok) << "symbol " << i;
+        EXPECT_EQ(QString::fromStdString(decoded.text), data);
+    }
 }

@@ -5,6 +5,7 @@
 #include "data/binding.h"
 #include "model/barcode_graph.h"
 #include "model/document.h"
+#include "model/stream/document_stream.h"
 #include "model/text_graph.h"
 #include "output/layout/page_options.h"
 #include "output/layout/printers.h"
@@ -17,6 +18,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace strellis;
 using namespace strellis::output;
@@ -209,7 +213,7 @@ TEST_F(BatchOutput, ExamplePdfCarriesEachRecordsBarcode) {
                          qRound(layout.LabelWidth() * pxPerMm),
                          qRound(layout.LabelHeight() * pxPerMm));
         const auto decoded = strellis::testing::DecodeImage(page.copy(rect), "EAN-13");
-        const int row = ParsePlanEntry(plan.Entries[i]).Row;
+        const int row = plan.EntryAt(i, 1).Row;
         const QString ean = project.Table().Cell(3, row);
         ASSERT_TRUE(decoded.ok) << "label " << i;
         EXPECT_EQ(QString::fromStdString(decoded.text).left(12), ean) << "label " << i;
@@ -255,6 +259,258 @@ TEST(BatchCommandLine, ExportAndPrintFromTheCommandLine) {
         const ProcessResult noPrinter = RunStrellis({"print", projectFile});
         EXPECT_NE(noPrinter.status, 0);
         EXPECT_TRUE(noPrinter.err.contains("No printers are installed!"));
+    }
+}
+
+// Runs strellis with files limited to `maxBytes`, as on a nearly full disk.
+ProcessResult RunStrellisWithFileLimit(const QStringList& args, rlim_t maxBytes) {
+    QProcess process;
+    process.setChildProcessModifier([maxBytes] {
+        const rlimit limit{maxBytes, maxBytes};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_IGN);
+    });
+    process.start(QStringLiteral(STRELLIS_BINARY_DIR "/src/app/strellis"), args);
+    process.waitForFinished(120000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+// Writes a project with one text bound to "Name" and an EAN-13 bound to "EAN".
+QString WriteBoundProject(const QString& folder) {
+    app::TLabelProject project;
+    MakeSmallProject(project, {"one"});
+    auto* code = new TBarcodeGraph();
+    project.Document().AddGraph(code);
+    code->InitializeForInsertion(barcode::bsEan13);
+    code->SetGraphBounds(true, 0.1, 0.4, 1.5, 0.55, 0);
+    code->SetDataType(dtDataTable);
+    code->SetDataExpression(QStringLiteral("EAN"));
+    project.Table().SetColCount(3);
+    project.Table().SetCell(2, 0, QStringLiteral("EAN"));
+    project.Table().SetCell(2, 1, QStringLiteral("400638133393"));
+    const QString path = QDir(folder).filePath(QStringLiteral("bound.kzt7"));
+    project.SaveProjectToFile(path);
+    return path;
+}
+
+QString WriteCsv(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    return path;
+}
+
+TEST(BatchCommandLine, AFullDiskFailsTheRunAndLeavesNoBrokenFile) {
+    QTemporaryDir dir;
+    const QString project = WriteBoundProject(dir.path());
+    app::TLabelProject document;
+    document.Open(project);
+    const QString docFile = dir.filePath("doc.bin");
+    SaveToBinFile(document.Document(), docFile);
+    struct Case {
+        QStringList args;
+        QString target; // the file that must not be left behind
+    } cases[] = {
+        {{"export", project, "-o", dir.filePath("png"), "--format", "png"},
+         dir.filePath("png/Label1.png")},
+        {{"export", project, "-o", dir.filePath("pdf")}, dir.filePath("pdf/ExportedPages.pdf")},
+        {{"export", project, "-o", dir.filePath("gif"), "--format", "GIF", "--mode", "Page"},
+         dir.filePath("gif/Page1.gif")},
+        {{"print", project, "--to-file", dir.filePath("print.pdf")}, dir.filePath("print.pdf")},
+        {{"barcode", "--symbology", "QRCode", "--data", QString(300, 'x'), "-o",
+          dir.filePath("qr.png")},
+         dir.filePath("qr.png")},
+        {{"barcode", "--data", "STRELLIS", "-o", dir.filePath("c39.pdf")}, dir.filePath("c39.pdf")},
+        {{"convert", "--to-text", docFile, dir.filePath("doc.txt")}, dir.filePath("doc.txt")},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult r = RunStrellisWithFileLimit(c.args, 256);
+        const std::string what = c.args.join(' ').left(90).toStdString();
+        EXPECT_EQ(r.status, 1) << what << "\n" << r.out.toStdString() << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << what << ": " << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(QFileInfo(c.target).fileName()))
+            << what << ": " << r.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(c.target)) << what;
+        // Without the limit the same run succeeds.
+        EXPECT_EQ(RunStrellis(c.args).status, 0) << what;
+        EXPECT_TRUE(QFileInfo::exists(c.target)) << what;
+    }
+}
+
+TEST(BatchCommandLine, BoundColumnsMustExistInTheData) {
+    QTemporaryDir dir;
+    const QString project = WriteBoundProject(dir.path());
+    const QString csv =
+        WriteCsv(dir.filePath("data.csv"), "name, EAN\nAcme,400638133393\nBeta,590123412345\n");
+    const ProcessResult refused =
+        RunStrellis({"export", project, "-o", dir.filePath("a"), "--data", csv});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.contains("no column \"Name\", \"EAN\"") &&
+                refused.err.contains("the columns are \"name\", \" EAN\""))
+        << refused.err.toStdString();
+    EXPECT_FALSE(QDir(dir.filePath("a")).exists());
+
+    const ProcessResult allowed = RunStrellis({"export", project, "-o", dir.filePath("b"), "--data",
+                                               csv, "--allow-missing-columns", "--keep-going"});
+    EXPECT_EQ(allowed.status, 0) << allowed.err.toStdString();
+    EXPECT_TRUE(allowed.err.contains("warning")) << allowed.err.toStdString();
+
+    // A picture is not data.
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(dir.filePath("picture.png")));
+    const ProcessResult png = RunStrellis({"print", project, "--to-file", dir.filePath("p.pdf"),
+                                           "--data", dir.filePath("picture.png")});
+    EXPECT_EQ(png.status, 1);
+    EXPECT_TRUE(png.err.contains("picture.png") && png.err.contains("not a text file"))
+        << png.err.toStdString();
+}
+
+TEST(BatchCommandLine, RefusedBarcodeValuesAreReported) {
+    QTemporaryDir dir;
+    const QString project = WriteBoundProject(dir.path());
+    const QString csv =
+        WriteCsv(dir.filePath("data.csv"),
+                 "Name,EAN\nGood,400638133393\nBad,ABCDEFGHIJKL\nAlso,590123412345\n");
+    const QStringList args{"export",   project, "-o",    dir.filePath("out"),
+                           "--format", "png",   "--dpi", "100",
+                           "--data",   csv};
+    const ProcessResult strict = RunStrellis(args);
+    EXPECT_EQ(strict.status, 3) << strict.err.toStdString();
+    EXPECT_TRUE(strict.err.contains("row 2") && strict.err.contains("\"ABCDEFGHIJKL\"") &&
+                strict.err.contains("EAN-13"))
+        << strict.err.toStdString();
+    EXPECT_FALSE(strict.err.contains("row 1,")) << strict.err.toStdString();
+    EXPECT_TRUE(strict.err.contains("1 label without")) << strict.err.toStdString();
+    EXPECT_EQ(QDir(dir.filePath("out")).entryList(QDir::Files).size(), 3);
+
+    const ProcessResult lenient = RunStrellis(args + QStringList{"--keep-going"});
+    EXPECT_EQ(lenient.status, 0) << lenient.err.toStdString();
+    EXPECT_TRUE(lenient.err.contains("row 2")) << lenient.err.toStdString();
+}
+
+TEST(BatchCommandLine, RowRangesAreCheckedAgainstTheTable) {
+    QTemporaryDir dir;
+    app::TLabelProject project;
+    MakeSmallProject(project, {"a", "b", "c"});
+    const QString file = dir.filePath("rows.kzt7");
+    project.SaveProjectToFile(file);
+    struct Case {
+        const char* rows;
+        int status;
+        int labels; // or the message of a refused range
+    } cases[] = {
+        {"2", 0, 1},   {"2-3", 0, 2}, {"all", 0, 3}, {"1-3", 0, 3}, {"99998-100001", 2, 0},
+        {"3-2", 2, 0}, {"0-2", 2, 0}, {"4", 2, 0},   {"x", 2, 0},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult r =
+            RunStrellis({"print", file, "--to-file", dir.filePath("r.pdf"), "--rows", c.rows});
+        EXPECT_EQ(r.status, c.status) << c.rows << ": " << r.err.toStdString();
+        if (c.status == 0) {
+            EXPECT_TRUE(r.out.startsWith(QStringLiteral("Printed %1 label%2 on 1 page ")
+                                             .arg(c.labels)
+                                             .arg(c.labels == 1 ? "" : "s")))
+                << c.rows << ": " << r.out.toStdString();
+        } else {
+            EXPECT_TRUE(r.err.contains("--rows")) << c.rows << ": " << r.err.toStdString();
+            if (QString(c.rows) != "x")
+                EXPECT_TRUE(r.err.contains("from 1 to 3")) << c.rows << ": " << r.err.toStdString();
+        }
+    }
+    const ProcessResult huge = RunStrellis(
+        {"print", file, "--to-file", dir.filePath("q.pdf"), "--quantity", "99999999999"});
+    EXPECT_EQ(huge.status, 2);
+    EXPECT_TRUE(huge.err.contains("from 1 to")) << huge.err.toStdString();
+}
+
+TEST(BatchCommandLine, ConventionsOfTheOutputCommands) {
+    QTemporaryDir dir;
+    app::TLabelProject project;
+    MakeSmallProject(project, {"a", "b"});
+    const QString file = dir.filePath("c.kzt7");
+    project.SaveProjectToFile(file);
+
+    // --name=value, any case in values, '--' before a file name.
+    const ProcessResult exported = RunStrellis({"export", "--format=PNG", "--mode=Label",
+                                                "--dpi=50", "-o", dir.filePath("x"), "--", file});
+    EXPECT_EQ(exported.status, 0) << exported.err.toStdString();
+    EXPECT_EQ(exported.out.left(exported.out.indexOf(" in ")), "Exported 2 labels into 2 files");
+    EXPECT_TRUE(exported.err.isEmpty()) << exported.err.toStdString(); // no progress, no noise
+
+    const ProcessResult onePage = RunStrellis(
+        {"export", file, "-o", dir.filePath("y"), "--format", "pdf", "--quantity", "1"});
+    EXPECT_TRUE(onePage.out.startsWith("Exported 1 label on 1 page into 1 file"))
+        << onePage.out.toStdString();
+
+    const ProcessResult png = RunStrellis({"print", file, "--to-file", dir.filePath("x.png")});
+    EXPECT_EQ(png.status, 2);
+    EXPECT_TRUE(png.err.contains("writes PDF")) << png.err.toStdString();
+
+    const ProcessResult piped = RunStrellis({"print", file, "--to-file", "-"});
+    EXPECT_EQ(piped.status, 0) << piped.err.toStdString();
+    EXPECT_TRUE(piped.out.startsWith("%PDF")) << piped.out.left(20).toStdString();
+    EXPECT_TRUE(piped.out.trimmed().endsWith("%%EOF"));
+    EXPECT_TRUE(piped.err.contains("Printed 2 labels on 1 page to standard output"))
+        << piped.err.toStdString();
+
+    const ProcessResult bigPage = RunStrellis({"export", file, "-o", dir.filePath("z"), "--format",
+                                               "bmp", "--mode", "page", "--dpi", "2400"});
+    EXPECT_EQ(bigPage.status, 1);
+    EXPECT_TRUE(bigPage.err.contains("megapixels")) << bigPage.err.toStdString();
+    EXPECT_TRUE(QDir(dir.filePath("z")).entryList(QDir::Files).isEmpty());
+}
+
+TEST(BatchCommandLine, QuantityCellsThatAreNotCountsAreNamed) {
+    QTemporaryDir dir;
+    app::TLabelProject project;
+    MakeSmallProject(project, {"a", "b", "c"});
+    project.Table().SetColCount(3);
+    project.Table().SetCell(2, 0, "Qty");
+    project.Table().SetCell(2, 1, "2");
+    project.Table().SetCell(2, 2, "many");
+    project.Table().SetCell(2, 3, "-1");
+    project.SetQuantityCtrlCol(2);
+    const QString file = dir.filePath("q.kzt7");
+    project.SaveProjectToFile(file);
+    const ProcessResult r = RunStrellis({"print", file, "--to-file", dir.filePath("q.pdf")});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("row 2 has the quantity \"many\"")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("row 3 has the negative quantity -1")) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("Printed 3 labels")) << r.out.toStdString();
+}
+
+TEST(BatchCommandLine, EveryExampleReadsAt203Dpi) {
+    struct Case {
+        const char* example;
+        const char* format;
+        int barcodes; // per label
+    } cases[] = {{"price-labels", "EAN-13", 1},
+                 {"asset-tags", "QRCode", 1},
+                 {"shipping-label", "Code128", 2}};
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const ProcessResult r = RunStrellis(
+            {"export", QStringLiteral(STRELLIS_SOURCE_DIR "/examples/%1.kzt7").arg(c.example), "-o",
+             dir.path(), "--format", "png", "--dpi", "203", "--rows", "1-2"});
+        ASSERT_EQ(r.status, 0) << c.example << ": " << r.err.toStdString();
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+        ASSERT_FALSE(files.isEmpty()) << c.example;
+        for (const QString& name : files) {
+            const QImage label(dir.filePath(name));
+            if (c.barcodes == 1) {
+                EXPECT_TRUE(strellis::testing::DecodeImage(label, c.format).ok)
+                    << c.example << " " << name.toStdString();
+                continue;
+            }
+            // The shipping label stacks its two symbols: read each half.
+            const int half = label.height() / 2;
+            for (const QImage& part : {label.copy(0, 0, label.width(), half),
+                                       label.copy(0, half, label.width(), label.height() - half)})
+                EXPECT_TRUE(strellis::testing::DecodeImage(part, c.format).ok)
+                    << c.example << " " << name.toStdString();
+        }
     }
 }
 

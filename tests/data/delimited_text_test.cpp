@@ -1,6 +1,8 @@
 // Delimited text import and CSV export.
 #include "data/delimited_text.h"
 
+#include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace strellis::data;
@@ -15,7 +17,8 @@ TEST(DelimitedText, DetectsTheDelimiter) {
         {"Name;Qty", "A;3", ';'},        {"a,b;c", "1,2;3", ','}, // comma preferred on a tie
         {"a\tb\tc", "1\t2\t3", '\t'},    {"a|b", "1|2|3", '|'},   // unequal counts: most frequent
         {"\"x,y\";z", "\"1,2\";3", ';'},                          // quoted commas do not count
-        {"one", QString(), ','},
+        {"one", QString(), QChar()},                              // one column
+        {"Asset", "TL-0001", QChar()},   {"\"a,b\"", "x-y", QChar()}, // header without delimiter
     };
     for (const Case& c : cases)
         EXPECT_EQ(DetectDelimiter(c.first, c.second), c.expected) << c.first.toStdString();
@@ -46,6 +49,28 @@ TEST(DelimitedText, ImportWithAndWithoutHeaders) {
 
     TDataTable empty;
     EXPECT_THROW(LoadDelimitedText("", empty, false), DataFileError);
+
+    TDataTable assets; // one column whose values hold hyphens
+    LoadDelimitedText("Asset\nTL-0001\nTL-0002-B\n", assets, false);
+    EXPECT_EQ(assets.GetDataColumns(), QStringList({"", "Asset"}));
+    EXPECT_EQ(assets.Cell(1, 2), "TL-0002-B");
+}
+
+TEST(DelimitedText, APictureIsNotText) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("picture.csv");
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(path, "PNG"));
+    TDataTable table;
+    table.SetCell(1, 0, "Kept");
+    try {
+        LoadDelimitedFile(path, table, false);
+        FAIL() << "a PNG file was read as data";
+    } catch (const DataFileError& error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains("is not a text file"));
+    }
+    EXPECT_EQ(table.Cell(1, 0), "Kept"); // the table is left as it was
 }
 
 TEST(DelimitedText, DecodesByMarkOrContent) {

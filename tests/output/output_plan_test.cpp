@@ -66,6 +66,44 @@ TEST(OutputPlan, EntriesAndModes) {
     EXPECT_EQ(all.EntryAt(99, 1).Row, 0); // outside the plan: nothing drawn
 }
 
+TEST(OutputPlan, LazyPlanWalksLikeTheListedOne) {
+    const auto table = TableWithQuantities({"2", "  ", "-2", "0", "x", "3", "99999999999"});
+    for (int quantityCol : {2, -1}) {
+        for (const auto& [from, to] : {std::pair{-1, -1}, {2, 6}, {3, 99}, {6, 6}}) {
+            const QStringList listed = GetQtyCtrlRows(table, quantityCol, from, to);
+            const OutputPlan plan =
+                MakeOutputPlan({from < 0 ? OutputMode::AllRows : OutputMode::RowRange, 1,
+                                std::max(from, 1), std::max(to, 1)},
+                               table, quantityCol);
+            ASSERT_EQ(plan.Count, listed.size()) << quantityCol << " " << from << "-" << to;
+            for (int i = 0; i < plan.Count; ++i) {
+                const PlanEntry expected = ParsePlanEntry(listed[i]);
+                EXPECT_EQ(plan.EntryAt(i, 1).Row, expected.Row) << listed[i].toStdString();
+                if (expected.Row > 0)
+                    EXPECT_EQ(plan.EntryAt(i, 1).Copy, expected.Copy) << listed[i].toStdString();
+            }
+        }
+    }
+    const OutputPlan all = MakeOutputPlan({OutputMode::AllRows}, table, 2);
+    EXPECT_EQ(all.NonNumericQuantityRows, QList<int>({5, 7}));
+    EXPECT_EQ(all.NegativeQuantityRows, QList<int>({3}));
+}
+
+TEST(OutputPlan, HugeQuantitiesAreCountedNotListed) {
+    const auto table = TableWithQuantities({"2147483647", "2"});
+    const OutputPlan plan = MakeOutputPlan({OutputMode::AllRows}, table, 2);
+    EXPECT_EQ(plan.Total, 2147483647LL + 2);
+    EXPECT_EQ(plan.Count, kMaxPlanLabels);
+    EXPECT_EQ(plan.EntryAt(2000000000, 1).Row, 1);
+    EXPECT_EQ(plan.EntryAt(2000000000, 1).Copy, "2000000001");
+    const OutputPlan tail = MakeOutputPlan({OutputMode::RowRange, 1, 2, 2}, table, 2);
+    EXPECT_EQ(tail.Count, 2);
+    EXPECT_EQ(tail.EntryAt(1, 1).Row, 2);
+    EXPECT_EQ(tail.EntryAt(1, 1).Copy, "2");
+    EXPECT_EQ(MakeOutputPlan({OutputMode::IdenticalCopies, 2147483647}, table, 2).Count,
+              kMaxPlanLabels);
+}
+
 TEST(OutputPlan, PagesAndFooters) {
     EXPECT_EQ(PageCount(3, 9, 10), 2); // cells 2..10 of a 2 x 5 sheet
     EXPECT_EQ(PageCount(1, 10, 10), 1);

@@ -1,16 +1,25 @@
 // strellis barcode: draws one barcode symbol to PNG or PDF, or dumps its modules.
+#include "app/cli/cli_options.h"
+#include "app/cli/cli_project.h"
 #include "app/cli/commands.h"
 
 #include "barcode/bar_dump.h"
 #include "barcode/barcode_x.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <set>
 
 namespace strellis::cli {
 
@@ -27,10 +36,16 @@ const char* const kUsage =
     "  --data TEXT               data to encode\n"
     "  --set PROPERTY=VALUE      set a barcode property (repeatable), e.g. BarWidth=0.02,\n"
     "                            QRCodeErrorCorrectionLevel=qrlH, DisplayCode=False\n"
-    "  -o FILE.png|FILE.pdf      write the symbol at its natural size\n"
-    "  --dpi N                   resolution of PNG output (default 300)\n"
-    "  --margin N                N module widths of light margin on every side (default 0)\n"
-    "  --dump                    print the module rows (1 dark, 0 light)\n"
+    "  -o FILE.png|FILE.pdf|-    write the symbol, its text included, to a file ('-' writes\n"
+    "                            PNG to standard output); modules fall on whole pixels\n"
+    "  --dpi N                   resolution, 20 to 2400 (default 300)\n"
+    "  --margin N                N narrowest-element widths of light margin on every side\n"
+    "                            (default: the symbology's quiet zone)\n"
+    "  --no-check                draw data that the symbology's data check refuses\n"
+    "  --dump                    print the module rows: one line per horizontal band of\n"
+    "                            the symbol, one character per column, '1' dark, '0' light;\n"
+    "                            a column is as wide as the narrowest bar or gap, so no bar\n"
+    "                            is lost\n"
     "  --list                    list the symbologies (ordinal, identifier, caption)\n"
     "  --properties              list the property names\n";
 
@@ -48,179 +63,320 @@ bool ParseSymbology(const QString& text, TBarcodeSymbology& symbology) {
 }
 
 int Fail(const QString& message, int status) {
-    PrintErr(QStringLiteral("strellis barcode: %1\n").arg(message));
-    return status;
+    return cli::Fail(QStringLiteral("barcode"), message, status);
 }
 
-// Draws the component with `marginInches` of light margin at `dpi` onto `painter`.
-void DrawWithMargin(TBarcodeX& component, QPainter& painter, double marginInches) {
+// The symbology's quiet zone in narrowest-element widths, used as the default margin.
+int QuietZoneModules(TBarcodeSymbology symbology) {
+    switch (symbology) {
+    case bsEan13:
+    case bsIsbn:
+        return 11;
+    case bsUpcA:
+    case bsUpcE:
+        return 9;
+    case bsEan8:
+        return 7;
+    case bsEanUpcAddOn2:
+    case bsEanUpcAddOn5:
+        return 5;
+    case bsQRCode:
+        return 4;
+    case bsPdf417:
+    case bsAztec:
+    case bsDataMatrix:
+    case bsSemacode:
+    case bsMaxiCode:
+    case bsGridMatrix:
+        return 2;
+    case bsGS1DataBar:
+    case bsGS1DataBarStacked:
+    case bsGS1DataBarStackedOmnidirectional:
+    case bsGS1DataBarLimited:
+    case bsGS1DataBarExpanded:
+    case bsGS1DataBarExpandedStacked:
+        return 1;
+    default:
+        return 10;
+    }
+}
+
+// The narrowest bar or gap of the symbol (its horizontal step), in the bar list's unit.
+double NarrowestStep(const TBars& bars) {
+    double widest = 0;
+    for (const TBar& bar : bars.BarList)
+        widest = std::max(widest, bar.FBarWidth);
+    if (widest <= 0)
+        return 0;
+    // Edges are compared on a fine grid, so that rounding noise makes no hairline steps.
+    const double quantum = widest / 100000.0;
+    std::set<long long> edges;
+    for (const TBar& bar : bars.BarList) {
+        if (!bar.FIsBlackBar || bar.FBarWidth <= 0 || bar.FBarHeight <= 0)
+            continue;
+        edges.insert(std::llround(bar.FOffsetX / quantum));
+        edges.insert(std::llround((bar.FOffsetX + bar.FBarWidth) / quantum));
+    }
+    long long step = 0;
+    for (auto it = edges.begin(); it != edges.end() && std::next(it) != edges.end(); ++it) {
+        const long long d = *std::next(it) - *it;
+        if (d > 100 && (step == 0 || d < step)) // steps under 0.1 % of the widest bar are noise
+            step = d;
+    }
+    return step * quantum;
+}
+
+// Where and how large the symbol is drawn: the whole extent (text included) plus the margin,
+// with the narrowest element a whole number of pixels.
+struct Placement {
+    double scale = 1; // drawing scale that makes the narrowest element whole pixels
+    QPointF pos;      // position handed to DrawWhole (BarcodeUnit)
+    QSizeF sizeInch;  // page or picture size
+    QSize pixels;     // picture size at the resolution
+};
+
+Placement Place(TBarcodeX& component, double dpi, double stepInch, double marginModules) {
+    Placement p;
+    if (stepInch > 0) {
+        const double px = stepInch * dpi;
+        p.scale = std::max(1.0, std::round(px)) / px;
+    }
     const double unit = component.Options().ToInch(1.0);
-    component.DrawWhole(&painter, QPointF(marginInches / unit, marginInches / unit));
+    // Record the drawing to learn its real extent (text may reach beyond the bars).
+    QPicture picture;
+    {
+        QPainter recorder(&picture);
+        component.DrawWhole(&recorder, QPointF(0, 0), p.scale);
+    }
+    const double pictureDpi = picture.logicalDpiX();
+    const QRectF drawn = QRectF(picture.boundingRect());
+    const QSizeF full = component.GetFullDrawingSize() * p.scale;
+    QRectF extent(QPointF(0, 0), full); // inches
+    if (drawn.isValid())
+        extent = extent.united(QRectF(drawn.left() / pictureDpi, drawn.top() / pictureDpi,
+                                      drawn.width() / pictureDpi, drawn.height() / pictureDpi));
+    const int marginPx = static_cast<int>(std::lround(marginModules * stepInch * p.scale * dpi));
+    const int leftPx = static_cast<int>(std::floor(extent.left() * dpi));
+    const int topPx = static_cast<int>(std::floor(extent.top() * dpi));
+    const int rightPx = static_cast<int>(std::ceil(extent.right() * dpi));
+    const int bottomPx = static_cast<int>(std::ceil(extent.bottom() * dpi));
+    p.pixels = QSize(std::max(1, rightPx - leftPx + 2 * marginPx),
+                     std::max(1, bottomPx - topPx + 2 * marginPx));
+    p.sizeInch = QSizeF(p.pixels.width() / dpi, p.pixels.height() / dpi);
+    // A whole-pixel shift keeps module edges on pixel edges.
+    const QPointF shiftInch((marginPx - leftPx) / dpi, (marginPx - topPx) / dpi);
+    p.pos = QPointF(shiftInch.x() / p.scale / unit, shiftInch.y() / p.scale / unit);
+    return p;
 }
 
-bool WritePng(TBarcodeX& component, const QString& path, double dpi, double marginInches,
+// Writes `bytes` to the file (or standard output for "-"), checking every write and the
+// close; a file that could not be written completely is removed.
+bool WriteAll(const QByteArray& bytes, const QString& path, QString& error) {
+    QFile file;
+    const bool toStdout = path == QLatin1String("-");
+    if (toStdout) {
+        if (!file.open(stdout, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+            error = QStringLiteral("cannot write to standard output");
+            return false;
+        }
+    } else {
+        file.setFileName(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+            return false;
+        }
+    }
+    bool ok = file.write(bytes) == bytes.size() && file.flush();
+    if (toStdout)
+        ok = ok && std::fflush(stdout) == 0;
+    file.close();
+    ok = ok && file.error() == QFileDevice::NoError;
+    if (!ok) {
+        error = toStdout ? QStringLiteral("cannot write to standard output")
+                         : QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        if (!toStdout)
+            file.remove();
+    }
+    return ok;
+}
+
+bool WritePng(TBarcodeX& component, const QString& path, double dpi, const Placement& p,
               QString& error) {
-    const QSizeF size = component.GetFullDrawingSize();
-    const int width =
-        std::max(1, static_cast<int>(std::ceil((size.width() + 2 * marginInches) * dpi)));
-    const int height =
-        std::max(1, static_cast<int>(std::ceil((size.height() + 2 * marginInches) * dpi)));
-    if (static_cast<qint64>(width) * height > 400LL * 1000 * 1000) {
-        error =
-            QStringLiteral("the image would be %1 x %2 pixels; lower --dpi").arg(width).arg(height);
+    if (static_cast<qint64>(p.pixels.width()) * p.pixels.height() > 400LL * 1000 * 1000) {
+        error = QStringLiteral("the image would be %1 x %2 pixels; lower --dpi")
+                    .arg(p.pixels.width())
+                    .arg(p.pixels.height());
         return false;
     }
-    QImage image(width, height, QImage::Format_ARGB32);
+    QImage image(p.pixels, QImage::Format_ARGB32);
     const int dpm = static_cast<int>(std::lround(dpi / 0.0254));
     image.setDotsPerMeterX(dpm);
     image.setDotsPerMeterY(dpm);
     image.fill(QColor::fromRgba(component.BackColor()));
     {
         QPainter painter(&image);
-        DrawWithMargin(component, painter, marginInches);
+        component.DrawWhole(&painter, p.pos, p.scale);
     }
-    if (!image.save(path, "PNG")) {
-        error = QStringLiteral("cannot write '%1'").arg(path);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&buffer, "png").write(image)) {
+        error = QStringLiteral("cannot encode the PNG picture");
         return false;
     }
-    return true;
+    return WriteAll(bytes, path, error);
 }
 
-bool WritePdf(TBarcodeX& component, const QString& path, double dpi, double marginInches,
+bool WritePdf(TBarcodeX& component, const QString& path, double dpi, const Placement& p,
               QString& error) {
-    const QSizeF size = component.GetFullDrawingSize();
-    QPdfWriter writer(path);
-    writer.setResolution(static_cast<int>(std::lround(dpi)));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setPageSize(
-        QPageSize(QSizeF(size.width() + 2 * marginInches, size.height() + 2 * marginInches),
-                  QPageSize::Inch, QString(), QPageSize::ExactMatch));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        error = QStringLiteral("cannot write '%1'").arg(path);
-        return false;
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(static_cast<int>(std::lround(dpi)));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setPageSize(
+            QPageSize(p.sizeInch, QPageSize::Inch, QString(), QPageSize::ExactMatch));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            error = QStringLiteral("cannot make the PDF");
+            return false;
+        }
+        component.DrawWhole(&painter, p.pos, p.scale);
+        painter.end();
     }
-    DrawWithMargin(component, painter, marginInches);
-    painter.end();
-    return true;
+    return WriteAll(bytes, path, error);
 }
 
 } // namespace
 
 int RunBarcode(const QStringList& args) {
-    QString symbologyText;
-    QString data;
-    bool hasData = false;
-    QList<QPair<QString, QString>> settings;
-    QString output;
-    double dpi = 300;
-    double margin = 0;
-    bool dump = false;
-
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        auto value = [&](QString& target) {
-            if (i + 1 >= args.size())
-                return false;
-            target = args[++i];
-            return true;
-        };
-        QString text;
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            PrintOut(QString::fromLatin1(kUsage));
-            return 0;
-        } else if (arg == QLatin1String("--list")) {
-            for (int s = 0; s < kSymbologyCount; ++s) {
-                const auto symbology = static_cast<TBarcodeSymbology>(s);
-                PrintOut(QStringLiteral("%1\t%2\t%3\n")
-                             .arg(s)
-                             .arg(SymbologyName(symbology), SymbologyCaption(symbology)));
-            }
-            return 0;
-        } else if (arg == QLatin1String("--properties")) {
-            PrintOut(TBarcodeX::PublishedPropertyNames().join(QLatin1Char('\n')) +
-                     QLatin1Char('\n'));
-            return 0;
-        } else if (arg == QLatin1String("--symbology")) {
-            if (!value(symbologyText))
-                return Fail(QStringLiteral("--symbology needs a value"), 2);
-        } else if (arg == QLatin1String("--data")) {
-            if (!value(data))
-                return Fail(QStringLiteral("--data needs a value"), 2);
-            hasData = true;
-        } else if (arg == QLatin1String("--set")) {
-            if (!value(text))
-                return Fail(QStringLiteral("--set needs PROPERTY=VALUE"), 2);
-            const int eq = static_cast<int>(text.indexOf(QLatin1Char('=')));
-            if (eq <= 0)
-                return Fail(QStringLiteral("--set needs PROPERTY=VALUE, got '%1'").arg(text), 2);
-            settings.append({text.left(eq), text.mid(eq + 1)});
-        } else if (arg == QLatin1String("-o") || arg == QLatin1String("--output")) {
-            if (!value(output))
-                return Fail(QStringLiteral("-o needs a file name"), 2);
-        } else if (arg == QLatin1String("--dpi")) {
-            bool ok = false;
-            if (!value(text) || (dpi = text.toDouble(&ok), !ok) || dpi < 1 || dpi > 10000)
-                return Fail(QStringLiteral("--dpi needs a number from 1 to 10000"), 2);
-        } else if (arg == QLatin1String("--margin")) {
-            bool ok = false;
-            if (!value(text) || (margin = text.toDouble(&ok), !ok) || margin < 0 || margin > 1000)
-                return Fail(QStringLiteral("--margin needs a number from 0 to 1000"), 2);
-        } else if (arg == QLatin1String("--dump")) {
-            dump = true;
-        } else {
-            return Fail(
-                QStringLiteral("unknown option '%1'\n%2").arg(arg, QString::fromLatin1(kUsage)), 2);
-        }
+    const ParsedOptions a = ParseOptions(args, {{{"--symbology"}},
+                                                {{"--data"}},
+                                                {{"--set"}},
+                                                {{"-o", "--output"}},
+                                                {{"--dpi"}},
+                                                {{"--margin"}},
+                                                {{"--dump"}, false},
+                                                {{"--list"}, false},
+                                                {{"--properties"}, false},
+                                                {{"--no-check"}, false}});
+    if (a.help) {
+        PrintOut(QString::fromLatin1(kUsage) + ExitStatusHelp());
+        return kExitOk;
     }
+    if (!a.error.isEmpty())
+        return UsageError(QStringLiteral("barcode"), a.error, kUsage);
+    if (!a.positional.isEmpty())
+        return UsageError(QStringLiteral("barcode"),
+                          QStringLiteral("unexpected argument '%1'").arg(a.positional.first()),
+                          kUsage);
+    if (a.Has(QStringLiteral("--list"))) {
+        for (int s = 0; s < kSymbologyCount; ++s) {
+            const auto symbology = static_cast<TBarcodeSymbology>(s);
+            PrintOut(QStringLiteral("%1\t%2\t%3\n")
+                         .arg(s)
+                         .arg(SymbologyName(symbology), SymbologyTitle(symbology)));
+        }
+        return kExitOk;
+    }
+    if (a.Has(QStringLiteral("--properties"))) {
+        PrintOut(TBarcodeX::PublishedPropertyNames().join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        return kExitOk;
+    }
+
+    QList<QPair<QString, QString>> settings;
+    for (const QString& text : a.Values(QStringLiteral("--set"))) {
+        const int eq = static_cast<int>(text.indexOf(QLatin1Char('=')));
+        if (eq <= 0)
+            return UsageError(QStringLiteral("barcode"),
+                              QStringLiteral("--set needs PROPERTY=VALUE, not '%1'").arg(text),
+                              kUsage);
+        settings.append({text.left(eq), text.mid(eq + 1)});
+    }
+    int dpi = 300;
+    if (a.Has(QStringLiteral("--dpi")) &&
+        !ParseWholeNumber(a.Value(QStringLiteral("--dpi")), kMinDpi, kMaxDpi, dpi))
+        return UsageError(QStringLiteral("barcode"),
+                          QStringLiteral("--dpi needs a whole number from %1 to %2, not '%3'")
+                              .arg(kMinDpi)
+                              .arg(kMaxDpi)
+                              .arg(Elided(a.Value(QStringLiteral("--dpi")))),
+                          kUsage);
+    double margin = -1; // the symbology's quiet zone
+    if (a.Has(QStringLiteral("--margin"))) {
+        bool ok = false;
+        margin = a.Value(QStringLiteral("--margin")).toDouble(&ok);
+        if (!ok || margin < 0 || margin > 1000)
+            return UsageError(QStringLiteral("barcode"),
+                              QStringLiteral("--margin needs a number from 0 to 1000"), kUsage);
+    }
+    const QString output = a.Value(QStringLiteral("-o"));
+    const bool dump = a.Has(QStringLiteral("--dump"));
     if (output.isEmpty() && !dump)
-        return Fail(QStringLiteral("nothing to do: give -o FILE or --dump"), 2);
+        return UsageError(QStringLiteral("barcode"),
+                          QStringLiteral("nothing to do: give -o FILE or --dump"), kUsage);
     QString suffix;
     if (!output.isEmpty()) {
-        suffix = QFileInfo(output).suffix().toLower();
+        suffix = output == QLatin1String("-") ? QStringLiteral("png")
+                                              : QFileInfo(output).suffix().toLower();
         if (suffix != QLatin1String("png") && suffix != QLatin1String("pdf"))
-            return Fail(QStringLiteral("the output file must end in .png or .pdf"), 2);
+            return UsageError(QStringLiteral("barcode"),
+                              QStringLiteral("the output file must end in .png or .pdf"), kUsage);
     }
 
     TBarcodeX component;
-    if (!symbologyText.isEmpty()) {
+    if (a.Has(QStringLiteral("--symbology"))) {
+        const QString name = a.Value(QStringLiteral("--symbology"));
         TBarcodeSymbology symbology = bsCode39;
-        if (!ParseSymbology(symbologyText, symbology))
-            return Fail(QStringLiteral("unknown symbology '%1' (see --list)").arg(symbologyText),
-                        2);
+        if (!ParseSymbology(name, symbology))
+            return UsageError(QStringLiteral("barcode"),
+                              QStringLiteral("unknown symbology '%1' (see --list)").arg(name),
+                              kUsage);
         component.SetSymbology(symbology);
     }
     for (const auto& [name, text] : settings) {
         try {
             component.SetPropertyText(name, text);
         } catch (const BarcodePropertyError& e) {
-            return Fail(e.text, 1);
+            return Fail(e.text, kExitFailed);
         }
     }
-    if (hasData)
-        component.SetCode(data);
+    if (a.Has(QStringLiteral("--data")))
+        component.SetCode(a.Value(QStringLiteral("--data")));
+
+    const QString title = SymbologyTitle(component.Symbology());
+    if (!a.Has(QStringLiteral("--no-check")) && !component.IsCodeValid())
+        return Fail(QStringLiteral("the data \"%1\" is not valid for %2: its characters, length "
+                                   "or check digit do not match what the symbology takes "
+                                   "(--no-check draws it anyway)")
+                        .arg(Elided(component.Code()), title),
+                    kExitFailed);
 
     component.UpdateBarcode();
     if (component.Options().Bars.BarList.isEmpty())
-        return Fail(QStringLiteral("the data '%1' gives an empty symbol for %2: nothing to draw")
-                        .arg(component.Code(), SymbologyName(component.Symbology())),
-                    3);
+        return Fail(QStringLiteral("the data \"%1\" gives an empty symbol for %2: nothing to draw "
+                                   "(too long, or not encodable)")
+                        .arg(Elided(component.Code()), title),
+                    kExitPartial);
 
-    const double moduleInches = component.Options().ToInch(component.BarWidth());
+    const double step = NarrowestStep(component.Options().Bars);
     if (dump) {
-        const QStringList rows = DumpModules(component.Options().Bars, moduleInches);
+        const QStringList rows = DumpModules(component.Options().Bars, step);
         PrintOut(rows.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     }
     if (!output.isEmpty()) {
         QString error;
-        const double marginInches = margin * moduleInches;
+        const Placement placement = Place(
+            component, dpi, step, margin >= 0 ? margin : QuietZoneModules(component.Symbology()));
         const bool ok = suffix == QLatin1String("png")
-                            ? WritePng(component, output, dpi, marginInches, error)
-                            : WritePdf(component, output, dpi, marginInches, error);
+                            ? WritePng(component, output, dpi, placement, error)
+                            : WritePdf(component, output, dpi, placement, error);
         if (!ok)
-            return Fail(error, 4);
+            return Fail(error, kExitFailed);
     }
-    return 0;
+    return kExitOk;
 }
 
 } // namespace strellis::cli

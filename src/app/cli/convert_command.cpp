@@ -1,45 +1,90 @@
 // strellis convert --to-text|--to-binary IN OUT: converts a document stream between its
 // binary and text forms. The conversion works on the stream itself, so every record and
 // property is kept as it is, whatever classes it names.
+#include "app/cli/cli_options.h"
 #include "app/cli/commands.h"
+#include "app/legacy/legacy_label.h"
+#include "app/project/label_project.h"
 #include "model/stream/stream_error.h"
 #include "model/stream/text_form.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <cstdio>
 
 namespace strellis::cli {
 
 namespace {
 
-const char* const kUsage = "Usage: strellis convert --to-text|--to-binary IN OUT\n";
+const char* const kUsage = "Usage: strellis convert --to-text|--to-binary IN OUT\n"
+                           "       strellis convert OLD.kzt|OLD.kzq NEW.kzt7\n"
+                           "\n"
+                           "The second form imports a label of the previous version and\n"
+                           "saves it as a project.\n"
+                           "\n"
+                           "Converts a document stream file (either form) into the binary\n"
+                           "form (\"TPF0\") or the text form. IN or OUT may be '-' for standard\n"
+                           "input or output.\n";
 
 int Fail(const QString& message) {
-    PrintErr(QStringLiteral("strellis convert: %1\n").arg(message));
-    return 1;
+    return cli::Fail(QStringLiteral("convert"), message);
+}
+
+// A label of the previous version saved as a project; skipped lines are reported.
+int ConvertLegacyLabel(const QString& inName, const QString& outName) {
+    app::TLabelProject project;
+    try {
+        project.OpenLegacyLabel(inName);
+        for (const QString& message : project.LastLegacyImport.Texts())
+            PrintErr(QStringLiteral("strellis convert: %1: %2\n").arg(inName, message));
+        project.SaveProjectToFile(outName);
+    } catch (const std::exception& error) {
+        return Fail(QStringLiteral("%1: %2").arg(inName, QString::fromUtf8(error.what())));
+    }
+    return kExitOk;
 }
 
 } // namespace
 
 int RunConvert(const QStringList& args) {
-    if (args.size() == 1 &&
-        (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"))) {
-        PrintOut(QString::fromLatin1(kUsage) +
-                 QStringLiteral("\nConverts a document stream file (either form) into the binary\n"
-                                "form (\"TPF0\") or the text form.\n"));
-        return 0;
+    const ParsedOptions a = ParseOptions(args, {{{"--to-text"}, false}, {{"--to-binary"}, false}});
+    if (a.help) {
+        PrintOut(QString::fromLatin1(kUsage) + ExitStatusHelp());
+        return kExitOk;
     }
-    if (args.size() != 3 ||
-        (args[0] != QLatin1String("--to-text") && args[0] != QLatin1String("--to-binary"))) {
-        PrintErr(QString::fromLatin1(kUsage));
-        return 2;
+    if (!a.error.isEmpty())
+        return UsageError(QStringLiteral("convert"), a.error, kUsage);
+    const bool toText = a.Has(QStringLiteral("--to-text"));
+    if (!toText && !a.Has(QStringLiteral("--to-binary")) && a.positional.size() == 2 &&
+        app::IsLegacyLabelFileName(a.positional[0]))
+        return ConvertLegacyLabel(a.positional[0], a.positional[1]);
+    if (toText == a.Has(QStringLiteral("--to-binary")))
+        return UsageError(QStringLiteral("convert"),
+                          QStringLiteral("give one of --to-text and --to-binary"), kUsage);
+    if (a.positional.size() != 2)
+        return UsageError(QStringLiteral("convert"),
+                          QStringLiteral("give the input and the output file"), kUsage);
+    const QString inName = a.positional[0];
+    const QString outName = a.positional[1];
+
+    QFile in;
+    const bool fromStdin = inName == QLatin1String("-");
+    if (fromStdin) {
+        if (!in.open(stdin, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+            return Fail(QStringLiteral("Cannot read standard input."));
+    } else {
+        if (QFileInfo(inName).isDir())
+            return Fail(QStringLiteral("%1 is a folder, not a document file.").arg(inName));
+        in.setFileName(inName);
+        if (!in.open(QIODevice::ReadOnly))
+            return Fail(
+                QStringLiteral("Cannot open file \"%1\". %2").arg(inName, in.errorString()));
     }
-    const bool toText = args[0] == QLatin1String("--to-text");
-    QFile in(args[1]);
-    if (!in.open(QIODevice::ReadOnly))
-        return Fail(QStringLiteral("Cannot open file \"%1\". %2").arg(args[1], in.errorString()));
     const QByteArray input = in.readAll();
     in.close();
+    const QString inLabel = fromStdin ? QStringLiteral("standard input") : inName;
 
     QByteArray output;
     try {
@@ -49,16 +94,26 @@ int RunConvert(const QStringList& args) {
         const QByteArray text = stream::ObjectBinaryToText(binary);
         output = toText ? text : binary;
     } catch (const stream::EStreamError& error) {
-        return Fail(error.text);
+        return Fail(QStringLiteral("%1: %2").arg(inLabel, error.text));
     }
 
-    QSaveFile out(args[2]);
+    if (outName == QLatin1String("-")) {
+        QFile out;
+        if (!out.open(stdout, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) ||
+            out.write(output) != output.size() || !out.flush() || std::fflush(stdout) != 0)
+            return Fail(QStringLiteral("Cannot write standard output."));
+        return kExitOk;
+    }
+    if (QFileInfo(outName).isDir())
+        return Fail(QStringLiteral("%1 is a folder; give a file to write.").arg(outName));
+    // QSaveFile writes beside the target and replaces it only when every byte is on disk.
+    QSaveFile out(outName);
     if (!out.open(QIODevice::WriteOnly))
         return Fail(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(args[2], out.errorString()));
+            QStringLiteral("Cannot create file \"%1\". %2").arg(outName, out.errorString()));
     if (out.write(output) != output.size() || !out.commit())
-        return Fail(QStringLiteral("Cannot write file \"%1\". %2").arg(args[2], out.errorString()));
-    return 0;
+        return Fail(QStringLiteral("Cannot write file \"%1\". %2").arg(outName, out.errorString()));
+    return kExitOk;
 }
 
 } // namespace strellis::cli

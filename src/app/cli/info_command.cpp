@@ -1,5 +1,8 @@
 // strellis info FILE: the element tree and page layout of a project or document file.
+#include "app/cli/cli_options.h"
+#include "app/cli/cli_project.h"
 #include "app/cli/commands.h"
+#include "app/legacy/legacy_label.h"
 #include "app/project/project_file.h"
 #include "barcode/barcode_x.h"
 #include "model/barcode_graph.h"
@@ -11,6 +14,7 @@
 #include "output/layout/page_options.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <exception>
@@ -31,8 +35,15 @@ QString UnitSuffix(TUnitType unit) {
 }
 
 QString Number(double value) {
-    // Zero margins and gaps are stored as a tiny positive value; show them as 0.
-    return QString::number(std::abs(value) < 1e-9 ? 0.0 : value, 'g', 10);
+    // Lengths are shown to a thousandth of their unit: stored values carry conversion noise
+    // (19.99995995), and zero margins and gaps are stored as a tiny positive value.
+    const double rounded = std::round(value * 1000.0) / 1000.0;
+    return QString::number(rounded == 0 ? 0.0 : rounded, 'f', 3)
+        .remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+
+QString Plural(qint64 n, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : many));
 }
 
 // A text as one line: quoted, with line breaks and other controls shown as escapes.
@@ -95,10 +106,9 @@ QString Describe(const TDocument& doc, const QString& kind) {
     out += QStringLiteral("Margins: left %1, top %2, right %3, bottom %4 %5\n")
                .arg(Number(page.MarginLeft()), Number(page.MarginTop()), Number(page.MarginRight()),
                     Number(page.MarginBottom()), unit);
-    out += QStringLiteral("Labels: %1 x %2 %3, %4 rows x %5 columns, gaps %6 x %7, order %8\n")
-               .arg(Number(page.LabelWidth()), Number(page.LabelHeight()), unit)
-               .arg(page.Rows())
-               .arg(page.Cols())
+    out += QStringLiteral("Labels: %1 x %2 %3, %4 x %5, gaps %6 x %7, order %8\n")
+               .arg(Number(page.LabelWidth()), Number(page.LabelHeight()), unit,
+                    Plural(page.Rows(), "row", "rows"), Plural(page.Cols(), "column", "columns"))
                .arg(Number(page.HorizGap()), Number(page.VertGap()),
                     OutputOrderIdent(page.OutputOrder()));
     if (!page.TemplateName().isEmpty())
@@ -128,9 +138,9 @@ QString DescribeData(const app::ProjectContents& contents) {
         break;
     }
     const data::TDataTable& table = contents.Table;
-    QString out = QStringLiteral("Data: table in the project, %1 rows x %2 columns")
-                      .arg(table.RowCount() - 1)
-                      .arg(table.ColCount() - 1);
+    QString out = QStringLiteral("Data: table in the project, %1 x %2")
+                      .arg(Plural(table.RowCount() - 1, "row", "rows"),
+                           Plural(table.ColCount() - 1, "column", "columns"));
     if (contents.QuantityCtrlCol > 0)
         out += QStringLiteral(", quantity column %1 (%2)")
                    .arg(contents.QuantityCtrlCol)
@@ -140,37 +150,73 @@ QString DescribeData(const app::ProjectContents& contents) {
     return out;
 }
 
+// What the import of a label of the previous version read besides the elements.
+QString DescribeLegacyData(const app::TLegacyImportReport& report, const data::TDataTable& table) {
+    QString out;
+    if (report.TableSource.isEmpty())
+        out = QStringLiteral("Data: none read\n");
+    else
+        out = QStringLiteral("Data: table %1, %2 x %3\nColumns: %4\n")
+                  .arg(report.TableSource, Plural(table.RowCount() - 1, "row", "rows"),
+                       Plural(table.ColCount() - 1, "column", "columns"),
+                       table.GetDataColumns().mid(1).join(QStringLiteral(", ")));
+    for (const QString& message : report.Texts())
+        out += QStringLiteral("Skipped: %1\n").arg(message);
+    return out;
+}
+
 } // namespace
 
 int RunInfo(const QStringList& args) {
-    if (args.size() == 1 &&
-        (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"))) {
-        PrintOut(QStringLiteral("Usage: strellis info FILE\n\n"
-                                "Shows the page layout and the element tree of a project file\n"
-                                "(.kzt7) or of a document stream file (binary or text form).\n"));
-        return 0;
+    const char* const usage = "Usage: strellis info FILE\n\n"
+                              "Shows the page layout and the element tree of a project file\n"
+                              "(.kzt7) or of a document stream file (binary or text form).\n";
+    const ParsedOptions a = ParseOptions(args, {});
+    if (a.help) {
+        PrintOut(QString::fromLatin1(usage) + ExitStatusHelp());
+        return kExitOk;
     }
-    if (args.size() != 1 || args[0].startsWith(QLatin1Char('-'))) {
-        PrintErr(QStringLiteral("Usage: strellis info FILE\n"));
-        return 2;
-    }
-    const QString path = args[0];
+    if (!a.error.isEmpty())
+        return UsageError(QStringLiteral("info"), a.error, usage);
+    if (a.positional.size() != 1)
+        return UsageError(QStringLiteral("info"),
+                          a.positional.isEmpty() ? QStringLiteral("no file given")
+                                                 : QStringLiteral("give one file only"),
+                          usage);
+    const QString path = a.positional.first();
+    if (const QString error = CheckInputFile(path); !error.isEmpty())
+        return Fail(QStringLiteral("info"), error);
     try {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2")
-                                         .arg(path, file.errorString())
-                                         .toStdString());
+            return Fail(
+                QStringLiteral("info"),
+                QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
         const QByteArray head = file.read(8);
         file.close();
         TDocument doc;
         QString kind;
         QString dataSource;
         if (head.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1"))) {
-            const app::ProjectContents contents = app::ReadProjectFile(path);
+            app::ProjectContents contents;
+            try {
+                contents = app::ReadProjectFile(path);
+            } catch (const app::UnsupportedProjectFormat&) {
+                return Fail(QStringLiteral("info"),
+                            QStringLiteral("the project file %1 is damaged (cut short or "
+                                           "corrupt) and cannot be read")
+                                .arg(path));
+            }
             LoadDocumentFromText(doc, contents.DocumentText);
             kind = QStringLiteral("Project file (version %1)").arg(contents.VersionText);
             dataSource = DescribeData(contents);
+        } else if (app::IsLegacyLabelFileName(path)) {
+            data::TDataTable table;
+            table.Reset();
+            app::TLegacyImportReport report;
+            app::ImportLegacyLabel(doc, table, {}, path, &report);
+            kind = QStringLiteral("Label of the previous version, imported as a new document");
+            dataSource = DescribeLegacyData(report, table);
         } else if (head.startsWith("TPF0")) {
             LoadFromBinFile(doc, path);
             kind = QStringLiteral("Document stream, binary form");
@@ -179,10 +225,10 @@ int RunInfo(const QStringList& args) {
             kind = QStringLiteral("Document stream, text form");
         }
         PrintOut(Describe(doc, kind) + dataSource);
-        return 0;
+        return kExitOk;
     } catch (const std::exception& error) {
-        PrintErr(QStringLiteral("strellis info: %1\n").arg(QString::fromUtf8(error.what())));
-        return 1;
+        return Fail(QStringLiteral("info"),
+                    QStringLiteral("%1: %2").arg(path, QString::fromUtf8(error.what())));
     }
 }
 

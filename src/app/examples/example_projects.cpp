@@ -28,7 +28,7 @@ std::vector<std::pair<TBarcodeGraph*, QRectF>> gBarcodeBoxes;
 
 void SetSheet(TDocument& document, double paperW, double paperH, int cols, int rows, double labelW,
               double labelH, double marginLeft, double marginTop, double hGap, double vGap,
-              TLabelShape shape, int paperType = kPaperUser) {
+              TLabelShape shape, int paperType, const QString& paperName) {
     document.SetUnitType(Millimeter);
     // Set up on a copy and assigned back, as the label setup does, so that zero margins and
     // gaps survive saving.
@@ -37,6 +37,7 @@ void SetSheet(TDocument& document, double paperW, double paperH, int cols, int r
     page.SetAutoCalcLayout(false);
     page.SetCustomPaper(paperType == kPaperUser);
     page.SetPaperType(static_cast<std::uint16_t>(paperType));
+    page.SetPaperName(paperName);
     page.SetPaperWidth(paperW);
     page.SetPaperHeight(paperH);
     page.SetLabelShape(shape);
@@ -91,7 +92,8 @@ TBarcodeGraph* AddBarcode(TDocument& document, barcode::TBarcodeSymbology symbol
 void BuildAddressLabels(TLabelProject& project, const QString& dataFolder) {
     TDocument& document = project.Document();
     // A4 sheet of 3 x 7 address labels, 63.5 x 38.1 mm.
-    SetSheet(document, 210, 297, 3, 7, 63.5, 38.1, 7.2, 15.15, 2.5, 0, lsRoundRect, 9);
+    SetSheet(document, 210, 297, 3, 7, 63.5, 38.1, 7.2, 15.15, 2.5, 0, lsRoundRect, 9,
+             QStringLiteral("A4"));
     AddText(document, 4, 4, 55, 8, QStringLiteral("Name"), QStringLiteral("Name"), 11, true);
     AddText(document, 4, 13, 55, 7, QStringLiteral("Street"), QStringLiteral("Street"));
     AddText(document, 4, 20, 55, 7, QStringLiteral("City"), QStringLiteral("City"));
@@ -103,7 +105,8 @@ void BuildAddressLabels(TLabelProject& project, const QString& dataFolder) {
 void BuildShippingLabel(TLabelProject& project) {
     TDocument& document = project.Document();
     // One 4 x 6 inch label per page.
-    SetSheet(document, 101.6, 152.4, 1, 1, 101.6, 152.4, 0, 0, 0, 0, lsRectangle);
+    SetSheet(document, 101.6, 152.4, 1, 1, 101.6, 152.4, 0, 0, 0, 0, lsRectangle, kPaperUser,
+             QStringLiteral("4 x 6 in"));
     AddText(document, 5, 4, 90, 8, QStringLiteral("SHIP TO"), {}, 9, true);
     AddText(document, 5, 12, 90, 22, QStringLiteral("Consignee"), QStringLiteral("Consignee"), 11);
     AddText(document, 5, 40, 90, 6, QStringLiteral("(420) Ship to postal code"), {}, 8);
@@ -131,10 +134,13 @@ void BuildShippingLabel(TLabelProject& project) {
 void BuildPriceLabels(TLabelProject& project) {
     TDocument& document = project.Document();
     // A4 sheet of 4 x 10 shelf labels, 48.5 x 25.4 mm.
-    SetSheet(document, 210, 297, 4, 10, 48.5, 25.4, 8, 21.5, 0, 0, lsRectangle, 9);
+    SetSheet(document, 210, 297, 4, 10, 48.5, 25.4, 8, 21.5, 0, 0, lsRectangle, 9,
+             QStringLiteral("A4"));
     AddText(document, 2, 1, 44, 6, QStringLiteral("Product"), QStringLiteral("Product"), 8, true);
-    AddText(document, 2, 7, 20, 7, QStringLiteral("Price"), QStringLiteral("Price"), 12, true);
-    AddBarcode(document, barcode::bsEan13, 22, 7, 25, 17, QStringLiteral("400638133393"),
+    AddText(document, 1, 8, 13, 7, QStringLiteral("Price"), QStringLiteral("Price"), 10, true);
+    // Wide enough for modules of at least 0.264 mm (80 % magnification), which a 203 dpi
+    // label printer draws as whole dots.
+    AddBarcode(document, barcode::bsEan13, 14, 6.5, 34, 18, QStringLiteral("400638133393"),
                QStringLiteral("EAN"));
     data::TDataTable& table = project.Table();
     table.SetColCount(5);
@@ -163,7 +169,8 @@ void BuildPriceLabels(TLabelProject& project) {
 void BuildAssetTags(TLabelProject& project) {
     TDocument& document = project.Document();
     // Letter sheet of 3 x 10 asset tags, 2.625 x 1 inch.
-    SetSheet(document, 215.9, 279.4, 3, 10, 66.675, 25.4, 4.7625, 12.7, 3.175, 0, lsRoundRect, 1);
+    SetSheet(document, 215.9, 279.4, 3, 10, 66.675, 25.4, 4.7625, 12.7, 3.175, 0, lsRoundRect, 1,
+             QStringLiteral("Letter"));
     AddText(document, 3, 3, 38, 6, QStringLiteral("PROPERTY OF"), {}, 7);
     AddText(document, 3, 9, 38, 7, QStringLiteral("Tavik Labs"), {}, 10, true);
     AddText(document, 3, 16, 38, 7, QStringLiteral("Asset"), QStringLiteral("Asset"), 10);

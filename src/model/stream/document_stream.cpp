@@ -69,17 +69,32 @@ public:
         graph->SetName(name);
         graph->SetLoading(true);
         const QString recordName = RecordName(name, className);
+        const double builtWidth = graph->Width();
+        const double builtHeight = graph->Height();
+        const int builtClears = graph->CtrlHandles().ClearCount();
         while (!FReader.EndOfList())
             ReadProperty(FReader, AsObject(*graph), ElementTableFor(*graph), recordName);
         FReader.ReadListEnd();
+        // Without stored handles the built ones still describe the constructor's box.
+        const bool builtHandles = graph->CtrlHandles().ClearCount() == builtClears &&
+                                  graph->CtrlHandles().Count() > 0;
 
         TGraph* self = graph.get();
         if (document) {
             document->SetGraphRoot(static_cast<TRootGraph*>(graph.release()));
         } else if (parent) {
             self->SetParentComponent(parent);
-            if (self->Parent() == parent)
+            if (self->Parent() == parent) {
                 graph.release();
+                if (builtHandles && (self->Width() != builtWidth || self->Height() != builtHeight)) {
+                    const double width = self->Width();
+                    const double height = self->Height();
+                    self->SetGeometryDirect(self->Left(), self->Top(), builtWidth, builtHeight,
+                                            self->Angle());
+                    self->SetGraphBounds(false, self->Left(), self->Top(), width, height,
+                                         self->Angle());
+                }
+            }
         }
         while (!FReader.EndOfList())
             ReadRecord(nullptr, self, depth + 1);

@@ -65,7 +65,10 @@ bool AddCopyCountToPdf(const QString& fileName, int copies) {
                   .arg(trailerDict)
                   .arg(xrefOffset)
                   .toLatin1();
-    return file.seek(pdf.size()) && file.write(update) == update.size();
+    if (!file.seek(pdf.size()) || file.write(update) != update.size() || !file.flush())
+        return false;
+    file.close();
+    return file.error() == QFileDevice::NoError;
 }
 
 } // namespace
@@ -352,11 +355,23 @@ void TAdvPrinter::EndDoc() {
         throw TPrinterError(QStringLiteral("Printer is not printing"));
     FinishPainter();
     if (FPrintToFile) {
+        // A failed write or close (a full disk) fails the job and leaves no broken file.
+        bool written = FOutput->error() == QFileDevice::NoError && FOutput->flush();
         FOutput->close();
+        written = written && FOutput->error() == QFileDevice::NoError;
+        if (!written) {
+            const QString reason = FOutput->errorString();
+            FOutput->remove();
+            FOutput.reset();
+            throw TPrinterError(
+                QStringLiteral("Cannot write the file \"%1\": %2").arg(FOutputFilename, reason));
+        }
         FOutput.reset();
-        if (FJobMode.Copies > 1 && !AddCopyCountToPdf(FOutputFilename, FJobMode.Copies))
+        if (FJobMode.Copies > 1 && !AddCopyCountToPdf(FOutputFilename, FJobMode.Copies)) {
+            QFile::remove(FOutputFilename);
             throw TPrinterError(
                 QStringLiteral("Cannot record the copy count in \"%1\"").arg(FOutputFilename));
+        }
         return;
     }
     FSpool->flush();

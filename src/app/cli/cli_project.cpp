@@ -1,0 +1,131 @@
+#include "app/cli/cli_project.h"
+
+#include "app/cli/commands.h"
+#include "app/project/label_project.h"
+#include "app/project/project_file.h"
+#include "barcode/barcode_x.h"
+#include "data/data_table.h"
+#include "model/barcode_graph.h"
+#include "model/document.h"
+#include "model/root_graph.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <exception>
+
+namespace strellis::cli {
+
+namespace {
+
+const QByteArray kCompoundSignature = QByteArray::fromHex("D0CF11E0A1B11AE1");
+
+bool StartsAsProject(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(8) == kCompoundSignature;
+}
+
+std::vector<TDataGraph*> DataElements(const TDocument& document) {
+    std::vector<TGraph*> graphs;
+    document.GraphRoot()->GetAllChildDataGraphs(&graphs);
+    std::vector<TDataGraph*> elements;
+    for (TGraph* graph : graphs)
+        if (auto* element = dynamic_cast<TDataGraph*>(graph))
+            elements.push_back(element);
+    return elements;
+}
+
+} // namespace
+
+QString CheckInputFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("the file %1 does not exist").arg(path);
+    if (info.isDir())
+        return QStringLiteral("%1 is a folder; give a project file (.kzt7) or a document file")
+            .arg(path);
+    if (info.suffix().compare(QLatin1String("kzt7"), Qt::CaseInsensitive) == 0 &&
+        !StartsAsProject(path))
+        return QStringLiteral("%1: %2").arg(path, app::UnsupportedProjectFormat().what());
+    return {};
+}
+
+QString OpenProject(const QString& path, app::TLabelProject& project) {
+    if (const QString error = CheckInputFile(path); !error.isEmpty())
+        return error;
+    try {
+        project.Open(path);
+    } catch (const app::UnsupportedProjectFormat&) {
+        // The signature was there, so the compound file itself is broken.
+        return QStringLiteral("the project file %1 is damaged (cut short or corrupt) and cannot "
+                              "be read")
+            .arg(path);
+    } catch (const std::exception& error) {
+        return QStringLiteral("cannot read %1: %2").arg(path, QString::fromUtf8(error.what()));
+    }
+    return {};
+}
+
+QStringList BoundColumns(const TDocument& document) {
+    QStringList columns;
+    auto add = [&columns](const QString& name) {
+        if (!columns.contains(name))
+            columns.append(name);
+    };
+    for (TDataGraph* element : DataElements(document)) {
+        if (element->DataType() == dtDataTable)
+            add(element->DataExpression());
+        if (const auto* barcode = dynamic_cast<const TBarcodeGraph*>(element);
+            barcode && barcode->SuppDataType() == dtDataTable &&
+            barcode->BarCode().EanUpcSupplement() != barcode::spNone)
+            add(barcode->SuppDataExpression());
+    }
+    return columns;
+}
+
+QStringList MissingColumns(const TDocument& document, const data::TDataTable& table) {
+    QStringList missing;
+    for (const QString& column : BoundColumns(document))
+        if (table.ColumnOfHeader(column) <= 0)
+            missing.append(column);
+    return missing;
+}
+
+QString SymbologyTitle(barcode::TBarcodeSymbology symbology) {
+    const QString caption = barcode::SymbologyCaption(symbology);
+    return caption.isEmpty() ? barcode::SymbologyName(symbology).mid(2) : caption;
+}
+
+QString Elided(const QString& value, int limit) {
+    if (value.size() <= limit)
+        return value;
+    return QStringLiteral("%1... (%2 characters)").arg(value.left(limit)).arg(value.size());
+}
+
+void RefusedValues::Check(TDocument& document, int row) {
+    for (TDataGraph* element : DataElements(document)) {
+        auto* barcode = dynamic_cast<TBarcodeGraph*>(element);
+        if (!barcode || element->DataType() != dtDataTable)
+            continue;
+        barcode::TBarcodeX& symbol = barcode->BarCode();
+        symbol.UpdateBarcode();
+        if (!symbol.Options().Bars.BarList.isEmpty())
+            continue;
+        const QString name = element->Name().isEmpty() ? element->GraphName() : element->Name();
+        if (FSeen.contains(QStringLiteral("%1/%2").arg(row).arg(name)))
+            continue;
+        FSeen.insert(QStringLiteral("%1/%2").arg(row).arg(name));
+        ++FCount;
+        const QString value = element->GetDataValue();
+        PrintErr(QStringLiteral("strellis %1: row %2, element %3 (column \"%4\"): %5 refuses "
+                                "the value \"%6\"%7; the label is drawn without this barcode\n")
+                     .arg(FCommand)
+                     .arg(row)
+                     .arg(name, element->DataExpression(), SymbologyTitle(symbol.Symbology()),
+                          Elided(value),
+                          value.isEmpty() ? QStringLiteral(" (it is empty)")
+                                          : QStringLiteral(" (it cannot be encoded)")));
+    }
+}
+
+} // namespace strellis::cli

@@ -1,0 +1,59 @@
+#pragma once
+// What the output commands share: opening a project with messages that name the file, the
+// check of bound columns against the data, and refused barcode values found while labels are
+// drawn.
+#include "barcode/barcode_defines.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace strellis {
+class TDocument;
+namespace app {
+class TLabelProject;
+}
+namespace data {
+class TDataTable;
+}
+} // namespace strellis
+
+namespace strellis::cli {
+
+// Why `path` cannot be opened as a project or document file (missing, a folder, a ".kzt7"
+// file that is not a project), or empty when it can be tried.
+QString CheckInputFile(const QString& path);
+
+// Opens a project or document file; returns the error, naming the file, or empty.
+QString OpenProject(const QString& path, app::TLabelProject& project);
+
+// The distinct data columns the document's elements are bound to, in element order.
+QStringList BoundColumns(const TDocument& document);
+
+// Bound columns the table lacks.
+QStringList MissingColumns(const TDocument& document, const data::TDataTable& table);
+
+// The caption of a symbology, or its identifier without "bs" where it has no caption.
+QString SymbologyTitle(barcode::TBarcodeSymbology symbology);
+
+// A value shortened for a message: at most `limit` characters, with its length when cut.
+QString Elided(const QString& value, int limit = 60);
+
+// Finds barcode elements whose bound value their symbology refuses (the symbol is empty),
+// once per record and element, and reports each on standard error.
+class RefusedValues {
+public:
+    explicit RefusedValues(QString command) : FCommand(std::move(command)) {}
+    // Checks the document after record `row` was loaded into it.
+    void Check(TDocument& document, int row);
+    int Count() const { return FCount; }
+
+private:
+    QString FCommand;
+    QSet<QString> FSeen; // "row/element"
+    int FCount = 0;
+};
+
+} // namespace strellis::cli
