@@ -22,11 +22,12 @@ build-test: deps
 	    -DSTRELLIS_SANITIZE=ON -DSTRELLIS_TESTS=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
-# The fuzzers run first, so that CTest's summary is the last line.
+# The fuzzers run first, so that CTest's summary is the last line. CTest runs beside a
+# throw-away PostgreSQL server for the database tests.
 test: build-test
 	./scripts/run-fuzzers.sh
 	cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
-	    ctest --output-on-failure -j $(JOBS) --timeout 600
+	    $(CURDIR)/scripts/with-postgres.sh ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTRELLIS_TESTS=OFF -DSTRELLIS_BENCH=ON

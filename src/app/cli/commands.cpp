@@ -10,6 +10,7 @@ int RunExport(const QStringList& args);
 int RunPrint(const QStringList& args);
 int RunInfo(const QStringList& args);
 int RunConvert(const QStringList& args);
+int RunData(const QStringList& args);
 
 const QList<Command>& Commands() {
     static const QList<Command> commands = {
@@ -18,6 +19,8 @@ const QList<Command>& Commands() {
         {"print", "print a project's labels to a printer or a PDF file", RunPrint},
         {"info", "show the page layout and element tree of a project or document file", RunInfo},
         {"convert", "convert a document stream between its binary and text forms", RunConvert},
+        {"data", "show, list or export what a data file, database or project's source holds",
+         RunData},
     };
     return commands;
 }

@@ -3,6 +3,8 @@
 #include "app/project/project_file.h"
 #include "data/binding.h"
 #include "data/delimited_text.h"
+#include "data/sources/data_source.h"
+#include "data/sources/database_source.h"
 #include "model/document.h"
 #include "model/stream/document_stream.h"
 
@@ -26,6 +28,7 @@ void TLabelProject::New() {
     FSetting = data::TDataSetting{};
     FDataFrom = data::dfInner;
     FCurrentFileName.clear();
+    FDataLoadError.clear();
     DocumentModified = false;
 }
 
@@ -41,7 +44,71 @@ void TLabelProject::SaveProjectToFile(const QString& path) {
     DocumentModified = false;
 }
 
+void TLabelProject::ReadDataSource(bool linked) {
+    FDataLoadError.clear();
+    try {
+        if (linked)
+            data::LoadSourceFile(FSetting.FileName, FSetting.ExFileName, FTable, false);
+        else
+            data::LoadFromDatabase(FSetting.Connection, FSetting.SQL, FTable, AskDatabasePassword);
+    } catch (const std::exception& error) {
+        FDataLoadError = QString::fromUtf8(error.what());
+    }
+}
+
+void TLabelProject::LoadDataFile(const QString& file, const QString& name, bool keepHeaders) {
+    data::LoadSourceFile(file, name, FTable, keepHeaders);
+    FSetting.ExFileName = data::SourceHasNames(data::SourceKindOfFile(file)) ? name : QString();
+}
+
+void TLabelProject::ImportDataFile(const QString& file, const QString& name, bool keepHeaders) {
+    LoadDataFile(file, name, keepHeaders);
+    SetDataFrom(data::dfInner);
+    FSetting.FileName = file;
+    FTable.Editable = true;
+    FDataLoadError.clear();
+    DocumentModified = true;
+}
+
+void TLabelProject::LinkDataFile(const QString& file, const QString& name) {
+    LoadDataFile(file, name, false);
+    SetDataFrom(data::dfLink);
+    FSetting.FileName = QFileInfo(file).absoluteFilePath();
+    FTable.Editable = false;
+    FDataLoadError.clear();
+    DocumentModified = true;
+}
+
+void TLabelProject::LoadFromDatabase(const QString& connection, const QString& sql) {
+    data::LoadFromDatabase(connection, sql, FTable, AskDatabasePassword);
+    SetDataFrom(data::dfDatabase);
+    FSetting.Connection = connection.trimmed();
+    FSetting.SQL = sql.trimmed();
+    FTable.Editable = true;
+    FDataLoadError.clear();
+    DocumentModified = true;
+}
+
+void TLabelProject::RefreshData() {
+    // A linked file is read as on opening: its first line gives the headers again.
+    if (FDataFrom == data::dfLink && !FSetting.FileName.trimmed().isEmpty())
+        data::LoadSourceFile(FSetting.FileName, FSetting.ExFileName, FTable, false);
+    else if (FDataFrom == data::dfDatabase && !FSetting.Connection.trimmed().isEmpty() &&
+             !FSetting.SQL.trimmed().isEmpty())
+        data::LoadFromDatabase(FSetting.Connection, FSetting.SQL, FTable, AskDatabasePassword);
+    else
+        return;
+    FTable.Editable = FDataFrom != data::dfLink;
+    FDataLoadError.clear();
+    DocumentModified = true;
+}
+
+void TLabelProject::ExportDataCsv(const QString& file) const {
+    data::ExportCsvFile(FTable, file);
+}
+
 void TLabelProject::OpenProjectFile(const QString& path) {
+    FDataLoadError.clear();
     ProjectContents contents = ReadProjectFile(path);
     auto document = std::make_unique<TDocument>();
     LoadDocumentFromText(*document, contents.DocumentText);
@@ -51,19 +118,13 @@ void TLabelProject::OpenProjectFile(const QString& path) {
     if (contents.DataFrom == data::dfInner && contents.HasTable) {
         FTable = contents.Table;
         FTable.QuantityCtrlCol = contents.QuantityCtrlCol;
-    } else if (contents.DataFrom == data::dfLink) {
-        const QString file = contents.Setting.FileName;
-        const QString extension = QFileInfo(file).suffix().toUpper();
-        if (QFileInfo::exists(file) &&
-            (extension == QLatin1String("CSV") || extension == QLatin1String("TXT"))) {
-            data::LoadDelimitedFile(file, FTable, false);
-            FTable.QuantityCtrlCol = contents.QuantityCtrlCol;
-            FSetting.FileName = contents.Setting.FileName;
-            FSetting.ExFileName = contents.Setting.ExFileName;
-        }
-    } else if (contents.DataFrom == data::dfDatabase) {
-        FSetting.Connection = contents.Setting.Connection;
-        FSetting.SQL = contents.Setting.SQL;
+    } else if (contents.DataFrom == data::dfLink || contents.DataFrom == data::dfDatabase) {
+        // The source setting is kept even when its data cannot be read, so saving the
+        // project again keeps the link.
+        FSetting = contents.Setting;
+        FTable.Reset();
+        FTable.QuantityCtrlCol = contents.QuantityCtrlCol;
+        ReadDataSource(contents.DataFrom == data::dfLink);
     }
     if (FDataFrom)
         FSetting.DataFrom = *FDataFrom;

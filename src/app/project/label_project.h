@@ -41,11 +41,30 @@ public:
     // Writes the project file; raises ProjectError.
     void SaveProjectToFile(const QString& path);
     // Opens a ".kzt7" project; raises UnsupportedProjectFormat / ProjectError (and the
-    // document stream's errors). A linked data file is re-read when it exists; a database
-    // source keeps its setting (its rows are not loaded here).
+    // document stream's errors). A linked file is read again and a database query run again;
+    // when that fails, DataLoadError says why and the project still opens.
     void OpenProjectFile(const QString& path);
     // Opens a project or a bare document file (binary or text stream form).
     void Open(const QString& path);
+
+    // Data sources. Each raises data::DataSourceError naming the source; the table and the
+    // setting are then unchanged. A sheet or table name is needed for Excel, Access and
+    // SQLite files (the error lists the names on offer when it is empty or unknown).
+    // Reads a file into the table (ExFileName := the sheet or table).
+    void LoadDataFile(const QString& file, const QString& name, bool keepHeaders = false);
+    // Copies a file's rows into the project (inner data, editable).
+    void ImportDataFile(const QString& file, const QString& name, bool keepHeaders = false);
+    // Links a file: only its name (and sheet or table) is saved; read again on open/refresh.
+    void LinkDataFile(const QString& file, const QString& name);
+    // Runs a query on a connection (password through AskDatabasePassword) and keeps both.
+    void LoadFromDatabase(const QString& connection, const QString& sql);
+    // Reads a linked file or a database query again.
+    void RefreshData();
+    // Writes the table as CSV.
+    void ExportDataCsv(const QString& file) const;
+    // Why the data source could not be read when the project was opened (empty when it was);
+    // the project then opens with its design and source setting, and an empty table.
+    const QString& DataLoadError() const { return FDataLoadError; }
 
     // Loads one record into the document's data elements (row of the table, copy number).
     void UpdateDataGraphs(int row, const QString& copy);
@@ -53,11 +72,13 @@ public:
     std::function<QString(const QString& connection)> AskDatabasePassword;
 
 private:
+    void ReadDataSource(bool linked); // on opening; failures go to FDataLoadError
     std::unique_ptr<TDocument> FDocument;
     data::TDataTable FTable;
     data::TDataSetting FSetting;
     std::optional<data::TGridDataFrom> FDataFrom = data::dfInner;
     QString FCurrentFileName;
+    QString FDataLoadError;
 };
 
 } // namespace strellis::app
