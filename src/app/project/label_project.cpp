@@ -145,6 +145,10 @@ void TLabelProject::Open(const QString& path) {
         OpenProjectFile(path);
         return;
     }
+    if (IsLegacyLabelFileName(path)) {
+        OpenLegacyLabel(path);
+        return;
+    }
     auto document = std::make_unique<TDocument>();
     if (head.startsWith("TPF0"))
         LoadFromBinFile(*document, path);

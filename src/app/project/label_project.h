@@ -2,6 +2,7 @@
 // One open label project as the command line (and later the main window) holds it: the
 // document, the data table, the data-source setting, the quantity column and the file name.
 
+#include "app/legacy/legacy_label.h"
 #include "data/data_table.h"
 
 #include <QString>
@@ -44,8 +45,14 @@ public:
     // document stream's errors). A linked file is read again and a database query run again;
     // when that fails, DataLoadError says why and the project still opens.
     void OpenProjectFile(const QString& path);
-    // Opens a project or a bare document file (binary or text stream form).
+    // Opens a project or a bare document file (binary or text stream form); a ".kzt" or
+    // ".kzq" file is imported with OpenLegacyLabel.
     void Open(const QString& path);
+    // Imports a label of the previous version as a new, unsaved project (no file name,
+    // modified, its table inner). Raises LegacyImportError or ProjectError; the project is
+    // unchanged then. What the import skipped is in LastLegacyImport.
+    void OpenLegacyLabel(const QString& path);
+    TLegacyImportReport LastLegacyImport;
 
     // Data sources. Each raises data::DataSourceError naming the source; the table and the
     // setting are then unchanged. A sheet or table name is needed for Excel, Access and
