@@ -15,7 +15,7 @@ build: deps
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
 run: build
-	./scripts/main-job.sh $(RELEASE_DIR)/src/app/strellis
+	./scripts/main-job.sh $(RELEASE_DIR)/src/app/strellis $(RELEASE_DIR)/src/design/strellis-designer
 
 build-test: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \

@@ -1,0 +1,448 @@
+// The main window driven through its own commands and widgets: opening an example, inserting
+// every element kind by dragging on the surface, grouping, undo and redo, clipboard, saving and
+// reopening, the unsaved-changes question, failed opens, language switching and recovery.
+
+#include "app/language/language.h"
+#include "app/project/label_project.h"
+#include "design/mainwindow/autosave.h"
+#include "design/mainwindow/main_window.h"
+#include "design/mainwindow/options_dialog.h"
+#include "design/mainwindow/ribbon.h"
+#include "design/surface/document_editor.h"
+#include "model/barcode_graph.h"
+#include "model/document.h"
+#include "model/graph.h"
+#include "model/stream/document_stream.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace strellis::design {
+namespace {
+
+const QString kExamples = QStringLiteral(STRELLIS_SOURCE_DIR "/examples/");
+
+QByteArray Stream(TForm_Main& w) {
+    return SaveDocumentToText(*w.Document());
+}
+
+int TopLevelCount(TForm_Main& w) {
+    return int(w.Document()->GetChildren().size());
+}
+
+// Answers the next modal message box with `button` and records its text. Polls, since the box
+// appears inside the command's own event loop.
+class BoxAnswer {
+public:
+    explicit BoxAnswer(QMessageBox::StandardButton button) {
+        FTimer.setInterval(20);
+        QObject::connect(&FTimer, &QTimer::timeout, [this, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            FTimer.stop();
+            Text = box->text();
+            ++Count;
+            if (QAbstractButton* b = box->button(button))
+                b->click();
+            else
+                box->reject();
+        });
+        FTimer.start();
+    }
+    QString Text;
+    int Count = 0;
+
+private:
+    QTimer FTimer;
+};
+
+// Runs `edit` on the modal Options dialog when it appears, then presses OK.
+void AnswerOptions(const std::function<void(TForm_Options&)>& edit) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, edit] {
+        auto* dialog = qobject_cast<TForm_Options*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        edit(*dialog);
+        dialog->findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
+    });
+    timer->start();
+}
+
+class MainWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+        window = std::make_unique<TForm_Main>(SettingsPath());
+        window->resize(1200, 800);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->Editor()->EditTextHandler = [](QString&) { return true; };
+        window->Editor()->ChooseImageHandler = [] {
+            return QStringLiteral(STRELLIS_SOURCE_DIR "/desktop/icons/strellis-designer-64.png");
+        };
+    }
+    void TearDown() override {
+        if (window) {
+            window->SetDocumentModified(false);
+            window->close();
+        }
+    }
+    QString SettingsPath() const { return dir.filePath(QStringLiteral("settings.conf")); }
+
+    void Trigger(const char* name) {
+        QAction* a = window->Action(QLatin1String(name));
+        ASSERT_NE(a, nullptr) << name;
+        ASSERT_TRUE(a->isEnabled()) << name;
+        a->trigger();
+    }
+    // Drags on the surface between two points given as fractions of the label.
+    void DragOnLabel(double x0, double y0, double x1, double y1) {
+        TDocumentEditor* e = window->Editor();
+        const TViewMetrics& m = e->Metrics();
+        const auto at = [&](double fx, double fy) {
+            return m.DocumentToScreen(m.DocumentWidth * fx, m.DocumentHeight * fy).toPoint();
+        };
+        QWidget* vp = e->viewport();
+        QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, at(x0, y0));
+        QTest::mouseMove(vp, at((x0 + x1) / 2, (y0 + y1) / 2));
+        QTest::mouseMove(vp, at(x1, y1));
+        QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, at(x1, y1));
+        QApplication::processEvents();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TForm_Main> window;
+};
+
+TEST_F(MainWindowTest, InsertsEveryElementKindGroupsUndoesAndRedoes) {
+    ASSERT_TRUE(window->OpenFile(kExamples + QStringLiteral("price-labels.kzt7")));
+    EXPECT_FALSE(window->DocumentModified());
+    EXPECT_EQ(window->Ribbon()->DocumentName(), kExamples + QStringLiteral("price-labels.kzt7"));
+    const QByteArray opened = Stream(*window);
+    const int before = TopLevelCount(*window);
+    window->Ribbon()->SetCurrentIndex(1);
+
+    struct Tool {
+        const char* action;
+        const char* graphClass;
+    } tools[] = {{"Act_AddLine", "TLine"},
+                 {"Act_AddRect", "TRectangle"},
+                 {"Act_AddRoundRect", "TRoundRect"},
+                 {"Act_AddEllipse", "TEllipse"},
+                 {"Act_AddPolygon", "TRegularPolygon"},
+                 {"Act_AddGrid", "TAdvGrid"},
+                 {"Act_AddText", "TTextGraph"},
+                 {"Act_AddImage", "TImageGraph"},
+                 {"Act_QRCode", "TBarcodeGraph"}};
+    int n = 0;
+    for (const Tool& tool : tools) {
+        SCOPED_TRACE(tool.action);
+        Trigger(tool.action);
+        const double y = 0.05 + 0.1 * n;
+        DragOnLabel(0.55, y, 0.75, y + 0.08);
+        ++n;
+        ASSERT_EQ(TopLevelCount(*window), before + n);
+        TGraph* inserted = window->Editor()->FocusedGraph();
+        ASSERT_NE(inserted, nullptr);
+        EXPECT_EQ(inserted->ClassName(), QLatin1String(tool.graphClass));
+        EXPECT_TRUE(window->Action(QStringLiteral("Act_Pointer"))->isChecked());
+    }
+    auto* barcode = dynamic_cast<TBarcodeGraph*>(window->Editor()->FocusedGraph());
+    ASSERT_NE(barcode, nullptr);
+    EXPECT_EQ(barcode->BarCode().Symbology(), barcode::bsQRCode);
+    EXPECT_EQ(window->Document()->NewBarcodeSymbology, barcode::bsQRCode);
+    EXPECT_TRUE(window->DocumentModified());
+    EXPECT_TRUE(window->windowTitle().startsWith(QLatin1Char('*')));
+
+    window->Editor()->SelectAll();
+    QApplication::processEvents();
+    Trigger("Act_Group");
+    EXPECT_EQ(TopLevelCount(*window), 1);
+    EXPECT_TRUE(window->Action(QStringLiteral("Act_Ungroup"))->isEnabled());
+    const QByteArray edited = Stream(*window);
+
+    int undos = 0;
+    while (window->Action(QStringLiteral("QAct_Undo"))->isEnabled() && undos < 50) {
+        window->Action(QStringLiteral("QAct_Undo"))->trigger();
+        ++undos;
+    }
+    EXPECT_EQ(undos, n + 1);
+    EXPECT_EQ(Stream(*window), opened);
+    while (window->Action(QStringLiteral("QAct_Redo"))->isEnabled() && undos-- > 0)
+        window->Action(QStringLiteral("QAct_Redo"))->trigger();
+    EXPECT_EQ(Stream(*window), edited);
+}
+
+TEST_F(MainWindowTest, CopyPasteSaveAndReopenGiveTheSameDocument) {
+    ASSERT_TRUE(window->OpenFile(kExamples + QStringLiteral("shipping-label.kzt7")));
+    EXPECT_FALSE(window->Action(QStringLiteral("Act_Copy"))->isEnabled());
+    const int before = TopLevelCount(*window);
+    window->Editor()->SetFocusedGraph(window->Document()->GetChildren().front());
+    QApplication::processEvents();
+    Trigger("Act_Copy");
+    QApplication::processEvents();
+    Trigger("Act_Paste");
+    EXPECT_EQ(TopLevelCount(*window), before + 1);
+    EXPECT_TRUE(window->DocumentModified());
+
+    const QString saved = dir.filePath(QStringLiteral("copy.kzt7"));
+    window->ChooseSaveFile = [saved] { return saved; };
+    Trigger("Act_FileSaveAs");
+    EXPECT_TRUE(QFile::exists(saved));
+    EXPECT_FALSE(window->DocumentModified());
+    EXPECT_EQ(window->CurrentFileName(), saved);
+    const QByteArray stream = Stream(*window);
+
+    Trigger("Act_Close");
+    EXPECT_TRUE(window->CurrentFileName().isEmpty());
+    EXPECT_EQ(TopLevelCount(*window), 0);
+    window->ChooseOpenFile = [saved] { return saved; };
+    Trigger("Act_FileOpen");
+    EXPECT_EQ(window->CurrentFileName(), saved);
+    EXPECT_EQ(Stream(*window), stream);
+}
+
+TEST_F(MainWindowTest, SaveQuestionGuardsEveryWayOfLosingWork) {
+    ASSERT_TRUE(window->OpenFile(kExamples + QStringLiteral("asset-tags.kzt7")));
+    window->Ribbon()->SetCurrentIndex(1);
+    Trigger("Act_AddRect");
+    DragOnLabel(0.1, 0.1, 0.4, 0.4);
+    ASSERT_TRUE(window->DocumentModified());
+    const QByteArray edited = Stream(*window);
+
+    // Cancel keeps everything: New, Close, Open, a recent file and closing the window.
+    for (const char* command : {"Act_FileNew", "Act_Close", "Act_FileOpen"}) {
+        SCOPED_TRACE(command);
+        BoxAnswer cancel(QMessageBox::Cancel);
+        Trigger(command);
+        EXPECT_EQ(cancel.Count, 1);
+        EXPECT_EQ(cancel.Text, window->Language().Message(pmInfo_SaveChanges));
+        EXPECT_EQ(Stream(*window), edited);
+    }
+    {
+        BoxAnswer cancel(QMessageBox::Cancel);
+        window->OpenRecentFile(kExamples + QStringLiteral("price-labels.kzt7"));
+        EXPECT_EQ(cancel.Count, 1);
+        EXPECT_EQ(Stream(*window), edited);
+    }
+    {
+        BoxAnswer cancel(QMessageBox::Cancel);
+        bool terminated = false;
+        window->Terminate = [&terminated] { terminated = true; };
+        Trigger("Act_ExitApplication");
+        EXPECT_EQ(cancel.Count, 1);
+        EXPECT_FALSE(terminated);
+    }
+    {
+        BoxAnswer cancel(QMessageBox::Cancel);
+        EXPECT_FALSE(window->close());
+        EXPECT_EQ(cancel.Count, 1);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->DocumentModified());
+        EXPECT_FALSE(QFile::exists(SettingsPath()));
+    }
+    // Yes saves first (here into a chosen file), then closes.
+    const QString saved = dir.filePath(QStringLiteral("saved.kzt7"));
+    window->ChooseSaveFile = [saved] { return saved; };
+    {
+        BoxAnswer yes(QMessageBox::Yes);
+        Trigger("Act_Close");
+        EXPECT_EQ(yes.Count, 1);
+    }
+    EXPECT_TRUE(QFile::exists(saved));
+    EXPECT_EQ(TopLevelCount(*window), 0);
+    app::TLabelProject reread;
+    reread.Open(saved);
+    EXPECT_EQ(SaveDocumentToText(reread.Document()), edited);
+    // No on closing the window: it closes and writes the settings with the recent file.
+    Trigger("Act_AddRect");
+    DragOnLabel(0.1, 0.1, 0.4, 0.4);
+    ASSERT_TRUE(window->DocumentModified());
+    {
+        BoxAnswer no(QMessageBox::No);
+        EXPECT_TRUE(window->close());
+        EXPECT_EQ(no.Count, 1);
+    }
+    EXPECT_TRUE(QFile::exists(SettingsPath()));
+    window.reset();
+}
+
+TEST_F(MainWindowTest, FailedOpenKeepsTheCurrentProject) {
+    const QString example = kExamples + QStringLiteral("price-labels.kzt7");
+    ASSERT_TRUE(window->OpenFile(example));
+    const QByteArray opened = Stream(*window);
+    const QString bogus = dir.filePath(QStringLiteral("text.kzt7"));
+    {
+        QFile file(bogus);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a project\n");
+    }
+    // A compound-file signature followed by garbage fails later, inside the reader.
+    const QString damaged = dir.filePath(QStringLiteral("damaged.kzt7"));
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(600, '\x5a'));
+    }
+    for (const QString& path : {bogus, damaged}) {
+        SCOPED_TRACE(path.toStdString());
+        BoxAnswer ok(QMessageBox::Ok);
+        EXPECT_FALSE(window->OpenFile(path));
+        EXPECT_EQ(ok.Count, 1);
+        EXPECT_FALSE(ok.Text.isEmpty());
+        EXPECT_EQ(Stream(*window), opened);
+        EXPECT_EQ(window->CurrentFileName(), example);
+        EXPECT_FALSE(window->DocumentModified());
+    }
+    {
+        BoxAnswer ok(QMessageBox::Ok);
+        window->OpenFile(bogus);
+        EXPECT_EQ(ok.Text, window->Language().Message(pmErr_WrongFileType));
+    }
+    {
+        BoxAnswer ok(QMessageBox::Ok);
+        window->OpenRecentFile(dir.filePath(QStringLiteral("gone.kzt7")));
+        EXPECT_EQ(ok.Text, window->Language().Message(pmErr_NoFile));
+        EXPECT_EQ(Stream(*window), opened);
+    }
+}
+
+TEST_F(MainWindowTest, DroppedProjectFileOpens) {
+    const QString example = kExamples + QStringLiteral("address-labels.kzt7");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(example)});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+    QTRY_COMPARE(window->CurrentFileName(), example);
+    EXPECT_GT(TopLevelCount(*window), 0);
+
+    QMimeData other;
+    other.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/picture.png"))});
+    QDragEnterEvent refused(QPoint(50, 50), Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
+    refused.setAccepted(false);
+    QApplication::sendEvent(window.get(), &refused);
+    EXPECT_FALSE(refused.isAccepted());
+}
+
+TEST_F(MainWindowTest, LanguageSwitchRetranslatesRibbonDialogsAndMessages) {
+    QTabWidget* tools = window->findChild<QTabWidget*>(QStringLiteral("PageCtrol"));
+    ASSERT_NE(tools, nullptr);
+    const QString englishHome = window->Ribbon()->TabBar()->tabText(0);
+    const QString englishOpen = window->Action(QStringLiteral("Act_FileOpen"))->text();
+    EXPECT_EQ(englishHome, QStringLiteral("Home"));
+    EXPECT_EQ(englishOpen, QStringLiteral("Open"));
+
+    for (TLanguageType language : {German, Janpanese, English}) {
+        SCOPED_TRACE(LanguageName(language).toStdString());
+        AnswerOptions([language](TForm_Options& dialog) {
+            dialog.findChild<QComboBox*>(QStringLiteral("CBox_Language"))
+                ->setCurrentIndex(int(language));
+        });
+        window->Action(QStringLiteral("Act_Options"))->trigger();
+        ASSERT_EQ(window->Language().Language(), language);
+        TLanguage expected; // the language's own table, read independently
+        expected.SetLanguage(language);
+        QString caption, hint;
+        ASSERT_TRUE(expected.ActionText(QStringLiteral("RPage_Home"), caption, hint));
+        EXPECT_EQ(window->Ribbon()->TabBar()->tabText(0), caption);
+        ASSERT_TRUE(expected.ActionText(QStringLiteral("Act_FileOpen"), caption, hint));
+        EXPECT_EQ(window->Action(QStringLiteral("Act_FileOpen"))->text(), caption);
+        EXPECT_EQ(window->Action(QStringLiteral("Act_FileOpen"))->toolTip(), hint);
+        ASSERT_TRUE(expected.ActionText(QStringLiteral("RGroup_AddElements"), caption, hint));
+        EXPECT_EQ(window->findChild<TRibbonGroup*>(QStringLiteral("RGroup_AddElements"))->Title(),
+                  caption);
+        ASSERT_TRUE(expected.ControlText(QStringLiteral("Form_Main"),
+                                         QStringLiteral("Tab_Properties"), caption, hint));
+        EXPECT_EQ(tools->tabText(0), caption);
+        ASSERT_TRUE(expected.ControlText(QStringLiteral("Form_Options"), QStringLiteral("Caption"),
+                                         caption, hint));
+        EXPECT_EQ(window->findChild<TForm_Options*>()->windowTitle(), caption);
+        if (language != English) {
+            EXPECT_NE(window->Ribbon()->TabBar()->tabText(0), englishHome);
+            EXPECT_NE(window->Action(QStringLiteral("Act_FileOpen"))->text(), englishOpen);
+        }
+        // A message box in the new language.
+        window->SetDocumentModified(true);
+        BoxAnswer cancel(QMessageBox::Cancel);
+        window->Action(QStringLiteral("Act_Close"))->trigger();
+        EXPECT_EQ(cancel.Text, expected.Message(pmInfo_SaveChanges));
+        window->SetDocumentModified(false);
+    }
+}
+
+TEST_F(MainWindowTest, OptionsApplyUnitAndKeepCorrectionsInMillimetres) {
+    window->Settings().AdjustPrinterX = 2.54;
+    AnswerOptions([](TForm_Options& dialog) {
+        dialog.findChild<QComboBox*>(QStringLiteral("CBox_Unit"))->setCurrentIndex(0); // inch
+    });
+    window->Action(QStringLiteral("Act_Options"))->trigger();
+    EXPECT_EQ(window->Editor()->UnitType(), Inch);
+    EXPECT_NEAR(window->Settings().AdjustPrinterX, 2.54, 1e-9);
+    // Shown in inches now: 0.1.
+    double shown = 0;
+    AnswerOptions([&shown](TForm_Options& dialog) {
+        shown = dialog.findChild<QDoubleSpinBox*>(QStringLiteral("Sedt_left"))->value();
+    });
+    window->Action(QStringLiteral("Act_Options"))->trigger();
+    EXPECT_NEAR(shown, 0.1, 1e-9);
+}
+
+TEST_F(MainWindowTest, RecoveryCopyIsOfferedAfterAnAbnormalEnd) {
+    ASSERT_TRUE(window->OpenFile(kExamples + QStringLiteral("price-labels.kzt7")));
+    window->Ribbon()->SetCurrentIndex(1);
+    Trigger("Act_AddEllipse");
+    DragOnLabel(0.1, 0.1, 0.3, 0.3);
+    ASSERT_TRUE(window->DocumentModified());
+    const QByteArray edited = Stream(*window);
+    window->AutoSave()->SaveNow();
+    ASSERT_TRUE(QFile::exists(window->AutoSave()->RecoveryPath()));
+    // The window goes away without closing normally: the copy stays behind.
+    window.reset();
+
+    auto second = std::make_unique<TForm_Main>(SettingsPath());
+    {
+        BoxAnswer yes(QMessageBox::Yes);
+        second->OfferRecovery();
+        EXPECT_EQ(yes.Count, 1);
+    }
+    EXPECT_EQ(SaveDocumentToText(*second->Document()), edited);
+    EXPECT_EQ(second->CurrentFileName(), kExamples + QStringLiteral("price-labels.kzt7"));
+    EXPECT_TRUE(second->DocumentModified());
+    {
+        BoxAnswer none(QMessageBox::No);
+        second->OfferRecovery(); // offered once only
+        QTest::qWait(100);
+        EXPECT_EQ(none.Count, 0);
+    }
+    second->SetDocumentModified(false);
+    second->close();
+}
+
+} // namespace
+} // namespace strellis::design
