@@ -1,5 +1,6 @@
 #include "output/layout/page_options.h"
 
+#include "model/stream/stored_zero.h"
 #include "output/layout/printers.h"
 
 #include <QFontMetricsF>
@@ -14,12 +15,8 @@ namespace strellis {
 
 namespace {
 
-// Stands in for an exact zero when copying, so the value is still written to a stream that
-// leaves zeros out.
-constexpr double kAlmostZero = 1e-12;
-
 double NonZero(double value) {
-    return value == 0 ? kAlmostZero : value;
+    return stream::StoredZero(value);
 }
 
 double RoundTo4(double value) {
