@@ -77,6 +77,8 @@ QString TAbstractBarcode::GetValidCode(const QString& code) {
 void TAbstractBarcode::MakeBarcode() {
     RealEncodingCode = Code;
     Bars.Clear();
+    // Room for a typical linear symbol, so the list does not grow bar by bar.
+    Bars.BarList.reserve(128);
     Encode();
 }
 
@@ -101,31 +103,38 @@ void TAbstractBarcode::AddBar(bool isBlack, double barWidth, double barHeight, d
 }
 
 double TAbstractBarcode::WidthOfPattern(QChar ch) const {
-    if (ch == QLatin1Char('n'))
+    const char16_t c = ch.unicode();
+    if (c >= u'0' && c <= u'9')
+        return (c - u'0') * BarWidth;
+    if (c == u'n')
         return BarWidth;
-    if (ch == QLatin1Char('w'))
+    if (c == u'w')
         return BarWidth * BarRatio;
-    if (ch.isDigit())
+    if (c >= 128 && ch.isDigit())
         return ch.digitValue() * BarWidth;
     return -1;
 }
 
 void TAbstractBarcode::AddBars(const QString& patternNW, const QString& patternBW) {
-    for (int i = 0; i < patternBW.size() && i < patternNW.size(); ++i) {
-        const double width = WidthOfPattern(patternNW[i]);
-        if (width < 0)
-            continue;
-        AddBar(patternBW[i] == QLatin1Char('b'), width);
+    const qsizetype n = std::min(patternNW.size(), patternBW.size());
+    const QChar* nw = patternNW.constData();
+    const QChar* bw = patternBW.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        const double width = WidthOfPattern(nw[i]);
+        if (width >= 0)
+            AddBar(bw[i] == QLatin1Char('b'), width);
     }
 }
 
 void TAbstractBarcode::AddBars(const QString& patternNW, const QString& patternBW, double barHeight,
                                double offsetY) {
-    for (int i = 0; i < patternBW.size() && i < patternNW.size(); ++i) {
-        const double width = WidthOfPattern(patternNW[i]);
-        if (width < 0)
-            continue;
-        AddBar(patternBW[i] == QLatin1Char('b'), width, barHeight, offsetY);
+    const qsizetype n = std::min(patternNW.size(), patternBW.size());
+    const QChar* nw = patternNW.constData();
+    const QChar* bw = patternBW.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        const double width = WidthOfPattern(nw[i]);
+        if (width >= 0)
+            AddBar(bw[i] == QLatin1Char('b'), width, barHeight, offsetY);
     }
 }
 

@@ -21,10 +21,16 @@ constexpr const char* kPatterns[106] = {
     "113141", "114131", "311141", "411131", "211412", "211214", "211232"};
 } // namespace
 
-QString Pattern(int value) {
+namespace {
+const char* PatternText(int value) {
     if (value == kStop)
-        return QStringLiteral("2331112");
-    return value >= 0 && value < 106 ? QString::fromLatin1(kPatterns[value]) : QString();
+        return "2331112";
+    return value >= 0 && value < 106 ? kPatterns[value] : "";
+}
+} // namespace
+
+QString Pattern(int value) {
+    return QString::fromLatin1(PatternText(value));
 }
 
 int CheckValue(const QVector<int>& values) {
@@ -307,9 +313,14 @@ void TCode128::DrawValues(QVector<int> values, bool addCheck) {
     if (addCheck)
         values.append(CheckValue(values));
     Values = values;
+    // Module counts straight from the table: bar, space, bar ... from a dark bar.
+    auto draw = [this](const char* widths) {
+        for (int i = 0; widths[i]; ++i)
+            AddBar(i % 2 == 0, (widths[i] - '0') * BarWidth);
+    };
     for (int v : values)
-        AddBars(Pattern(v), QStringLiteral("bwbwbw"));
-    AddBars(Pattern(kStop), QStringLiteral("bwbwbwb"));
+        draw(PatternText(v));
+    draw(PatternText(kStop));
 }
 
 QString TCode128::ReadableText(const QString& text) const {

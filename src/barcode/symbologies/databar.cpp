@@ -2,6 +2,8 @@
 
 #include "barcode/symbologies/code128.h"
 
+#include <array>
+
 namespace strellis::barcode {
 
 namespace {
@@ -110,8 +112,19 @@ const int kFinderSequences[10][11] = {{1, 2},
 
 // Check weight of element j in weight row r: 3^(8r + j) mod 211.
 int ExpandedWeight(int row, int element) {
+    // 3^k mod 211, for every k a symbol can reach, made once.
+    static const auto powers = [] {
+        std::array<int, 256> result{};
+        result[0] = 1;
+        for (std::size_t k = 1; k < result.size(); ++k)
+            result[k] = result[k - 1] * 3 % 211;
+        return result;
+    }();
+    const int k = 8 * row + element;
+    if (k >= 0 && k < static_cast<int>(powers.size()))
+        return powers[k];
     int weight = 1;
-    for (int i = 0; i < 8 * row + element; ++i)
+    for (int i = 0; i < k; ++i)
         weight = weight * 3 % 211;
     return weight;
 }

@@ -3,6 +3,8 @@
 #include "barcode/symbologies/reed_solomon.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 namespace strellis::barcode {
 
@@ -664,8 +666,21 @@ void TDataMatrix::Encode() {
     const int eccLen = size.blockEcc;
     Codewords = data;
     Codewords.resize(capacity + blocks * eccLen);
-    TReedSolomon rs(301);
-    rs.InitCode(eccLen, 1);
+    // The generators of every check length a size uses, made once.
+    static const auto generators = [] {
+        std::array<std::optional<TReedSolomon>, 69> result;
+        for (int n = 1; n < static_cast<int>(result.size()); ++n) {
+            result[n].emplace(301);
+            result[n]->InitCode(n, 1);
+        }
+        return result;
+    }();
+    std::optional<TReedSolomon> own;
+    if (eccLen <= 0 || eccLen >= static_cast<int>(generators.size())) {
+        own.emplace(301);
+        own->InitCode(eccLen, 1);
+    }
+    const TReedSolomon& rs = own ? *own : *generators[eccLen];
     const bool is144 = size.rows == 144;
     for (int b = 0; b < blocks; ++b) {
         QVector<int> block;
@@ -684,7 +699,13 @@ void TDataMatrix::Encode() {
     const int mapRows = regionH * size.regionRows;
     const int mapCols = regionW * size.regionCols;
     const QVector<int> placement = Placement(mapRows, mapCols).Place();
-    Matrix = QVector<QVector<bool>>(size.rows, QVector<bool>(size.cols, false));
+    // Every row of its own, written through plain pointers.
+    Matrix = QVector<QVector<bool>>(size.rows);
+    QVector<bool*> rows(size.rows);
+    for (int r = 0; r < size.rows; ++r) {
+        Matrix[r] = QVector<bool>(size.cols, false);
+        rows[r] = Matrix[r].data();
+    }
     for (int r = 0; r < mapRows; ++r)
         for (int c = 0; c < mapCols; ++c) {
             const int v = placement[r * mapCols + c];
@@ -693,7 +714,7 @@ void TDataMatrix::Encode() {
                 const int codeword = Codewords[v / 10 - 1];
                 dark = (codeword >> (8 - v % 10)) & 1;
             }
-            Matrix[r + 2 * (r / regionH) + 1][c + 2 * (c / regionW) + 1] = dark;
+            rows[r + 2 * (r / regionH) + 1][c + 2 * (c / regionW) + 1] = dark;
         }
     for (int ry = 0; ry < size.regionRows; ++ry)
         for (int rx = 0; rx < size.regionCols; ++rx) {
@@ -702,18 +723,22 @@ void TDataMatrix::Encode() {
             const int bottom = top + regionH + 1;
             const int right = left + regionW + 1;
             for (int r = top; r <= bottom; ++r) {
-                Matrix[r][left] = true;
-                Matrix[r][right] = (r - top) % 2 == 1;
+                rows[r][left] = true;
+                rows[r][right] = (r - top) % 2 == 1;
             }
             for (int c = left; c <= right; ++c) {
-                Matrix[bottom][c] = true;
-                Matrix[top][c] = (c - left) % 2 == 0;
+                rows[bottom][c] = true;
+                rows[top][c] = (c - left) % 2 == 0;
             }
         }
 
+    int dark = 0;
+    for (int r = 0; r < size.rows; ++r)
+        dark += static_cast<int>(std::count(rows[r], rows[r] + size.cols, true));
+    Bars.BarList.reserve(Bars.BarList.size() + dark);
     for (int r = 0; r < size.rows; ++r)
         for (int c = 0; c < size.cols; ++c)
-            if (Matrix[r][c])
+            if (rows[r][c])
                 AddBar(c * BarWidth, r * BarWidth, BarWidth);
     HumanReadableText.clear();
 }

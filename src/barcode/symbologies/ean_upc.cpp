@@ -78,8 +78,8 @@ QString TAbstractEanUpc::NormalizedDigits(const QString& text, int length) {
 
 void TAbstractEanUpc::AddDigit(QChar digit, DigitSet set, double barHeight, double offsetY) {
     const int d = DigitValue(digit);
-    const QString counts = QLatin1String(set == SetB ? kSetBCounts[d] : kSetACounts[d]);
-    const QString colours = set == SetC ? QStringLiteral("bwbw") : QStringLiteral("wbwb");
+    const char* counts = set == SetB ? kSetBCounts[d] : kSetACounts[d];
+    const bool firstDark = set == SetC; // set C starts with a bar, A and B with a space
 
     // Digits 1, 2, 7 and 8 are easily confused with their neighbours by edge-to-edge
     // decoding; their dark elements are narrowed or widened by 1/13 of a module.
@@ -89,10 +89,14 @@ void TAbstractEanUpc::AddDigit(QChar digit, DigitSet set, double barHeight, doub
         BarWidthAdjustment += set == SetA ? -x : x;
     else if (IsChar7or8(digit))
         BarWidthAdjustment += set == SetA ? x : -x;
-    if (barHeight < 0)
-        AddBars(counts, colours);
-    else
-        AddBars(counts, colours, barHeight, offsetY);
+    for (int i = 0; i < 4; ++i) {
+        const bool dark = (i % 2 == 0) == firstDark;
+        const double width = (counts[i] - '0') * BarWidth;
+        if (barHeight < 0)
+            AddBar(dark, width);
+        else
+            AddBar(dark, width, barHeight, offsetY);
+    }
     BarWidthAdjustment = saved;
 }
 

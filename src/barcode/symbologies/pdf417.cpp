@@ -3,6 +3,8 @@
 #include "barcode/symbologies/pdf417_tables.h"
 
 #include <cmath>
+#include <map>
+#include <mutex>
 
 namespace strellis::barcode {
 
@@ -295,8 +297,10 @@ QVector<int> TPDF417::DataCodewords(const QByteArray& data) {
     return out;
 }
 
-QVector<int> TPDF417::ErrorCorrection(const QVector<int>& codewords, int count) {
-    // Generator polynomial with the roots 3^1 ... 3^count; coefficient j belongs to x^j.
+namespace {
+
+// Generator polynomial with the roots 3^1 ... 3^count; coefficient j belongs to x^j.
+QVector<int> Pdf417Generator(int count) {
     QVector<int> generator{1};
     int root = 1;
     for (int i = 0; i < count; ++i) {
@@ -308,12 +312,38 @@ QVector<int> TPDF417::ErrorCorrection(const QVector<int>& codewords, int count) 
         }
         generator = next;
     }
+    return generator;
+}
+
+// The generator of `count` check words with each coefficient negated (929 - g), made once per
+// count.
+QVector<int> NegatedPdf417Generator(int count) {
+    static std::mutex lock;
+    static std::map<int, QVector<int>> made;
+    const std::lock_guard<std::mutex> guard(lock);
+    auto found = made.find(count);
+    if (found == made.end()) {
+        QVector<int> negated = Pdf417Generator(count);
+        for (int& g : negated)
+            g = (929 - g) % 929;
+        found = made.emplace(count, negated).first;
+    }
+    return found->second;
+}
+
+} // namespace
+
+QVector<int> TPDF417::ErrorCorrection(const QVector<int>& codewords, int count) {
+    const QVector<int> negated = NegatedPdf417Generator(count);
+    const int* g = negated.constData();
+    // (c + 929 - t g mod 929) mod 929 is (c + t (929 - g)) mod 929.
     QVector<int> check(count, 0);
+    int* c = check.data();
     for (int d : codewords) {
-        const int t1 = (d + check[count - 1]) % 929;
+        const int t1 = (d + c[count - 1]) % 929;
         for (int j = count - 1; j >= 1; --j)
-            check[j] = (check[j - 1] + 929 - t1 * generator[j] % 929) % 929;
-        check[0] = (929 - t1 * generator[0] % 929) % 929;
+            c[j] = (c[j - 1] + t1 * g[j]) % 929;
+        c[0] = t1 * g[0] % 929;
     }
     QVector<int> result;
     for (int j = count - 1; j >= 0; --j)

@@ -3,8 +3,12 @@
 #include "barcode/symbologies/reed_solomon.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace strellis::barcode {
 
@@ -108,40 +112,215 @@ bool MaskBit(int mask, int row, int col) {
     }
 }
 
+// Every mask repeats after 12 rows and 12 columns: the pattern of one 12 x 12 tile per mask.
+struct TMaskTiles {
+    char bits[8][12][12];
+    TMaskTiles() {
+        for (int mask = 0; mask < 8; ++mask)
+            for (int row = 0; row < 12; ++row)
+                for (int col = 0; col < 12; ++col)
+                    bits[mask][row][col] = MaskBit(mask, row, col) ? 1 : 0;
+    }
+};
+const TMaskTiles kMaskTiles;
+
+// The modules of every row (or column) of a matrix as bits, bit i of a line being module i;
+// bits beyond the matrix and the spare last word stay 0 (light), as the scoring rules need.
+constexpr int kLineWords = 4; // 177 modules in three words, and a spare zero word
+using TLine = std::array<std::uint64_t, kLineWords>;
+
+// Word `w` of the line shifted towards bit 0 by `k` (0..63): bit i is module 64 w + i + k.
+inline std::uint64_t ShiftedDown(const TLine& x, int w, int k) {
+    return k == 0 ? x[w] : (x[w] >> k) | (x[w + 1] << (64 - k));
+}
+// Word `w` of the line shifted away from bit 0 by one: bit i is module 64 w + i - 1.
+inline std::uint64_t ShiftedUp1(const TLine& x, int w) {
+    return (x[w] << 1) | (w > 0 ? x[w - 1] >> 63 : 0);
+}
+// Bits 0 .. count - 1 of word `w` of a line (positions 64 w ..).
+inline std::uint64_t Positions(int count, int w) {
+    const int n = count - 64 * w;
+    return n <= 0 ? 0 : n >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << n) - 1;
+}
+
+// Set bits of a word (the portable build has no population-count instruction).
+inline int Ones(std::uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555ULL);
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+}
+
+// Runs of six or more equal modules score their length less two. A run of length L is L - 1
+// neighbours alike; where m >= 5 neighbours in a row are alike, the five-in-a-row test holds
+// at m - 4 positions, and each such stretch adds 3 more.
+int RunScore(const TLine& x, int size, int words) {
+    TLine alike{};
+    for (int w = 0; w < words; ++w)
+        alike[w] = ~(x[w] ^ ShiftedDown(x, w, 1)) & Positions(size - 1, w);
+    TLine five{};
+    for (int w = 0; w < words; ++w)
+        five[w] = alike[w] & ShiftedDown(alike, w, 1) & ShiftedDown(alike, w, 2) &
+                  ShiftedDown(alike, w, 3) & ShiftedDown(alike, w, 4);
+    int score = 0;
+    for (int w = 0; w < words; ++w)
+        score += Ones(five[w]) + 3 * Ones(five[w] & ~ShiftedUp1(five, w));
+    return score;
+}
+
+// Dark, light, dark, dark, dark, light, dark with a light module (or the edge) on each side.
+int FinderLikeCount(const TLine& x, int size, int words) {
+    static constexpr bool kPattern[7] = {true, false, true, true, true, false, true};
+    int count = 0;
+    for (int w = 0; w < words; ++w) {
+        std::uint64_t m = ~ShiftedUp1(x, w) & ~ShiftedDown(x, w, 7) & Positions(size - 6, w);
+        for (int k = 0; k < 7 && m; ++k) {
+            const std::uint64_t s = ShiftedDown(x, w, k);
+            m &= kPattern[k] ? s : ~s;
+        }
+        count += Ones(m);
+    }
+    return count;
+}
+
+// Each mask as bit lines: row r % 12 across all columns, column c % 12 down all rows.
+struct TMaskLines {
+    TLine rows[8][12] = {};
+    TLine cols[8][12] = {};
+    TMaskLines() {
+        for (int mask = 0; mask < 8; ++mask)
+            for (int r = 0; r < 12; ++r)
+                for (int i = 0; i < 64 * kLineWords - 64; ++i) {
+                    rows[mask][r][i >> 6] |= std::uint64_t(kMaskTiles.bits[mask][r][i % 12])
+                                             << (i & 63);
+                    cols[mask][r][i >> 6] |= std::uint64_t(kMaskTiles.bits[mask][i % 12][r])
+                                             << (i & 63);
+                }
+    }
+};
+const TMaskLines kMaskLines;
+
+// The mask score of a matrix given as its rows and its columns.
+int LinesPenalty(const TLine* rows, const TLine* cols, int size) {
+    const int words = (size + 63) / 64;
+    int score = 0;
+    int finderLike = 0;
+    int dark = 0;
+    for (int a = 0; a < size; ++a) {
+        score += RunScore(rows[a], size, words) + RunScore(cols[a], size, words);
+        finderLike += FinderLikeCount(rows[a], size, words) + FinderLikeCount(cols[a], size, words);
+        for (int w = 0; w < words; ++w)
+            dark += Ones(rows[a][w]);
+    }
+    score += 40 * finderLike;
+    // 2x2 blocks of one colour: equal above and below at a column and the next, and equal
+    // along the top row.
+    int blocks = 0;
+    for (int row = 0; row + 1 < size; ++row) {
+        TLine same{};
+        for (int w = 0; w < words; ++w)
+            same[w] = ~(rows[row][w] ^ rows[row + 1][w]);
+        for (int w = 0; w < words; ++w) {
+            const std::uint64_t along = ~(rows[row][w] ^ ShiftedDown(rows[row], w, 1));
+            blocks += Ones(same[w] & ShiftedDown(same, w, 1) & along & Positions(size - 1, w));
+        }
+    }
+    score += 3 * blocks;
+    // Balance of dark and light modules.
+    const int percent = dark * 100 / (size * size);
+    const int d = std::abs(percent - 50);
+    const int k = d == 0 ? 0 : (d + 4) / 5 - 1;
+    return score + 10 * k;
+}
+
+// The format modules of a matrix of `size` for the 15 format bits `bits`: set(row, col, dark).
+template <typename Setter> void ForEachFormatModule(int size, int bits, Setter set) {
+    auto bit = [bits](int i) { return ((bits >> i) & 1) != 0; };
+    // Around the top-left finder.
+    for (int i = 0; i <= 5; ++i)
+        set(i, 8, bit(i));
+    set(7, 8, bit(6));
+    set(8, 8, bit(7));
+    set(8, 7, bit(8));
+    for (int i = 9; i < 15; ++i)
+        set(8, 14 - i, bit(i));
+    // The copy split between the other two finders.
+    for (int i = 0; i < 8; ++i)
+        set(8, size - 1 - i, bit(i));
+    for (int i = 8; i < 15; ++i)
+        set(size - 15 + i, 8, bit(i));
+    set(size - 8, 8, true); // the dark module
+}
+
+int FormatBits(int levelIndicator, int mask) {
+    const int data = levelIndicator << 3 | mask;
+    int rem = data;
+    for (int i = 0; i < 10; ++i)
+        rem = (rem << 1) ^ ((rem >> 9) * 0x537);
+    return (data << 10 | rem) ^ 0x5412;
+}
+
 } // namespace
 
 // TBitString ----------------------------------------------------------------------------
 
 void TBitString::AddBits(qint64 value, int bits) {
+    if (bits <= 0)
+        return;
+    const qsizetype at = FBits.size();
+    FBits.resize(at + bits);
+    char* out = FBits.data() + at;
     for (int i = bits - 1; i >= 0; --i)
-        FBits += ((value >> i) & 1) ? QLatin1Char('1') : QLatin1Char('0');
+        *out++ = static_cast<char>((value >> i) & 1);
 }
 
 qint64 TBitString::GetAndRemoveBits(int bits) {
     bits = std::min(bits, GetLength());
     qint64 value = 0;
+    const char* in = FBits.constData() + FStart;
     for (int i = 0; i < bits; ++i)
-        value = value * 2 + (FBits[i] == QLatin1Char('1') ? 1 : 0);
-    FBits.remove(0, bits);
+        value = value * 2 + in[i];
+    FStart += bits;
+    if (FStart == FBits.size())
+        Init();
     return value;
 }
 
 qint64 TBitString::GetAndRemoveBitsFILO(int bits) {
     bits = std::min(bits, GetLength());
     qint64 value = 0;
-    for (int i = GetLength() - bits; i < GetLength(); ++i)
-        value = value * 2 + (FBits[i] == QLatin1Char('1') ? 1 : 0);
+    const char* in = FBits.constData() + FBits.size() - bits;
+    for (int i = 0; i < bits; ++i)
+        value = value * 2 + in[i];
     FBits.chop(bits);
     return value;
 }
 
 qint64 TBitString::GetIntegerValue() const {
-    return RadixValue(FBits, 2);
+    return RadixValue(Text(), 2);
+}
+
+QString TBitString::Text() const {
+    QString text(GetLength(), Qt::Uninitialized);
+    for (int i = 0; i < GetLength(); ++i)
+        text[i] = FBits[FStart + i] ? QLatin1Char('1') : QLatin1Char('0');
+    return text;
 }
 
 // TQRReed -------------------------------------------------------------------------------
 
 QVector<int> TQRReed::Checks(const QVector<int>& data, int nsym) {
+    // The generators of every block size in the tables, made once.
+    static const auto generators = [] {
+        std::array<std::optional<TReedSolomon>, 31> result;
+        for (int n = 1; n < static_cast<int>(result.size()); ++n) {
+            result[n].emplace(285);
+            result[n]->InitCode(n, 0);
+        }
+        return result;
+    }();
+    if (nsym > 0 && nsym < static_cast<int>(generators.size()))
+        return generators[nsym]->Checks(data);
     TReedSolomon rs(285);
     rs.InitCode(nsym, 0);
     return rs.Checks(data);
@@ -211,26 +390,8 @@ void TQRBitMap::DrawFunctionPatterns() {
 }
 
 void TQRBitMap::DrawFormatBits(int levelIndicator, int mask) {
-    const int data = levelIndicator << 3 | mask;
-    int rem = data;
-    for (int i = 0; i < 10; ++i)
-        rem = (rem << 1) ^ ((rem >> 9) * 0x537);
-    const int bits = (data << 10 | rem) ^ 0x5412;
-    auto bit = [bits](int i) { return ((bits >> i) & 1) != 0; };
-    // Around the top-left finder.
-    for (int i = 0; i <= 5; ++i)
-        Set(i, 8, bit(i));
-    Set(7, 8, bit(6));
-    Set(8, 8, bit(7));
-    Set(8, 7, bit(8));
-    for (int i = 9; i < 15; ++i)
-        Set(8, 14 - i, bit(i));
-    // The copy split between the other two finders.
-    for (int i = 0; i < 8; ++i)
-        Set(8, FSize - 1 - i, bit(i));
-    for (int i = 8; i < 15; ++i)
-        Set(FSize - 15 + i, 8, bit(i));
-    Set(FSize - 8, 8, true); // the dark module
+    ForEachFormatModule(FSize, FormatBits(levelIndicator, mask),
+                        [this](int row, int col, bool dark) { Set(row, col, dark); });
 }
 
 void TQRBitMap::PlaceCodewords(const QVector<int>& codewords) {
@@ -258,68 +419,72 @@ void TQRBitMap::PlaceCodewords(const QVector<int>& codewords) {
 }
 
 void TQRBitMap::ApplyMask(int mask) {
+    char* modules = FModules.data();
+    const char* function = FFunction.constData();
+    for (int row = 0; row < FSize; ++row) {
+        const char* tile = kMaskTiles.bits[mask & 7][row % 12];
+        for (int col = 0, c12 = 0; col < FSize; ++col, c12 = c12 == 11 ? 0 : c12 + 1) {
+            const int i = row * FSize + col;
+            modules[i] ^= tile[c12] & ~function[i];
+        }
+    }
+}
+
+void TQRBitMap::PackLines(TLine* rows, TLine* cols, bool maskable) const {
+    const char* cells = maskable ? FFunction.constData() : FModules.constData();
+    const std::uint64_t flip = maskable ? 1 : 0;
+    std::fill_n(rows, FSize, TLine{});
+    std::fill_n(cols, FSize, TLine{});
     for (int row = 0; row < FSize; ++row)
-        for (int col = 0; col < FSize; ++col)
-            if (!IsFunction(row, col) && MaskBit(mask, row, col))
-                FModules[row * FSize + col] ^= 1;
+        for (int col = 0; col < FSize; ++col) {
+            const std::uint64_t bit = static_cast<unsigned char>(cells[row * FSize + col]) ^ flip;
+            rows[row][col >> 6] |= bit << (col & 63);
+            cols[col][row >> 6] |= bit << (row & 63);
+        }
 }
 
 int TQRBitMap::Penalty() const {
-    int score = 0;
-    auto at = [this](int row, int col) { return FModules[row * FSize + col]; };
+    std::array<TLine, 177> rows;
+    std::array<TLine, 177> cols;
+    PackLines(rows.data(), cols.data(), false);
+    return LinesPenalty(rows.data(), cols.data(), FSize);
+}
 
-    // Runs of equal modules along rows and columns longer than five.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int a = 0; a < FSize; ++a) {
-            int run = 1;
-            for (int b = 1; b <= FSize; ++b) {
-                const bool same =
-                    b < FSize && (pass == 0 ? at(a, b) == at(a, b - 1) : at(b, a) == at(b - 1, a));
-                if (same) {
-                    ++run;
-                } else {
-                    if (run > 5)
-                        score += run - 2;
-                    run = 1;
-                }
+int TQRBitMap::BestMask(int levelIndicator) const {
+    // The modules as bit lines, the lines of the modules a mask may change, and each mask's
+    // tile as bit lines (a mask repeats every 12 rows and columns).
+    std::array<TLine, 177> baseRows, baseCols, freeRows, freeCols, rows, cols;
+    PackLines(baseRows.data(), baseCols.data(), false);
+    PackLines(freeRows.data(), freeCols.data(), true);
+    int best = -1;
+    int bestMaskScore = 0;
+    for (int mask = 0; mask < 8; ++mask) {
+        const TLine* tileRows = kMaskLines.rows[mask];
+        const TLine* tileCols = kMaskLines.cols[mask];
+        for (int a = 0; a < FSize; ++a)
+            for (int w = 0; w < kLineWords; ++w) {
+                rows[a][w] = baseRows[a][w] ^ (tileRows[a % 12][w] & freeRows[a][w]);
+                cols[a][w] = baseCols[a][w] ^ (tileCols[a % 12][w] & freeCols[a][w]);
             }
+        ForEachFormatModule(FSize, FormatBits(levelIndicator, mask),
+                            [&](int row, int col, bool dark) {
+                                const std::uint64_t rowBit = std::uint64_t(1) << (col & 63);
+                                const std::uint64_t colBit = std::uint64_t(1) << (row & 63);
+                                if (dark) {
+                                    rows[row][col >> 6] |= rowBit;
+                                    cols[col][row >> 6] |= colBit;
+                                } else {
+                                    rows[row][col >> 6] &= ~rowBit;
+                                    cols[col][row >> 6] &= ~colBit;
+                                }
+                            });
+        const int score = LinesPenalty(rows.data(), cols.data(), FSize);
+        if (best < 0 || score < bestMaskScore) {
+            best = mask;
+            bestMaskScore = score;
         }
     }
-    // 2x2 blocks of one colour.
-    for (int row = 0; row + 1 < FSize; ++row)
-        for (int col = 0; col + 1 < FSize; ++col) {
-            const char c = at(row, col);
-            if (c == at(row, col + 1) && c == at(row + 1, col) && c == at(row + 1, col + 1))
-                score += 3;
-        }
-    // Finder-like dark, light, dark, dark, dark, light, dark with light or the edge on both
-    // sides, horizontally and vertically.
-    static constexpr char kPattern[7] = {1, 0, 1, 1, 1, 0, 1};
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int a = 0; a < FSize; ++a) {
-            for (int b = 0; b + 7 <= FSize; ++b) {
-                auto cell = [&](int k) { return pass == 0 ? at(a, k) : at(k, a); };
-                bool match = true;
-                for (int k = 0; k < 7 && match; ++k)
-                    match = cell(b + k) == kPattern[k];
-                if (!match)
-                    continue;
-                const bool before = b == 0 || cell(b - 1) == 0;
-                const bool after = b + 7 == FSize || cell(b + 7) == 0;
-                if (before && after)
-                    score += 40;
-            }
-        }
-    }
-    // Balance of dark and light modules.
-    int dark = 0;
-    for (char c : FModules)
-        dark += c;
-    const int percent = dark * 100 / (FSize * FSize);
-    const int d = std::abs(percent - 50);
-    const int k = d == 0 ? 0 : (d + 4) / 5 - 1;
-    score += 10 * k;
-    return score;
+    return best;
 }
 
 // TQRCode -------------------------------------------------------------------------------
@@ -578,31 +743,34 @@ void TQRCode::Encode() {
     base.DrawFunctionPatterns();
     base.PlaceCodewords(codewords);
 
-    // The mask with the lowest score; ties keep the lower mask number.
-    int bestScore = 0;
+    // The mask with the lowest score (ties keep the lower mask number), or the forced one; a
+    // forced number beyond 7 leaves the symbol unmasked.
     TQRBitMap best = base;
-    for (int mask = 0; mask < 8; ++mask) {
-        TQRBitMap candidate = base;
-        candidate.ApplyMask(mask);
-        candidate.DrawFormatBits(kLevelIndicator[level], mask);
-        const int score = candidate.Penalty();
-        if (ForcedMask >= 0 && ForcedMask != mask)
-            continue;
-        if (SelectedMask < 0 || score < bestScore) {
-            bestScore = score;
-            SelectedMask = mask;
-            best = candidate;
-        }
+    if (ForcedMask < 0)
+        SelectedMask = base.BestMask(kLevelIndicator[level]);
+    else if (ForcedMask < 8)
+        SelectedMask = ForcedMask;
+    if (SelectedMask >= 0) {
+        best.ApplyMask(SelectedMask);
+        best.DrawFormatBits(kLevelIndicator[level], SelectedMask);
     }
 
     const int size = best.Size();
-    Matrix = QVector<QVector<bool>>(size, QVector<bool>(size, false));
+    int dark = 0;
     for (int row = 0; row < size; ++row)
         for (int col = 0; col < size; ++col)
+            dark += best.Module(row, col) ? 1 : 0;
+    Bars.BarList.reserve(Bars.BarList.size() + dark);
+    Matrix = QVector<QVector<bool>>(size);
+    for (int row = 0; row < size; ++row) {
+        QVector<bool> line(size, false);
+        for (int col = 0; col < size; ++col)
             if (best.Module(row, col)) {
-                Matrix[row][col] = true;
+                line[col] = true;
                 AddBar(col * BarWidth, row * BarWidth, BarWidth);
             }
+        Matrix[row] = std::move(line);
+    }
     HumanReadableText.clear();
 }
 

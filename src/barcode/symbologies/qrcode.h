@@ -8,24 +8,34 @@
 #include <QString>
 #include <QVector>
 
+#include <array>
+#include <cstdint>
+
 namespace strellis::barcode {
 
-// A bit stream kept as a text of "0" and "1" characters.
+// A bit stream, one byte (0 or 1) per bit.
 class TBitString {
 public:
-    void Init() { FBits.clear(); }
+    void Init() {
+        FBits.clear();
+        FStart = 0;
+    }
     // Appends `value` in `bits` binary digits, most significant first.
     void AddBits(qint64 value, int bits);
-    void Concatenate(const TBitString& other) { FBits += other.FBits; }
-    int GetLength() const { return static_cast<int>(FBits.size()); }
+    void Concatenate(const TBitString& other) {
+        FBits.append(other.FBits.constData() + other.FStart, other.GetLength());
+    }
+    int GetLength() const { return static_cast<int>(FBits.size() - FStart); }
     // Takes `bits` bits off the front (or off the end) and returns them as an integer.
     qint64 GetAndRemoveBits(int bits);
     qint64 GetAndRemoveBitsFILO(int bits);
     qint64 GetIntegerValue() const;
-    const QString& Text() const { return FBits; }
+    // The bits as a text of "0" and "1" characters.
+    QString Text() const;
 
 private:
-    QString FBits;
+    QByteArray FBits;
+    qsizetype FStart = 0; // bits already taken off the front
 };
 
 // Reed-Solomon over GF(256) with the field polynomial 285 and roots alpha^0 ...
@@ -50,12 +60,19 @@ public:
     void ApplyMask(int mask); // XOR over the non-function modules
     void DrawFormatBits(int levelIndicator, int mask);
     int Penalty() const;
+    // The mask (0-7) whose masked matrix with its format bits scores lowest (ties keep the lower
+    // number); the matrix itself is left unmasked.
+    int BestMask(int levelIndicator) const;
 
 private:
     void Set(int row, int col, bool dark, bool function = true);
     void DrawFinder(int row, int col);
     void DrawAlignment(int row, int col);
     void DrawVersion();
+    // Rows and columns as bit lines (64 modules a word, four words a line); with `maskable`,
+    // the modules a mask may change instead of the dark ones.
+    void PackLines(std::array<std::uint64_t, 4>* rows, std::array<std::uint64_t, 4>* cols,
+                   bool maskable) const;
 
     int FVersion;
     int FSize;

@@ -11,7 +11,8 @@ TReedSolomon::TReedSolomon(int poly) {
     FSymbolSize = bits - 1;
     FFieldSize = (1 << FSymbolSize) - 1;
     FLog.fill(0, FFieldSize + 1);
-    FAlog.fill(0, FFieldSize);
+    // Twice the period, so that a sum of two logarithms needs no reduction.
+    FAlog.fill(0, 2 * FFieldSize);
     // Antilog table by repeated doubling reduced by the field polynomial.
     int value = 1;
     for (int i = 0; i < FFieldSize; ++i) {
@@ -21,12 +22,14 @@ TReedSolomon::TReedSolomon(int poly) {
         if (value & (1 << FSymbolSize))
             value ^= poly;
     }
+    for (int i = 0; i < FFieldSize; ++i)
+        FAlog[FFieldSize + i] = FAlog[i];
 }
 
 int TReedSolomon::Multiply(int a, int b) const {
     if (a == 0 || b == 0)
         return 0;
-    return FAlog[(FLog[a] + FLog[b]) % FFieldSize];
+    return FAlog[FLog[a] + FLog[b]];
 }
 
 void TReedSolomon::InitCode(int nsym, int index) {
@@ -43,17 +46,35 @@ void TReedSolomon::InitCode(int nsym, int index) {
             FGenerator[k] = FGenerator[k - 1] ^ Multiply(FGenerator[k], root);
         FGenerator[0] = Multiply(FGenerator[0], root);
     }
+    FGeneratorLog.resize(nsym + 1);
+    for (int i = 0; i <= nsym; ++i)
+        FGeneratorLog[i] = FGenerator[i] == 0 ? -1 : FLog[FGenerator[i]];
 }
 
 void TReedSolomon::ReedEncodeLong(int len, const unsigned int* data, unsigned int* res) const {
     // Remainder of data(x) * x^nsym divided by the generator, by shift-register division.
     for (int i = 0; i < FNsym; ++i)
         res[i] = 0;
+    const int* generatorLog = FGeneratorLog.constData();
+    const int* alog = FAlog.constData();
     for (int i = 0; i < len; ++i) {
-        const int feedback = static_cast<int>(data[i] ^ res[FNsym - 1]);
+        const unsigned int feedback = data[i] ^ res[FNsym - 1];
+        if (feedback == 0) {
+            for (int k = FNsym - 1; k > 0; --k)
+                res[k] = res[k - 1];
+            res[0] = 0;
+            continue;
+        }
+        // feedback * generator[k] through the logarithms.
+        const int feedbackLog = FLog[static_cast<int>(feedback)];
+        auto term = [&](int k) {
+            return generatorLog[k] < 0
+                       ? 0u
+                       : static_cast<unsigned int>(alog[feedbackLog + generatorLog[k]]);
+        };
         for (int k = FNsym - 1; k > 0; --k)
-            res[k] = res[k - 1] ^ static_cast<unsigned int>(Multiply(feedback, FGenerator[k]));
-        res[0] = static_cast<unsigned int>(Multiply(feedback, FGenerator[0]));
+            res[k] = res[k - 1] ^ term(k);
+        res[0] = term(0);
     }
 }
 

@@ -30,7 +30,8 @@ private:
     int FFieldSize = 0; // 2^symbol size - 1
     QVector<int> FLog;
     QVector<int> FAlog;
-    QVector<int> FGenerator; // FGenerator[i] is the coefficient of x^i; FGenerator[nsym] = 1
+    QVector<int> FGenerator;    // FGenerator[i] is the coefficient of x^i; FGenerator[nsym] = 1
+    QVector<int> FGeneratorLog; // logarithms of FGenerator (-1 for a zero coefficient)
     int FNsym = 0;
 };
 

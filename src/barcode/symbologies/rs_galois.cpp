@@ -1,5 +1,7 @@
 #include "barcode/symbologies/rs_galois.h"
 
+#include <algorithm>
+
 namespace strellis::barcode {
 
 TGaloisField::TGaloisField(int primitive) {
@@ -41,14 +43,33 @@ QVector<int> TGaloisField::CheckWords(const QVector<int>& data, int checkCount,
         generator[0] = Multiply(generator[0], root);
     }
     // Long division of data(x) * x^checkCount by the generator; remainder[k] holds x^(n-1-k).
+    // term[k] is the logarithm of the generator coefficient that meets remainder[k] (-1 for 0).
+    const int period = FSize - 1;
+    QVector<int> term(checkCount);
+    for (int k = 0; k < checkCount; ++k) {
+        const int g = generator[checkCount - 1 - k];
+        term[k] = g == 0 ? -1 : FLog[g];
+    }
     QVector<int> remainder(checkCount, 0);
+    int* r = remainder.data();
+    const int* exp = FExp.constData();
     for (int value : data) {
-        const int feedback = value ^ remainder[0];
-        remainder.removeFirst();
-        remainder.append(0);
-        if (feedback != 0)
-            for (int k = 0; k < checkCount; ++k)
-                remainder[k] ^= Multiply(feedback, generator[checkCount - 1 - k]);
+        const int feedback = value ^ r[0];
+        if (feedback == 0) {
+            std::copy(r + 1, r + checkCount, r);
+            r[checkCount - 1] = 0;
+            continue;
+        }
+        const int feedbackLog = FLog[feedback];
+        auto product = [&](int k) {
+            if (term[k] < 0)
+                return 0;
+            const int power = feedbackLog + term[k];
+            return exp[power >= period ? power - period : power];
+        };
+        for (int k = 0; k + 1 < checkCount; ++k)
+            r[k] = r[k + 1] ^ product(k);
+        r[checkCount - 1] = product(checkCount - 1);
     }
     return remainder;
 }
