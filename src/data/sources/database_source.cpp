@@ -190,6 +190,8 @@ void DatabaseSession::LoadQuery(const QString& sql, TDataTable& table) const {
     QSqlDatabase db = QSqlDatabase::database(FConnectionName, false);
     QSqlQuery query(db);
     query.setForwardOnly(true);
+    // Exact numbers as the database writes them ("1.50", not 1.5).
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!query.exec(sql.trimmed()))
         throw DataSourceError(QStringLiteral("The query on %1 failed: %2")
                                   .arg(FDisplay, query.lastError().text().trimmed()));

@@ -17,7 +17,7 @@ class XlsHandle {
 public:
     explicit XlsHandle(const QString& path) : FSource(QFileInfo(path).fileName()) {
         const int rc = freexl_open(QFile::encodeName(path).constData(), &FHandle);
-        if (rc != FREEXL_OK) {
+        if (rc != FREEXL_OK || !FHandle) { // FreeXL may report success without a handle
             if (FHandle)
                 freexl_close(FHandle);
             FHandle = nullptr;
