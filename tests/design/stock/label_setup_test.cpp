@@ -1,0 +1,297 @@
+// The label setup dialog and wizard driven through their real controls.
+
+#include "app/language/language.h"
+#include "design/dialogs/stock/label_setup_controls.h"
+#include "design/dialogs/stock/label_setup_dialog.h"
+#include "design/dialogs/stock/label_setup_run.h"
+#include "design/dialogs/stock/label_setup_wizard.h"
+#include "model/document.h"
+#include "output/catalogue/label_catalogue.h"
+#include "output/layout/printers.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace strellis;
+using namespace strellis::design;
+
+namespace {
+
+class NoPrinters : public TPrinterBackend {
+public:
+    QList<TPrinterDevice> Printers() override { return {}; }
+    QString DefaultPrinterName() override { return {}; }
+    bool DefaultDeviceMode(const QString&, TDeviceMode&) override { return false; }
+    bool Papers(const QString&, TPaperList&) override { return false; }
+    int Resolution(const QString&) override { return 0; }
+    void SubmitPdf(const QString&, const QString&, const QString&, const TDeviceMode&) override {}
+};
+
+template <typename T> T* Child(QWidget* window, const char* name) {
+    T* child = window->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
+
+// Clicks a list entry as the user does (the list is scrolled to it first).
+void ClickTemplate(QWidget* window, const QString& name) {
+    auto* list = Child<QListWidget>(window, "Lst_Tmplt");
+    const auto items = list->findItems(name, Qt::MatchExactly);
+    ASSERT_FALSE(items.isEmpty()) << name.toStdString();
+    list->scrollToItem(items.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(items.first()).center());
+}
+
+void ChooseCategory(QWidget* window, const QString& category) {
+    auto* combo = Child<QComboBox>(window, "CBox_TmpltCat");
+    const int index = combo->findText(category);
+    ASSERT_GE(index, 0) << category.toStdString();
+    combo->setCurrentIndex(index);
+}
+
+// Runs `drive` on the modal window once it is shown.
+void WhenShown(std::function<void(QWidget*)> drive) {
+    QTimer::singleShot(0, [drive] {
+        QWidget* window = QApplication::activeModalWidget();
+        ASSERT_NE(window, nullptr);
+        drive(window);
+    });
+}
+
+class LabelSetup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(FDir.isValid());
+        SetCustomTemplateFile(FDir.filePath(QStringLiteral("Custom.tmplt")));
+    }
+    void TearDown() override { SetCustomTemplateFile(QString()); }
+
+    QTemporaryDir FDir;
+    NoPrinters FBackend;
+    TAdvPrinter FPrinter{&FBackend};
+    TLanguage FLanguage;
+    QStringList FErrors;
+
+    void Answer(TLabelSetupControls& controls, const QString& name = QString()) {
+        controls.ShowError = [this](const QString& m) { FErrors.append(m); };
+        controls.Confirm = [](const QString&) { return true; };
+        controls.AskTemplateName = [name](QString& n) {
+            n = name;
+            return true;
+        };
+    }
+};
+
+} // namespace
+
+TEST_F(LabelSetup, ChoosingACatalogueSheetChangesTheDocumentOnOkOnly) {
+    TDocument document;
+    TPageOptions& options = *document.PageOptions();
+    const double oldWidth = options.LabelWidth();
+
+    // Cancel: nothing reaches the document.
+    WhenShown([](QWidget* window) {
+        ChooseCategory(window, QStringLiteral("Avery"));
+        ClickTemplate(window, QStringLiteral("5160 - Address Labels"));
+        QTest::mouseClick(Child<QPushButton>(window, "Btn_Cancel"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(RunLabelSetup(nullptr, FLanguage, document, {}, &FPrinter));
+    EXPECT_DOUBLE_EQ(options.LabelWidth(), oldWidth);
+
+    bool undoSaved = false;
+    QString shownSize;
+    QString caption;
+    WhenShown([&](QWidget* window) {
+        caption = window->windowTitle();
+        ChooseCategory(window, QStringLiteral("Avery"));
+        ClickTemplate(window, QStringLiteral("5160 - Address Labels"));
+        shownSize = Child<QLabel>(window, "Lab_LabelSizeValue")->text();
+        auto* dialog = qobject_cast<TForm_LabelSetup*>(window);
+        ASSERT_NE(dialog, nullptr);
+        dialog->Tabs()->setCurrentIndex(3); // the label page shows the chosen sheet's sizes
+        dialog->resize(dialog->sizeHint());
+        const QString artifacts = QStringLiteral(STRELLIS_TEST_ARTIFACTS);
+        QDir().mkpath(artifacts);
+        EXPECT_TRUE(window->grab().save(artifacts + QStringLiteral("/label_setup_dialog.png")));
+        QTest::mouseClick(Child<QPushButton>(window, "Btn_OK"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(RunLabelSetup(
+        nullptr, FLanguage, document, [&] { undoSaved = true; }, &FPrinter));
+    EXPECT_TRUE(undoSaved);
+    EXPECT_EQ(caption, QStringLiteral("Label Setup (Unit: inch)"));
+    EXPECT_EQ(shownSize, QStringLiteral("2.63 x 1.00 inch"));
+    EXPECT_DOUBLE_EQ(options.LabelWidth(), 2.625);
+    EXPECT_DOUBLE_EQ(options.LabelHeight(), 1);
+    EXPECT_EQ(options.Rows(), 10);
+    EXPECT_EQ(options.Cols(), 3);
+    EXPECT_DOUBLE_EQ(options.PaperWidth(), 8.5);
+    EXPECT_EQ(options.TemplateName(), QStringLiteral("5160 - Address Labels"));
+}
+
+TEST_F(LabelSetup, EditingAValueRefitsTheLabelAndSwitchesToCustom) {
+    TForm_LabelSetup dialog(FLanguage, nullptr, &FPrinter);
+    Answer(dialog.Controls());
+    TPageOptions start;
+    start.ChangeUnit(Inch, Millimeter);
+    LoadTemplate(start, QStringLiteral("Herma"), QStringLiteral("4677 - Rectangular labels"),
+                 FPrinter);
+    dialog.SetPageOptions(start, false);
+    TPageOptions& o = dialog.PageOptions();
+    EXPECT_EQ(Child<QListWidget>(&dialog, "Lst_Tmplt")->currentItem()->text(),
+              QStringLiteral("4677 - Rectangular labels"));
+
+    // Two columns instead of three: the labels widen to fill the row.
+    Child<QDoubleSpinBox>(&dialog, "SpEdt_Cols")->setValue(2);
+    EXPECT_EQ(o.Cols(), 2);
+    EXPECT_NEAR(o.LabelWidth(), o.MaxLabWidth(), 1e-9);
+    EXPECT_GT(o.LabelWidth(), 90);
+    EXPECT_EQ(o.TemplateCategory(), CustomCategory());
+    EXPECT_EQ(o.TemplateName(), CustomCategory());
+    EXPECT_EQ(Child<QComboBox>(&dialog, "CBox_TmpltCat")->currentText(), CustomCategory());
+
+    // Disc: the diameter is the smaller fitting size and the height field goes away.
+    dialog.show();
+    dialog.Tabs()->setCurrentIndex(3);
+    QTest::mouseClick(Child<QRadioButton>(&dialog, "RBtn_Disc"), Qt::LeftButton);
+    EXPECT_EQ(o.LabelShape(), lsDisc);
+    EXPECT_NEAR(o.LabelWidth(), std::min(o.MaxLabWidth(), o.MaxLabHeight()), 1e-9);
+    EXPECT_FALSE(Child<QWidget>(&dialog, "SpEdt_LabelHeight")->isVisible());
+    EXPECT_TRUE(Child<QWidget>(&dialog, "Lab_Diameter")->isVisible());
+    EXPECT_TRUE(Child<QWidget>(&dialog, "Lab_Hole")->isVisible());
+}
+
+TEST_F(LabelSetup, RefusesBadValuesWithItsMessages) {
+    TForm_LabelSetup dialog(FLanguage, nullptr, &FPrinter);
+    TPageOptions start; // inch, A4
+    dialog.SetPageOptions(start, false);
+    TPageOptions& o = dialog.PageOptions();
+    const QString wrongName = FLanguage.Message(pmErr_WrongColName);
+    ASSERT_EQ(wrongName, QStringLiteral("You input a blank name or this name has been exist!"));
+
+    // Template names: blank, reserved and repeated names are refused.
+    auto* save = Child<QPushButton>(&dialog, "Btn_SaveTmplt");
+    for (const char* name : {"  ", "custom", "Shelf", "SHELF"}) {
+        Answer(dialog.Controls(), QString::fromLatin1(name));
+        QTest::mouseClick(save, Qt::LeftButton);
+    }
+    EXPECT_EQ(FErrors, (QStringList{wrongName, wrongName, wrongName}));
+    auto* list = Child<QListWidget>(&dialog, "Lst_Tmplt");
+    EXPECT_EQ(Child<QComboBox>(&dialog, "CBox_TmpltCat")->currentText(), CustomCategory());
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("Shelf"));
+    EXPECT_TRUE(CustomTemplateExists(QStringLiteral("Shelf")));
+
+    // Delete works on a selected own template only, after the question.
+    auto* remove = Child<QPushButton>(&dialog, "Btn_DelTmplt");
+    QString asked;
+    dialog.Controls().Confirm = [&](const QString& q) {
+        asked = q;
+        return true;
+    };
+    list->setCurrentRow(0); // the pseudo-entry
+    EXPECT_FALSE(remove->isEnabled());
+    list->setCurrentRow(1);
+    ASSERT_TRUE(remove->isEnabled());
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_EQ(asked, FLanguage.Message(pmConf_DelTemplate));
+    EXPECT_FALSE(CustomTemplateExists(QStringLiteral("Shelf")));
+    EXPECT_EQ(list->count(), 1);
+
+    // A header taller than the top margin is refused.
+    FErrors.clear();
+    Child<QDoubleSpinBox>(&dialog, "SpEdt_MarginTop")->setValue(0.05);
+    Child<QDoubleSpinBox>(&dialog, "SpEdt_MarginBottom")->setValue(0.05);
+    dialog.show();
+    dialog.Tabs()->setCurrentIndex(2);
+    auto* header = Child<QCheckBox>(&dialog, "CKBox_Header");
+    auto* footer = Child<QCheckBox>(&dialog, "CKBox_Footer");
+    QTest::mouseClick(header, Qt::LeftButton);
+    QTest::mouseClick(footer, Qt::LeftButton);
+    EXPECT_EQ(
+        FErrors,
+        (QStringList{"The margin top is too short or the header font size is too large!",
+                     "The margin bottom is too short or the footer font size is too large!"}));
+    EXPECT_FALSE(header->isChecked());
+    EXPECT_FALSE(o.PrintPageHeader());
+    EXPECT_FALSE(o.PrintPageFooter());
+    // With room for it the header is taken.
+    Child<QDoubleSpinBox>(&dialog, "SpEdt_MarginTop")->setValue(0.5);
+    QTest::mouseClick(header, Qt::LeftButton);
+    EXPECT_TRUE(o.PrintPageHeader());
+
+    // Limits: a margin cannot pass the opposite one, rows stay at least 1, the corner fraction
+    // at most 0.5.
+    auto* left = Child<QDoubleSpinBox>(&dialog, "SpEdt_MarginLeft");
+    left->setValue(100);
+    EXPECT_NEAR(o.MarginLeft(), o.PaperWidth() - o.MarginRight(), 0.01);
+    Child<QDoubleSpinBox>(&dialog, "SpEdt_Rows")->setValue(0);
+    EXPECT_EQ(o.Rows(), 1);
+    QTest::mouseClick(Child<QRadioButton>(&dialog, "RBtn_RoundRect"), Qt::LeftButton);
+    Child<QDoubleSpinBox>(&dialog, "SpEdt_Radius")->setValue(0.8);
+    EXPECT_DOUBLE_EQ(o.LabelCornerRadius(), 0.5);
+}
+
+TEST_F(LabelSetup, WizardFollowsTheTemplateAndTheCustomPaths) {
+    // Templates: mode page, template page, Finish.
+    TPageOptions layout;
+    layout.ChangeUnit(Inch, Millimeter);
+    QStringList firstButtons;
+    WhenShown([&](QWidget* window) {
+        auto* wizard = qobject_cast<TForm_LabSetupWizard*>(window);
+        ASSERT_NE(wizard, nullptr);
+        EXPECT_FALSE(wizard->button(QWizard::BackButton)->isVisible());
+        Child<QRadioButton>(window, "RBtn_Templates")->setChecked(true);
+        wizard->next();
+        EXPECT_EQ(wizard->currentId(), TForm_LabSetupWizard::WPage_Templates);
+        EXPECT_TRUE(wizard->button(QWizard::FinishButton)->isVisible());
+        ChooseCategory(window, QStringLiteral("Herma"));
+        ClickTemplate(window, QStringLiteral("4677 - Rectangular labels"));
+        wizard->button(QWizard::FinishButton)->click();
+    });
+    ASSERT_TRUE(RunNewLabelSetup(nullptr, FLanguage, true, layout, &FPrinter));
+    EXPECT_NEAR(layout.LabelWidth(), 63.5, 1e-3);
+    EXPECT_NEAR(layout.LabelHeight(), 38.1, 1e-3);
+    EXPECT_EQ(layout.Rows(), 7);
+    EXPECT_EQ(layout.Cols(), 3);
+
+    // Custom: roll paper forces one row through to the margins page; Cancel keeps the layout.
+    WhenShown([&](QWidget* window) {
+        auto* wizard = qobject_cast<TForm_LabSetupWizard*>(window);
+        ASSERT_NE(wizard, nullptr);
+        Child<QRadioButton>(window, "RBtn_CustomSize")->setChecked(true);
+        wizard->next();
+        EXPECT_EQ(wizard->currentId(), TForm_LabSetupWizard::WPage_LabelType);
+        Child<QRadioButton>(window, "RBtn_RollPaper")->setChecked(true);
+        wizard->next();
+        EXPECT_EQ(wizard->currentId(), TForm_LabSetupWizard::WPage_Paper);
+        wizard->next();
+        EXPECT_EQ(wizard->currentId(), TForm_LabSetupWizard::WPage_Margins);
+        auto* rows = Child<QDoubleSpinBox>(window, "SpEdt_Rows");
+        EXPECT_EQ(rows->value(), 1);
+        EXPECT_TRUE(rows->isReadOnly());
+        wizard->next();
+        EXPECT_EQ(wizard->currentId(), TForm_LabSetupWizard::WPage_LabelSize);
+        EXPECT_TRUE(wizard->button(QWizard::FinishButton)->isVisible());
+        EXPECT_FALSE(wizard->button(QWizard::NextButton)->isVisible());
+        wizard->back();
+        EXPECT_EQ(wizard->currentId(), TForm_LabSetupWizard::WPage_Margins);
+        wizard->button(QWizard::CancelButton)->click();
+    });
+    EXPECT_FALSE(RunNewLabelSetup(nullptr, FLanguage, true, layout, &FPrinter));
+    EXPECT_EQ(layout.Rows(), 7);
+    EXPECT_FALSE(layout.IsPaperRoll());
+}
