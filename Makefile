@@ -26,8 +26,15 @@ build-test: deps
 # throw-away PostgreSQL server for the database tests.
 test: build-test
 	./scripts/run-fuzzers.sh
-	cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
+	cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
+	    LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 	    $(CURDIR)/scripts/with-postgres.sh ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# Every fuzz target for FUZZ_SECONDS each (FUZZ_SECONDS=600 make fuzz); the corpus grows in
+# build/fuzz.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	FUZZ_SECONDS=$(FUZZ_SECONDS) ./scripts/run-fuzzers.sh
 
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTRELLIS_TESTS=OFF -DSTRELLIS_BENCH=ON
