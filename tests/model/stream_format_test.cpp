@@ -369,4 +369,47 @@ TEST(StreamErrors, ParseErrorsNameTheLine) {
                     .startsWith("Values nested too deeply on line 2"));
 }
 
+// Whatever the parser accepts, the binary it writes converts back to text; names the stream
+// cannot hold are refused with the line they are on.
+TEST(StreamErrors, ParserRefusesNamesTheStreamCannotHold) {
+    auto objectLine = [](const QByteArray& head) { return head + "\r\n  X = 1\r\nend\r\n"; };
+    const QByteArray name239(239, 'C'), name240(240, 'C'), name255(255, 'C'), name256(256, 'C');
+    const QByteArray accepted[] = {
+        objectLine("object " + name239),
+        objectLine("inherited " + name255),
+        objectLine("object " + name255 + ": " + name239),
+        objectLine("object A: " + name255 + " [2]"),
+        objectLine("object caf\xC3\xA9"),
+        "object A\r\n  " + name255 + " = " + name255 + "\r\nend\r\n",
+    };
+    for (const QByteArray& text : accepted) {
+        const QByteArray binary = ObjectTextToBinary(text);
+        EXPECT_EQ(ObjectTextToBinary(ObjectBinaryToText(binary)), binary)
+            << text.left(40).toStdString();
+    }
+    struct Case {
+        QByteArray text;
+        const char* error;
+    };
+    const Case refused[] = {
+        {objectLine("object " + name240), "Name too long on line 1"},
+        {objectLine("object " + name256 + ": A"), "Name too long on line 1"},
+        {objectLine("inherited " + name256), "Name too long on line 1"},
+        {"object A\r\n  X." + name255 + " = 1\r\nend", "Name too long on line 2"},
+        {"object A\r\n  X = " + name256 + "\r\nend", "Name too long on line 2"},
+        {"object A\r\n  X = [a, " + name256 + "]\r\nend", "Name too long on line 2"},
+        {objectLine("object A\xBD\xBC"), "Invalid character in name on line 1"},
+        // A fuzzer's find: a mangled object line, 265 bytes of class name above and below 127.
+        {QByteArray::fromBase64(
+             "b2JqZWN0IEFHSUZlQ0NDvby8vLy8vLxDQ0NDQ0NDQ0NDQ0NDQ0NDQ0NDQ0NDQ0NDQ0NDQ0NDQ0NDQ0NDQ0ND"
+             "Q0NDQ0NDQ0NDQ0NDQ0NDQ0NDQ0NDQ0NDQ0NDQ0NDQ0NDjo6Ojo6Ojo6Ojo6Ojo6Ojo6Ojo6Ojo6Ojo6Ojo6O"
+             "jo6Ojo6Ojo6Ojo6Ojo6Ojo6Ojo7x8fHx8fHx8fHx8fHx8fHx8fHx8fHx8fHx8fHx8fHx8fHx8fHx8fHx8fHx"
+             "8fHx8fHx8fHx8fHx8fHx8fHx8fHx8fHx8fHxjo6Ojo6Ojo6Ojo6Ojo6Ojo6Ojo6Ojo6Ojo6Ojo6Ojo6Ojo6O"
+             "jo6Ojo6Ojo6Ojo6Ojo6OjkNDQ0MgICBlbmQLLGQ="),
+         "Name too long on line 1"},
+    };
+    for (const Case& c : refused)
+        EXPECT_EQ(ErrorOf(c.text, true).toStdString(), c.error) << c.text.left(40).toStdString();
+}
+
 } // namespace

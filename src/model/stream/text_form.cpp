@@ -504,10 +504,23 @@ private:
     bool IsObjectWord() const {
         return IsWord("object") || IsWord("inherited") || IsWord("inline");
     }
-    QByteArray ExpectIdent() {
+    // Names are stored as short strings (a length byte and the UTF-8 bytes); longer names, or
+    // bytes that are not UTF-8, could not be written back as the same text.
+    static constexpr qsizetype kMaxNameBytes = 255;
+    // A class name's length byte of 0xF0 or more would read back as an object prefix.
+    static constexpr qsizetype kMaxClassNameBytes = 0xEF;
+
+    void CheckName(const QByteArray& name, qsizetype maxBytes) const {
+        if (name.size() > maxBytes)
+            Error(QStringLiteral("Name too long"));
+        if (!IsAscii(name) && QString::fromUtf8(name).toUtf8() != name)
+            Error(QStringLiteral("Invalid character in name"));
+    }
+    QByteArray ExpectIdent(qsizetype maxBytes = kMaxNameBytes) {
         if (FToken != tkIdent)
             Error(QStringLiteral("Identifier expected"));
         const QByteArray text = FTokenText;
+        CheckName(text, maxBytes);
         NextToken();
         return text;
     }
@@ -536,10 +549,12 @@ private:
             flags |= ffInline;
         NextToken();
         QByteArray objectName;
+        int classLine = FTokenLine;
         QByteArray className = ExpectIdent();
         if (IsSymbol(':')) {
             NextToken();
             objectName = className;
+            classLine = FTokenLine;
             className = ExpectIdent();
         }
         std::int64_t childPos = 0;
@@ -549,6 +564,8 @@ private:
             ExpectSymbol(']');
             flags |= ffChildPos;
         }
+        if (flags == 0 && className.size() > kMaxClassNameBytes)
+            ThrowStreamError(QStringLiteral("Name too long on line %1").arg(classLine));
         FWriter.WritePrefix(flags, childPos);
         FWriter.WriteShortString(className);
         FWriter.WriteShortString(objectName);
@@ -570,6 +587,7 @@ private:
             NextToken();
             name += '.' + ExpectIdent();
         }
+        CheckName(name, kMaxNameBytes);
         ExpectSymbol('=');
         FWriter.WriteShortString(name);
         ConvertValue(depth);
@@ -647,8 +665,10 @@ private:
                 FWriter.WriteValue(vaNil);
             else if (IsWord("Null"))
                 FWriter.WriteValue(vaNull);
-            else
+            else {
+                CheckName(FTokenText, kMaxNameBytes);
                 FWriter.WriteIdent(QString::fromUtf8(FTokenText));
+            }
             NextToken();
             return;
         case tkSymbol:
