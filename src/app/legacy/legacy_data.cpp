@@ -1,7 +1,7 @@
 // The data table of a legacy label: stored behind the description or linked to a file.
 #include "app/legacy/legacy_reader.h"
 
-#include "data/delimited_text.h"
+#include "data/sources/data_source.h"
 
 #include <QFileInfo>
 #include <QStringEncoder>
@@ -55,7 +55,8 @@ void ReadEmbeddedTable(TImportState& state, data::TDataTable& grid, QFile& file,
     const qint32 length = qFromLittleEndian<qint32>(field.constData());
     const qint64 available = size - offset - 4;
     if (length < 0)
-        return skip(QStringLiteral("its length at byte %1 is negative (%2).").arg(offset).arg(length));
+        return skip(
+            QStringLiteral("its length at byte %1 is negative (%2).").arg(offset).arg(length));
     if (length > available)
         return skip(QStringLiteral("its length at byte %1 (%2 bytes) runs past the end of the "
                                    "file (%3 bytes follow).")
@@ -111,13 +112,21 @@ void ReadLinkedTable(TImportState& state, data::TDataTable& grid) {
     data::TDataTable table = grid;
     try {
         if (extension == QLatin1String("TXT") || extension == QLatin1String("CSV")) {
-            data::LoadDelimitedFile(path, table, false);
+            data::LoadSourceFile(path, QString(), table);
+        } else if (extension == QLatin1String("XLS")) {
+            // The workbook's first sheet: the old files name none.
+            const QStringList sheets = data::ListSourceNames(path);
+            if (sheets.isEmpty()) {
+                state.Error(QStringLiteral("The linked workbook %1 has no sheet.").arg(named));
+                return;
+            }
+            data::LoadSourceFile(path, sheets.first(), table);
+        } else if (extension == QLatin1String("MDB") || extension == QLatin1String("MDE")) {
+            data::LoadSourceFile(path, state.Setting.ExFileName, table);
         } else {
-            if (extension == QLatin1String("XLS") || extension == QLatin1String("MDB") ||
-                extension == QLatin1String("MDE"))
-                state.Error(QStringLiteral("The linked data file %1 cannot be read: this build "
-                                           "reads linked text files only.")
-                                .arg(named));
+            state.Warn(QStringLiteral("The linked data file %1 is not read: only .txt, .csv, "
+                                      ".xls, .mdb and .mde files are.")
+                           .arg(named));
             return;
         }
     } catch (const std::exception& error) {

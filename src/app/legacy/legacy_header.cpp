@@ -32,8 +32,8 @@ bool CentimetresToMm(TImportState& state, const TTextLine& line, const QString& 
     return true;
 }
 
-bool TenthsToMm(TImportState& state, const TTextLine& line, const QString& key, const QString& value,
-                double& mm) {
+bool TenthsToMm(TImportState& state, const TTextLine& line, const QString& key,
+                const QString& value, double& mm) {
     const int tenths = ToInteger(line, key, value);
     mm = tenths / 10.0;
     if (tenths <= 0 || mm > kMaxLengthMm) {
@@ -57,7 +57,8 @@ bool Count(TImportState& state, const TTextLine& line, const QString& key, const
     return true;
 }
 
-void LabelSize(TImportState& state, const TTextLine& line, const QString& key, const QString& value) {
+void LabelSize(TImportState& state, const TTextLine& line, const QString& key,
+               const QString& value) {
     const QStringList parts = value.split(QLatin1Char(','));
     if (parts.size() != 2)
         throw LegacyImportError(

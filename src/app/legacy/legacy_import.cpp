@@ -48,9 +48,8 @@ QByteArray ReadDescription(QFile& file, const QString& fileName) {
                                     .arg(length)
                                     .arg(available));
     if (length > legacy::kMaxDescriptionBytes)
-        throw LegacyImportError(QStringLiteral("%1 is %2 bytes, more than any label holds.")
-                                    .arg(where)
-                                    .arg(length));
+        throw LegacyImportError(
+            QStringLiteral("%1 is %2 bytes, more than any label holds.").arg(where).arg(length));
     const QByteArray bytes = file.read(length);
     if (bytes.size() != length)
         throw LegacyImportError(

@@ -23,9 +23,8 @@ Kind KindByName(const QString& name) {
     static const struct {
         const char* name;
         Kind kind;
-    } kKinds[] = {{"Text", Kind::Text},       {"Barcode", Kind::Barcode},
-                  {"Picture", Kind::Picture}, {"Line", Kind::Line},
-                  {"Rectangle", Kind::Rectangle}, {"Ellipse", Kind::Ellipse}};
+    } kKinds[] = {{"Text", Kind::Text}, {"Barcode", Kind::Barcode},     {"Picture", Kind::Picture},
+                  {"Line", Kind::Line}, {"Rectangle", Kind::Rectangle}, {"Ellipse", Kind::Ellipse}};
     for (const auto& entry : kKinds)
         if (name == QLatin1String(entry.name))
             return entry.kind;
@@ -180,26 +179,76 @@ void TBlock::SetBarType(const TTextLine& line, int type) {
     bool extended = false;
     TCode128CodeSet codeSet = c128Auto;
     switch (legacy) {
-    case 0: symbology = bsInterleaved2of5; break;
-    case 1: symbology = bsIndustrial2of5; break;
-    case 2: symbology = bsMatrix2of5; break;
-    case 3: symbology = bsCode39; break;
-    case 4: symbology = bsCode39; extended = true; break;
-    case 5: symbology = bsCode128; codeSet = c128CodeA; break;
-    case 6: symbology = bsCode128; codeSet = c128CodeB; break;
-    case 7: symbology = bsCode128; codeSet = c128CodeC; break;
-    case 8: symbology = bsCode93; break;
-    case 9: symbology = bsCode93; extended = true; break;
-    case 10: symbology = bsMsi; break;
-    case 11: symbology = bsPostnet; break;
-    case 12: symbology = bsCodabar; break;
-    case 13: symbology = bsEan8; break;
-    case 14: symbology = bsEan13; break;
-    case 15: symbology = bsUpcA; break;
-    case 16: case 17: symbology = bsUpcE; break;
-    case 18: case 19: symbology = bsUpcA; break;
-    case 20: case 21: case 22: case 24: symbology = bsUccEan128; break;
-    case 23: symbology = bsCode128; break;
+    case 0:
+        symbology = bsInterleaved2of5;
+        break;
+    case 1:
+        symbology = bsIndustrial2of5;
+        break;
+    case 2:
+        symbology = bsMatrix2of5;
+        break;
+    case 3:
+        symbology = bsCode39;
+        break;
+    case 4:
+        symbology = bsCode39;
+        extended = true;
+        break;
+    case 5:
+        symbology = bsCode128;
+        codeSet = c128CodeA;
+        break;
+    case 6:
+        symbology = bsCode128;
+        codeSet = c128CodeB;
+        break;
+    case 7:
+        symbology = bsCode128;
+        codeSet = c128CodeC;
+        break;
+    case 8:
+        symbology = bsCode93;
+        break;
+    case 9:
+        symbology = bsCode93;
+        extended = true;
+        break;
+    case 10:
+        symbology = bsMsi;
+        break;
+    case 11:
+        symbology = bsPostnet;
+        break;
+    case 12:
+        symbology = bsCodabar;
+        break;
+    case 13:
+        symbology = bsEan8;
+        break;
+    case 14:
+        symbology = bsEan13;
+        break;
+    case 15:
+        symbology = bsUpcA;
+        break;
+    case 16:
+    case 17:
+        symbology = bsUpcE;
+        break;
+    case 18:
+    case 19:
+        symbology = bsUpcA;
+        break;
+    case 20:
+    case 21:
+    case 22:
+    case 24:
+        symbology = bsUccEan128;
+        break;
+    case 23:
+        symbology = bsCode128;
+        break;
     default:
         S.Warn(line, QStringLiteral("bar type %1 has no counterpart; the barcode keeps its "
                                     "symbology.")
@@ -300,8 +349,8 @@ void TBlock::Apply(const TTextLine& line, const QString& key, const QString& val
         else if (style == 6) // solid, drawn inside the frame
             G->Border().Pattern = DashStyleSolid;
         else
-            S.Warn(line, QStringLiteral("pen style %1 does not exist; the line is skipped.")
-                             .arg(style));
+            S.Warn(line,
+                   QStringLiteral("pen style %1 does not exist; the line is skipped.").arg(style));
     }
     if (key == QLatin1String("PenWidth")) {
         const int width = Integer(line, key, value);

@@ -46,8 +46,9 @@ QVector<TTextLine> SplitLines(const QString& text) {
 }
 
 void TImportState::Warn(const TTextLine& line, const QString& text) {
-    Report.Messages.append({TLegacyImportMessage::Warning, line.Number,
-                            QStringLiteral("Line %1 (%2): %3").arg(line.Number).arg(line.Text.left(60), text)});
+    Report.Messages.append(
+        {TLegacyImportMessage::Warning, line.Number,
+         QStringLiteral("Line %1 (%2): %3").arg(line.Number).arg(line.Text.left(60), text)});
 }
 
 void TImportState::Warn(const QString& text) {
@@ -122,12 +123,11 @@ std::uint32_t ToColour(const QString& value) {
     static const struct {
         const char* name;
         std::uint32_t colour;
-    } kNames[] = {{"BLACK", 0x000000},  {"MAROON", 0x000080}, {"GREEN", 0x008000},
-                  {"OLIVE", 0x008080},  {"NAVY", 0x800000},   {"PURPLE", 0x800080},
-                  {"TEAL", 0x808000},   {"GRAY", 0x808080},   {"RED", 0x0000FF},
-                  {"LIME", 0x00FF00},   {"YELLOW", 0x00FFFF}, {"BLUE", 0xFF0000},
-                  {"FUCHSIA", 0xFF00FF}, {"AQUA", 0xFFFF00},  {"WHITE", 0xFFFFFF},
-                  {"SILVER", 0xC0C0C0}};
+    } kNames[] = {
+        {"BLACK", 0x000000},   {"MAROON", 0x000080}, {"GREEN", 0x008000},  {"OLIVE", 0x008080},
+        {"NAVY", 0x800000},    {"PURPLE", 0x800080}, {"TEAL", 0x808000},   {"GRAY", 0x808080},
+        {"RED", 0x0000FF},     {"LIME", 0x00FF00},   {"YELLOW", 0x00FFFF}, {"BLUE", 0xFF0000},
+        {"FUCHSIA", 0xFF00FF}, {"AQUA", 0xFFFF00},   {"WHITE", 0xFFFFFF},  {"SILVER", 0xC0C0C0}};
     for (const auto& entry : kNames)
         if (value.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)
             return entry.colour;

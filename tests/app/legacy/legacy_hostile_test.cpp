@@ -102,8 +102,8 @@ TEST_F(LegacyHostile, ValueThatDoesNotConvertStopsTheImportNamingTheLine) {
     auto* text = new TTextGraph();
     project.Document().AddGraph(text);
     project.SaveProjectToFile(dir.filePath("mine.kzt7"));
-    EXPECT_THROW(project.Open(Write(LegacyLabel(AnsiLines({"OBJECT Text", "End", "OBJECT Line",
-                                                            "Angle=steep", "End"})))),
+    EXPECT_THROW(project.Open(Write(LegacyLabel(
+                     AnsiLines({"OBJECT Text", "End", "OBJECT Line", "Angle=steep", "End"})))),
                  LegacyImportError);
     EXPECT_EQ(project.CurrentFileName(), dir.filePath("mine.kzt7"));
     ASSERT_EQ(project.Document().GraphRoot()->Graphs().Count(), 1);
@@ -136,14 +136,16 @@ TEST_F(LegacyHostile, GarbageAndAbsurdLinesAreSkippedNamingTheLine) {
     TLegacyImportReport out;
     ASSERT_TRUE(ImportLegacyLabel(document, table, {}, Write(LegacyLabel(garbage)), &out));
     ASSERT_EQ(document.GraphRoot()->Graphs().Count(), 3);
-    EXPECT_EQ(document.PageOptions()->Rows(), 1);
+    TDocument fresh;
+    EXPECT_EQ(document.PageOptions()->Rows(), fresh.PageOptions()->Rows());
     EXPECT_GT(document.PageOptions()->PaperWidth(), 0);
     QList<int> lines;
     for (const TLegacyImportMessage& m : out.Messages) {
         lines.append(m.line);
-        if (m.line > 0)
+        if (m.line > 0) {
             EXPECT_TRUE(m.text.startsWith(QStringLiteral("Line %1 ").arg(m.line)))
                 << m.text.toStdString();
+        }
     }
     const QList<int> expected{2, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 16, 17, 0};
     EXPECT_EQ(lines, expected) << out.Texts().join('\n').toStdString();

@@ -48,7 +48,7 @@ protected:
         lines += properties;
         lines << QStringLiteral("End");
         Import(LegacyLabel(AnsiLines(lines)));
-        if (HasFailure() || document->GraphRoot()->Graphs().Count() != 1)
+        if (!document || document->GraphRoot()->Graphs().Count() != 1)
             return nullptr;
         return document->GraphRoot()->Graphs()[0];
     }
@@ -123,9 +123,8 @@ TEST_F(LegacyImport, TextElementBoxFontAndData) {
     const QString installed = TGPFontFamily::GenericSansSerif();
     auto* text = dynamic_cast<TTextGraph*>(ImportObject(
         "Text", {"X1=144", "Y1=108", "X2=72", "Y2=72", "FontName=" + installed, "FontSize=14",
-                 "Style=bIU", "FontColor=Navy", "PenColor=Red", "Alignment=Center",
-                 "AutoFill=0", "DataOrigin=1", "DataExpression=Name", "DataValue=Caf\xe9",
-                 "ReadOnly=-1", "Angle=450"}));
+                 "Style=bIU", "FontColor=Navy", "PenColor=Red", "Alignment=Center", "AutoFill=0",
+                 "DataOrigin=1", "DataExpression=Name", "DataValue=Café", "ReadOnly=-1"}));
     ASSERT_NE(text, nullptr);
     EXPECT_NEAR(text->Left(), 25.4, kTol);
     EXPECT_NEAR(text->Top(), 25.4, kTol);
@@ -134,8 +133,8 @@ TEST_F(LegacyImport, TextElementBoxFontAndData) {
     EXPECT_EQ(text->Font().family(), installed);
     EXPECT_EQ(text->Font().pointSize(), 14);
     EXPECT_TRUE(text->Font().underline());
-    EXPECT_FALSE(text->Font().bold()); // lower-case letters name no style
-    EXPECT_FALSE(text->Font().italic());
+    EXPECT_TRUE(text->Font().italic());
+    EXPECT_FALSE(text->Font().bold()); // a lower-case letter names no style
     EXPECT_EQ(text->Fill().Color, 0x800000u);
     EXPECT_EQ(text->Fill().Alpha, 255);
     EXPECT_EQ(text->Border().Color, 0x0000FFu);
@@ -147,13 +146,12 @@ TEST_F(LegacyImport, TextElementBoxFontAndData) {
     EXPECT_EQ(text->DataExpression(), "Name");
     EXPECT_EQ(text->DataValue(), QString::fromUtf8("Café"));
     EXPECT_TRUE(text->Locked());
-    EXPECT_EQ(text->Angle(), 90);
 }
 
 TEST_F(LegacyImport, TextDefaultsAndFallbacks) {
-    auto* text = dynamic_cast<TTextGraph*>(ImportObject(
-        "Text", {"FontName=No Such Font Family 42", "Style=S", "Alignment=Left",
-                 "AutoFill=1", "BrushColor=Yellow", "FormatText=Price"}));
+    auto* text = dynamic_cast<TTextGraph*>(
+        ImportObject("Text", {"FontName=No Such Font Family 42", "Style=S", "Alignment=Left",
+                              "AutoFill=1", "BrushColor=Yellow", "FormatText=Price", "Angle=450"}));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->Font().family(), "Times New Roman");
     EXPECT_TRUE(text->Font().strikeOut());
@@ -161,6 +159,7 @@ TEST_F(LegacyImport, TextDefaultsAndFallbacks) {
     EXPECT_EQ(text->DrawStyle(), ttStretch);
     EXPECT_NE(text->Fill().Color, 0x00FFFFu); // a brush is no text colour
     EXPECT_EQ(text->DataExpression(), "Price");
+    EXPECT_EQ(text->Angle(), 90);
 }
 
 TEST_F(LegacyImport, ShapesPenBrushAndColours) {
@@ -202,10 +201,10 @@ TEST_F(LegacyImport, LineEndsFollowTheCorners) {
         double sx, sy, ex, ey; // ends in mm, local
     };
     const Case cases[] = {
-        {144, 72, 72, 144, 0, 25.4, 25.4, 0},   // rises from bottom left
-        {72, 72, 144, 144, 0, 0, 25.4, 25.4},   // falls
-        {144, 144, 72, 72, 0, 0, 25.4, 25.4},   // falls, given backwards
-        {72, 100, 144, 100, 0, 0, 25.4, 0},     // level
+        {144, 72, 72, 144, 0, 25.4, 25.4, 0}, // rises from bottom left
+        {72, 72, 144, 144, 0, 0, 25.4, 25.4}, // falls
+        {144, 144, 72, 72, 0, 0, 25.4, 25.4}, // falls, given backwards
+        {72, 100, 144, 100, 0, 0, 25.4, 0},   // level
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x1 * 1000 + c.y1);
@@ -221,12 +220,17 @@ TEST_F(LegacyImport, LineEndsFollowTheCorners) {
         EXPECT_NEAR(start->Y, c.sy, kTol);
         EXPECT_NEAR(end->X, c.ex, kTol);
         EXPECT_NEAR(end->Y, c.ey, kTol);
-        // The drawn ends land on the file's points.
+        // The drawn ends land on the file's two points, the left one first.
         const TGPPointF a = start->AbsolutePos(), b = end->AbsolutePos();
-        EXPECT_NEAR(a.X, c.x1 / 72.0 * 25.4, kTol);
-        EXPECT_NEAR(a.Y, c.y1 / 72.0 * 25.4, kTol);
-        EXPECT_NEAR(b.X, c.x2 / 72.0 * 25.4, kTol);
-        EXPECT_NEAR(b.Y, c.y2 / 72.0 * 25.4, kTol);
+        const bool leftFirst = c.x1 <= c.x2;
+        const double px = (leftFirst ? c.x1 : c.x2) / 72.0 * 25.4;
+        const double py = (leftFirst ? c.y1 : c.y2) / 72.0 * 25.4;
+        const double qx = (leftFirst ? c.x2 : c.x1) / 72.0 * 25.4;
+        const double qy = (leftFirst ? c.y2 : c.y1) / 72.0 * 25.4;
+        EXPECT_NEAR(a.X, px, kTol);
+        EXPECT_NEAR(a.Y, py, kTol);
+        EXPECT_NEAR(b.X, qx, kTol);
+        EXPECT_NEAR(b.Y, qy, kTol);
     }
 }
 
@@ -239,16 +243,26 @@ TEST_F(LegacyImport, BarTypesMapOntoSymbologies) {
         bool extended;
     };
     const Case cases[] = {
-        {0, bsInterleaved2of5, c128Auto, false}, {1, bsIndustrial2of5, c128Auto, false},
-        {2, bsMatrix2of5, c128Auto, false},      {3, bsCode39, c128Auto, false},
-        {4, bsCode39, c128Auto, true},           {5, bsCode128, c128CodeA, false},
-        {6, bsCode128, c128CodeB, false},        {7, bsCode128, c128CodeC, false},
-        {8, bsCode93, c128Auto, false},          {9, bsCode93, c128Auto, true},
-        {10, bsMsi, c128Auto, false},            {11, bsPostnet, c128Auto, false},
-        {12, bsCodabar, c128Auto, false},        {13, bsEan8, c128Auto, false},
-        {14, bsEan13, c128Auto, false},          {15, bsUpcA, c128Auto, false},
-        {17, bsUpcE, c128Auto, false},           {19, bsUpcA, c128Auto, false},
-        {22, bsUccEan128, c128Auto, false},      {23, bsCode128, c128Auto, false},
+        {0, bsInterleaved2of5, c128Auto, false},
+        {1, bsIndustrial2of5, c128Auto, false},
+        {2, bsMatrix2of5, c128Auto, false},
+        {3, bsCode39, c128Auto, false},
+        {4, bsCode39, c128Auto, true},
+        {5, bsCode128, c128CodeA, false},
+        {6, bsCode128, c128CodeB, false},
+        {7, bsCode128, c128CodeC, false},
+        {8, bsCode93, c128Auto, false},
+        {9, bsCode93, c128Auto, true},
+        {10, bsMsi, c128Auto, false},
+        {11, bsPostnet, c128Auto, false},
+        {12, bsCodabar, c128Auto, false},
+        {13, bsEan8, c128Auto, false},
+        {14, bsEan13, c128Auto, false},
+        {15, bsUpcA, c128Auto, false},
+        {17, bsUpcE, c128Auto, false},
+        {19, bsUpcA, c128Auto, false},
+        {22, bsUccEan128, c128Auto, false},
+        {23, bsCode128, c128Auto, false},
         {256 + 14, bsEan13, c128Auto, false},
     };
     for (const Case& c : cases) {
@@ -270,10 +284,10 @@ TEST_F(LegacyImport, BarTypesMapOntoSymbologies) {
 
 TEST_F(LegacyImport, BarcodeProperties) {
     auto* code = dynamic_cast<TBarcodeGraph*>(ImportObject(
-        "Barcode", {"BarType=6", "X1=36", "Y1=36", "X2=252", "Y2=108", "DataValue=ABC-123",
-                    "Modul=6", "BarRatio=3", "CheckSum=-1", "Align=4", "FontName=NoSuchFontXyz",
-                    "FontSize=10", "Style=B", "FontColor=Blue", "BrushColor=Red",
-                    "PenColor=Navy", "ShowText=0", "BarHeight=120"}));
+        "Barcode",
+        {"BarType=6", "X1=36", "Y1=36", "X2=252", "Y2=108", "DataValue=ABC-123", "Modul=6",
+         "BarRatio=3", "CheckSum=-1", "Align=4", "FontName=NoSuchFontXyz", "FontSize=10", "Style=B",
+         "FontColor=Blue", "BrushColor=Red", "PenColor=Navy", "ShowText=0", "BarHeight=120"}));
     ASSERT_NE(code, nullptr);
     const barcode::TBarcodeX& bar = code->BarCode();
     EXPECT_EQ(code->DataValue(), "ABC-123");
@@ -311,8 +325,9 @@ TEST_F(LegacyImport, PictureFromHexAndFromAFileBesideTheLabel) {
     QBuffer buffer(&png);
     ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
     ASSERT_TRUE(image.save(&buffer, "PNG"));
-    auto* embedded = dynamic_cast<TImageGraph*>(ImportObject(
-        "Picture", {"X1=0", "Y1=0", "X2=72", "Y2=36", "Graphic=" + QString::fromLatin1(png.toHex())}));
+    auto* embedded = dynamic_cast<TImageGraph*>(
+        ImportObject("Picture", {"X1=0", "Y1=0", "X2=72", "Y2=36",
+                                 "Graphic=" + QString::fromLatin1(png.toHex())}));
     ASSERT_NE(embedded, nullptr);
     EXPECT_TRUE(embedded->EmbedPicture());
     EXPECT_EQ(embedded->PictureBytes(), png);
@@ -383,8 +398,9 @@ TEST_F(LegacyImport, TextEncodings) {
     EXPECT_EQ(table.Cell(1, 1), words);
 
     // UTF-8 with its mark.
-    Import(LegacyLabel("\xEF\xBB\xBF" + AnsiLines({"OBJECT Text", "End"}).replace(
-                                           "End", "DataValue=" + words.toUtf8() + "\r\nEnd")));
+    Import(LegacyLabel("\xEF\xBB\xBF" +
+                       AnsiLines({"OBJECT Text", "End"})
+                           .replace("End", "DataValue=" + words.toUtf8() + "\r\nEnd")));
     ASSERT_EQ(document->GraphRoot()->Graphs().Count(), 1);
     EXPECT_EQ(document->GraphRoot()->Graphs()[0]->GetDataValue(), words);
 
@@ -405,10 +421,10 @@ TEST_F(LegacyImport, TextEncodings) {
 
 TEST_F(LegacyImport, EmbeddedTable) {
     // Cells of several lines are stored with TAB for CR and BS for LF.
-    Import(LegacyLabel(AnsiLines({"DATAEMBED 1", "OBJECT Text", "DataOrigin=1",
-                                  "DataExpression=Name", "End"}),
-                       AnsiLines({"3,4", "cw 0,60", "cw 1,120", "1,0,Name", "2,0,Qty",
-                                  "1,1, Anna ", "2,1,3", "1,2,Line one\tLine two", "1,3,Bo"})));
+    Import(LegacyLabel(
+        AnsiLines({"DATAEMBED 1", "OBJECT Text", "DataOrigin=1", "DataExpression=Name", "End"}),
+        AnsiLines({"3,4", "cw 0,60", "cw 1,120", "1,0,Name", "2,0,Qty", "1,1, Anna ", "2,1,3",
+                   "1,2,Line one\tLine two", "1,3,Bo"})));
     EXPECT_EQ(table.ColCount(), 3);
     EXPECT_EQ(table.RowCount(), 4);
     EXPECT_EQ(table.Cell(1, 0), "Name");
@@ -427,14 +443,14 @@ TEST_F(LegacyImport, EmbeddedTable) {
 }
 
 TEST_F(LegacyImport, LinkedTable) {
-    ASSERT_TRUE(strellis::testing::WriteFile(dir.filePath("prices.csv"),
-                                             "Code;Price\n5012345678900;1.50\n4006381333931;2.00\n"));
+    ASSERT_TRUE(strellis::testing::WriteFile(
+        dir.filePath("prices.csv"), "Code;Price\n5012345678900;1.50\n4006381333931;2.00\n"));
     data::TDataSetting own;
     own.DataFrom = data::dfInner;
     own.FileName = QStringLiteral("kept.csv");
     // A path of the old machine: the file is found beside the label.
-    Import(LegacyLabel(AnsiLines({"DATAEMBED 0", "DATAFILEPATH C:\\Data Files\\prices.csv",
-                                  "DATAMDBTABLE Sheet1"})),
+    Import(LegacyLabel(AnsiLines(
+               {"DATAEMBED 0", "DATAFILEPATH C:\\Data Files\\prices.csv", "DATAMDBTABLE Sheet1"})),
            Millimeter, own);
     EXPECT_EQ(table.Cell(1, 0), "Code");
     EXPECT_EQ(table.Cell(2, 0), "Price");
@@ -446,9 +462,16 @@ TEST_F(LegacyImport, LinkedTable) {
     EXPECT_EQ(own.FileName, "kept.csv"); // the caller's setting is a copy
     EXPECT_FALSE(report.HasErrors());
 
+    // A workbook: its first sheet.
+    Import(LegacyLabel(
+        AnsiLines({"DATAEMBED 0", "DATAFILEPATH " STRELLIS_TEST_DATA "/sources/products.xls"})));
+    EXPECT_EQ(table.Cell(1, 0), "Code");
+    EXPECT_EQ(table.Cell(1, 2), "B2");
+    EXPECT_FALSE(report.HasErrors()) << report.Texts().join('\n').toStdString();
+
     // A missing file: the label is imported, the table stays, the message names the file.
-    Import(LegacyLabel(AnsiLines({"DATAEMBED 0", "DATAFILEPATH /nowhere/gone.csv",
-                                  "OBJECT Rectangle", "End"})));
+    Import(LegacyLabel(
+        AnsiLines({"DATAEMBED 0", "DATAFILEPATH /nowhere/gone.csv", "OBJECT Rectangle", "End"})));
     EXPECT_EQ(document->GraphRoot()->Graphs().Count(), 1);
     EXPECT_EQ(table.Cell(1, 0), "Data1");
     ASSERT_EQ(report.Messages.size(), 1);
@@ -459,8 +482,8 @@ TEST_F(LegacyImport, LinkedTable) {
 TEST_F(LegacyImport, ProjectOpensItAsANewUnsavedDocument) {
     const QString file = dir.filePath("OLD.KZQ");
     ASSERT_TRUE(strellis::testing::WriteFile(
-        file, LegacyLabel(AnsiLines({"LABELSIZE 144,72", "OBJECT Text", "X1=0", "Y1=0",
-                                     "X2=72", "Y2=36", "End"}),
+        file, LegacyLabel(AnsiLines({"LABELSIZE 144,72", "OBJECT Text", "X1=0", "Y1=0", "X2=72",
+                                     "Y2=36", "End"}),
                           AnsiLines({"2,2", "1,0,Col", "1,1,v"}))));
     TLabelProject project;
     project.SaveProjectToFile(dir.filePath("previous.kzt7"));

@@ -27,21 +27,60 @@ constexpr int kDpi = 300;
 
 // A 4 x 2 inch label: a Code 128 bound to the table, an EAN-13, a caption, a frame and a line.
 QByteArray ShippingLabel() {
-    return LegacyLabel(
-        AnsiLines({
-            "LABELSIZE 288,144", "PAPERWIDTH 2159", "PAPERLENGTH 2794", "ROWS 2", "COLS 1",
-            "MT 1", "ML 1", "DATAEMBED 1",
-            "OBJECT Barcode", "X1=18", "Y1=8", "X2=270", "Y2=68", "BarType=6", "DataOrigin=1",
-            "DataExpression=Code", "DataValue=LEGACY-1", "ShowText=1", "FontName=Arial",
-            "FontSize=8", "End",
-            "OBJECT Barcode", "X1=60", "Y1=76", "X2=200", "Y2=136", "BarType=14",
-            "DataValue=501234567890", "CheckSum=-1", "End",
-            "OBJECT Text", "X1=210", "Y1=80", "X2=282", "Y2=100", "DataValue=Ship to",
-            "FontSize=9", "End",
-            "OBJECT Rectangle", "X1=2", "Y1=2", "X2=286", "Y2=142", "PenWidth=1", "End",
-            "OBJECT Line", "X1=210", "Y1=130", "X2=282", "Y2=104", "End",
-        }),
-        AnsiLines({"2,3", "1,0,Code", "1,1,LEGACY-42", "1,2,Abc-7"}));
+    return LegacyLabel(AnsiLines({
+                           "LABELSIZE 288,144",
+                           "PAPERWIDTH 2159",
+                           "PAPERLENGTH 2794",
+                           "ROWS 2",
+                           "COLS 1",
+                           "MT 1",
+                           "ML 1",
+                           "DATAEMBED 1",
+                           "OBJECT Barcode",
+                           "X1=18",
+                           "Y1=8",
+                           "X2=270",
+                           "Y2=68",
+                           "BarType=6",
+                           "DataOrigin=1",
+                           "DataExpression=Code",
+                           "DataValue=LEGACY-1",
+                           "ShowText=1",
+                           "FontName=Arial",
+                           "FontSize=8",
+                           "End",
+                           "OBJECT Barcode",
+                           "X1=60",
+                           "Y1=76",
+                           "X2=200",
+                           "Y2=136",
+                           "BarType=14",
+                           "DataValue=501234567890",
+                           "CheckSum=-1",
+                           "End",
+                           "OBJECT Text",
+                           "X1=210",
+                           "Y1=80",
+                           "X2=282",
+                           "Y2=100",
+                           "DataValue=Ship to",
+                           "FontSize=9",
+                           "End",
+                           "OBJECT Rectangle",
+                           "X1=2",
+                           "Y1=2",
+                           "X2=286",
+                           "Y2=142",
+                           "PenWidth=1",
+                           "End",
+                           "OBJECT Line",
+                           "X1=210",
+                           "Y1=130",
+                           "X2=282",
+                           "Y2=104",
+                           "End",
+                       }),
+                       AnsiLines({"2,3", "1,0,Code", "1,1,LEGACY-42", "1,2,Abc-7"}));
 }
 
 // The part of a label image under a document rectangle (inches), with a light margin.
@@ -68,9 +107,10 @@ TEST(LegacyOutput, ExportedBarcodesReadBack) {
     options.Folder = dir.path();
     const output::OutputPlan plan =
         output::MakeOutputPlan({output::OutputMode::AllRows}, project.Table(), -1);
-    const output::JobResult result = output::ExportLabels(
-        project.Document(), plan, options,
-        [&](int row, const QString& copy) { project.UpdateDataGraphs(row, copy); });
+    const output::JobResult result =
+        output::ExportLabels(project.Document(), plan, options, [&](int row, const QString& copy) {
+            project.UpdateDataGraphs(row, copy);
+        });
     ASSERT_EQ(result.Files.size(), 2);
     const QStringList codes{"LEGACY-42", "Abc-7"};
     for (int i = 0; i < 2; ++i) {
@@ -101,18 +141,55 @@ TEST(LegacyOutput, SavedProjectReopensWithTheSameDocument) {
     const QString file = dir.filePath("every.kzq");
     ASSERT_TRUE(strellis::testing::WriteFile(
         file, LegacyLabel(AnsiLines({
-                              "LABELSIZE 216,108", "LABELCR 2", "CUTMARK 1", "PAGENUMBER 1",
-                              "MB 1", "OBJECT Text", "X1=5", "Y1=5", "X2=100", "Y2=30",
-                              "DataOrigin=1", "DataExpression=Name", "DataValue=Ann",
-                              "Style=BI", "FontSize=11", "Alignment=Right", "End",
-                              "OBJECT Barcode", "X1=5", "Y1=40", "X2=150", "Y2=100",
-                              "BarType=9", "DataValue=CODE 93", "Modul=5", "ShowText=0", "End",
-                              "OBJECT Picture", "X1=160", "Y1=40", "X2=210",
-                              "Y2=90", "Graphic=" + QString::fromLatin1(png.toHex()), "End",
-                              "OBJECT Line", "X1=0", "Y1=104", "X2=216", "Y2=104",
-                              "PenStyle=1", "End",
-                              "OBJECT Ellipse", "X1=150", "Y1=2", "X2=210", "Y2=30",
-                              "BrushColor=Teal", "ReadOnly=True", "End",
+                              "LABELSIZE 216,108",
+                              "LABELCR 2",
+                              "CUTMARK 1",
+                              "PAGENUMBER 1",
+                              "MB 1",
+                              "OBJECT Text",
+                              "X1=5",
+                              "Y1=5",
+                              "X2=100",
+                              "Y2=30",
+                              "DataOrigin=1",
+                              "DataExpression=Name",
+                              "DataValue=Ann",
+                              "Style=BI",
+                              "FontSize=11",
+                              "Alignment=Right",
+                              "End",
+                              "OBJECT Barcode",
+                              "X1=5",
+                              "Y1=40",
+                              "X2=150",
+                              "Y2=100",
+                              "BarType=9",
+                              "DataValue=CODE 93",
+                              "Modul=5",
+                              "ShowText=0",
+                              "End",
+                              "OBJECT Picture",
+                              "X1=160",
+                              "Y1=40",
+                              "X2=210",
+                              "Y2=90",
+                              "Graphic=" + QString::fromLatin1(png.toHex()),
+                              "End",
+                              "OBJECT Line",
+                              "X1=0",
+                              "Y1=104",
+                              "X2=216",
+                              "Y2=104",
+                              "PenStyle=1",
+                              "End",
+                              "OBJECT Ellipse",
+                              "X1=150",
+                              "Y1=2",
+                              "X2=210",
+                              "Y2=30",
+                              "BrushColor=Teal",
+                              "ReadOnly=True",
+                              "End",
                           }),
                           AnsiLines({"2,2", "1,0,Name", "1,1,Ann"}))));
     TLabelProject imported;
