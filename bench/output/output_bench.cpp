@@ -23,6 +23,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 using namespace strellis;
 
 namespace {
@@ -37,6 +39,13 @@ long StatusKb(const char* key) {
         if (line.startsWith(prefix))
             return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
     return -1;
+}
+
+// CPU seconds of the whole process, every thread included.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 // Resets the peak resident size (VmHWM) to the current one, so each run reports its own peak.
@@ -172,6 +181,7 @@ void ExportBatch(benchmark::State& state, output::ExportFormat format, output::E
     qint64 bytes = 0;
     QElapsedTimer wall;
     wall.start();
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         QTemporaryDir folder;
         if (!folder.isValid()) {
@@ -193,6 +203,7 @@ void ExportBatch(benchmark::State& state, output::ExportFormat format, output::E
         // The folder and its files are removed here, inside the timing: part of the job's I/O.
     }
     const double wallSeconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+    const double cpuSeconds = ProcessCpuSeconds() - cpuBefore;
     const long rssAfter = StatusKb("VmRSS");
     const long peak = StatusKb("VmHWM");
 
@@ -201,6 +212,8 @@ void ExportBatch(benchmark::State& state, output::ExportFormat format, output::E
     // The rate above is per second of this thread's CPU time (the machine may be shared); this
     // one is per second of elapsed time, the writing of the files included.
     state.counters["labels_per_wall_s"] = static_cast<double>(drawn) / wallSeconds;
+    // CPU seconds of all threads (files are written on worker threads).
+    state.counters["process_cpu_s"] = cpuSeconds;
     state.counters["files"] =
         benchmark::Counter(static_cast<double>(files), benchmark::Counter::kAvgIterations);
     state.counters["output_MB"] =
@@ -221,8 +234,20 @@ void PngPages300Dpi(benchmark::State& state) {
     ExportBatch(state, output::ExportFormat::Png, output::ExportMode::PagePerFile);
 }
 
-BENCHMARK(AllPagesOnePdf)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(PngPages300Dpi)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+// Elapsed time is the measure: raster files are written on several threads.
+BENCHMARK(AllPagesOnePdf)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK(PngPages300Dpi)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "output/label_renderer.h"
 #include "output/layout/page_options.h"
 #include "output/layout/printers.h"
+#include "output/png_writer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,8 +14,11 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QThread>
 
 #include <cmath>
+#include <deque>
+#include <future>
 #include <gif_lib.h>
 #include <memory>
 
@@ -86,8 +90,7 @@ public:
         if (!ok) {
             const QString reason = File.errorString();
             File.remove();
-            throw OutputError(
-                QStringLiteral("Cannot write %1: %2").arg(File.fileName(), reason));
+            throw OutputError(QStringLiteral("Cannot write %1: %2").arg(File.fileName(), reason));
         }
     }
 };
@@ -112,7 +115,8 @@ std::unique_ptr<CheckedPdfWriter> NewPdf(const QString& fileName, double widthIn
 QImage NewBitmap(double widthInch, double heightInch, int dpi) {
     const int w = std::max(1, static_cast<int>(std::lround(dpi * widthInch)));
     const int h = std::max(1, static_cast<int>(std::lround(dpi * heightInch)));
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    // Opaque pixels: pages and labels are drawn on white, and the files need no alpha.
+    QImage image(w, h, QImage::Format_RGB32);
     if (image.isNull())
         throw OutputError(QStringLiteral("A picture of %1 x %2 pixels is too large to make; "
                                          "choose a lower resolution.")
@@ -152,6 +156,52 @@ bool SaveGif(const QImage& source, const QString& fileName) {
     return ok;
 }
 
+// Writes raster files on other threads while the caller draws the next page. At most one picture
+// per processor waits or is being written, so memory stays flat with the job's size. Files are
+// listed in their order once written; the first failure is raised as OutputError.
+class TRasterWriter {
+public:
+    explicit TRasterWriter(QStringList& files)
+        : FFiles(files), FLimit(std::max(QThread::idealThreadCount(), 1)) {}
+    TRasterWriter(const TRasterWriter&) = delete;
+    TRasterWriter& operator=(const TRasterWriter&) = delete;
+    ~TRasterWriter() {
+        for (Pending& pending : FPending)
+            pending.done.wait();
+    }
+
+    void Write(QImage image, const QString& path) {
+        while (static_cast<int>(FPending.size()) >= FLimit)
+            CompleteFirst();
+        FPending.push_back({path, std::async(std::launch::async, [image = std::move(image), path] {
+                                QString why;
+                                return SaveImageFile(image, path, &why) ? QString() : why;
+                            })});
+    }
+    void Finish() {
+        while (!FPending.empty())
+            CompleteFirst();
+    }
+
+private:
+    struct Pending {
+        QString path;
+        std::future<QString> done; // the reason of a failure, empty when written
+    };
+    void CompleteFirst() {
+        Pending pending = std::move(FPending.front());
+        FPending.pop_front();
+        const QString why = pending.done.get();
+        if (!why.isEmpty())
+            throw OutputError(QStringLiteral("Cannot write %1: %2").arg(pending.path, why));
+        FFiles.append(pending.path);
+    }
+
+    QStringList& FFiles;
+    const int FLimit;
+    std::deque<Pending> FPending;
+};
+
 } // namespace
 
 bool SaveImageFile(const QImage& image, const QString& fileName, QString* error) {
@@ -180,13 +230,23 @@ bool SaveImageFile(const QImage& image, const QString& fileName, QString* error)
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return fail(file.errorString());
-    QImageWriter writer(&file, format);
-    bool ok = writer.write(image) && file.error() == QFileDevice::NoError && file.flush();
+    // PNG through our own writer: much faster than the image plugin on big pages.
+    bool written = false;
+    QString writerError;
+    if (qstrcmp(format, "png") == 0) {
+        written = WritePng(image, file);
+        writerError = QStringLiteral("the PNG data could not be written");
+    } else {
+        QImageWriter writer(&file, format);
+        written = writer.write(image);
+        writerError = writer.errorString();
+    }
+    bool ok = written && file.error() == QFileDevice::NoError && file.flush();
     file.close();
     ok = ok && file.error() == QFileDevice::NoError;
     if (!ok) {
-        const QString reason = file.error() != QFileDevice::NoError ? file.errorString()
-                                                                     : writer.errorString();
+        const QString reason =
+            file.error() != QFileDevice::NoError ? file.errorString() : writerError;
         file.remove();
         return fail(reason);
     }
@@ -366,6 +426,8 @@ JobResult ExportLabels(TDocument& document, const OutputPlan& plan, const Export
     const double paperW = InchOf(unit, page.PaperWidth());
     const double paperH = InchOf(unit, page.PaperHeight());
 
+    // Raster files are written on other threads while the next label or page is drawn.
+    TRasterWriter rasterFiles(result.Files);
     if (mode == ExportMode::LabelPerFile) {
         QString suffix;
         for (int n = 1; n <= plan.Count; ++n) {
@@ -390,15 +452,16 @@ JobResult ExportLabels(TDocument& document, const OutputPlan& plan, const Export
                 }
                 image.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
                 image.setDotsPerMeterY(static_cast<int>(std::lround(dpi / 0.0254)));
-                if (QString why; !SaveImageFile(image, path, &why))
-                    throw OutputError(QStringLiteral("Cannot write %1: %2").arg(path, why));
+                rasterFiles.Write(std::move(image), path);
             }
-            write(path);
+            if (pdf)
+                write(path);
             ++result.Labels;
             ++result.Pages;
             if (!report(n))
                 break;
         }
+        rasterFiles.Finish();
         return result;
     }
 
@@ -449,10 +512,8 @@ JobResult ExportLabels(TDocument& document, const OutputPlan& plan, const Export
             const QString path = dir.filePath(PageFileName(pageNumber, options.Format));
             bitmap.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
             bitmap.setDotsPerMeterY(static_cast<int>(std::lround(dpi / 0.0254)));
-            if (QString why; !SaveImageFile(bitmap, path, &why))
-                throw OutputError(QStringLiteral("Cannot write %1: %2").arg(path, why));
-            write(path);
-            bitmap = QImage(); // one page in memory at a time
+            rasterFiles.Write(std::move(bitmap), path);
+            bitmap = QImage();
         }
         ++result.Pages;
     };
@@ -472,6 +533,7 @@ JobResult ExportLabels(TDocument& document, const OutputPlan& plan, const Export
             break;
     }
     finishPage();
+    rasterFiles.Finish();
     if (onePdf) {
         painter.end();
         writer->Finish();
