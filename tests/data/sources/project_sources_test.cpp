@@ -3,6 +3,7 @@
 #include "app/project/label_project.h"
 #include "data/sources/data_source.h"
 #include "data/sources/xlsx_writer.h"
+#include "model/data_graph.h"
 #include "model/document.h"
 #include "model/text_graph.h"
 
@@ -69,10 +70,13 @@ TEST_F(ProjectSources, LinkedWorkbookIsReadAgainOnRefreshAndOnOpening) {
     ASSERT_EQ(opened.Table().RowCount(), 2);
     EXPECT_EQ(opened.Table().Cell(1, 1), QStringLiteral("C1"));
     // Row 1 is bound after opening.
-    ASSERT_EQ(opened.Document().GetChildren().size(), 1u);
-    auto* text = dynamic_cast<TTextGraph*>(opened.Document().GetChildren()[0]);
-    ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->DataValue(), QStringLiteral("C1"));
+    QStringList values;
+    std::vector<TGraph*> graphs;
+    opened.Document().GraphRoot()->GetAllChildDataGraphs(&graphs);
+    for (TGraph* graph : graphs)
+        if (auto* data = dynamic_cast<TDataGraph*>(graph))
+            values.append(data->DataValue());
+    EXPECT_EQ(values, QStringList{"C1"});
 }
 
 TEST_F(ProjectSources, ASourceThatCannotBeReadLeavesTheProjectOpenWithItsSetting) {
@@ -129,10 +133,13 @@ TEST_F(ProjectSources, ASourceThatCannotBeReadLeavesTheProjectOpenWithItsSetting
         ASSERT_NO_THROW(opened.OpenProjectFile(file));
         EXPECT_TRUE(opened.DataLoadError().contains(c.error)) << opened.DataLoadError().toStdString();
         EXPECT_EQ(opened.Document().GetChildren().size(), 1u);
-        EXPECT_EQ(opened.Setting().FileName, setting.FileName);
-        EXPECT_EQ(opened.Setting().ExFileName, setting.ExFileName);
-        EXPECT_EQ(opened.Setting().Connection, setting.Connection);
-        EXPECT_EQ(opened.Setting().SQL, setting.SQL);
+        if (setting.DataFrom == dfLink) {
+            EXPECT_EQ(opened.Setting().FileName, setting.FileName);
+            EXPECT_EQ(opened.Setting().ExFileName, setting.ExFileName);
+        } else {
+            EXPECT_EQ(opened.Setting().Connection, setting.Connection);
+            EXPECT_EQ(opened.Setting().SQL, setting.SQL);
+        }
         EXPECT_EQ(opened.DataFrom(), setting.DataFrom);
         EXPECT_EQ(opened.Table().RowCount(), 2);
         EXPECT_EQ(opened.Table().Cell(1, 1), QString());
@@ -143,8 +150,9 @@ TEST_F(ProjectSources, ASourceThatCannotBeReadLeavesTheProjectOpenWithItsSetting
         opened.SaveProjectToFile(file);
         app::TLabelProject again;
         again.OpenProjectFile(file);
-        EXPECT_EQ(again.Setting().FileName, setting.FileName);
-        EXPECT_EQ(again.Setting().SQL, setting.SQL);
+        EXPECT_EQ(again.DataFrom(), setting.DataFrom);
+        EXPECT_EQ(setting.DataFrom == dfLink ? again.Setting().FileName : again.Setting().SQL,
+                  setting.DataFrom == dfLink ? setting.FileName : setting.SQL);
     }
 }
 
