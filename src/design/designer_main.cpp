@@ -1,5 +1,6 @@
 // strellis-designer: the label designer's window. An optional argument names a project to open.
 #include "app/settings/app_settings.h"
+#include "design/dialogs/stock/label_setup_run.h"
 #include "design/mainwindow/about_dialog.h"
 #include "design/mainwindow/command_icons.h"
 #include "design/mainwindow/main_window.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     }
 
     strellis::design::TForm_Main window;
+    strellis::design::InstallLabelSetup(window); // Setup command and the setup of New
     window.LoadAppConfig();
     if (splash)
         splash->close();

@@ -5,11 +5,14 @@
 #include "design/dialogs/stock/label_setup_dialog.h"
 #include "design/dialogs/stock/label_setup_run.h"
 #include "design/dialogs/stock/label_setup_wizard.h"
+#include "design/mainwindow/main_window.h"
+#include "design/surface/document_editor.h"
 #include "model/document.h"
 #include "output/catalogue/label_catalogue.h"
 #include "output/layout/printers.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -122,11 +125,14 @@ TEST_F(LabelSetup, ChoosingACatalogueSheetChangesTheDocumentOnOkOnly) {
         shownSize = Child<QLabel>(window, "Lab_LabelSizeValue")->text();
         auto* dialog = qobject_cast<TForm_LabelSetup*>(window);
         ASSERT_NE(dialog, nullptr);
-        dialog->Tabs()->setCurrentIndex(3); // the label page shows the chosen sheet's sizes
+        // Pictures of the chosen sheet: the template page, and the label page with its sizes.
         dialog->resize(dialog->sizeHint());
         const QString artifacts = QStringLiteral(STRELLIS_TEST_ARTIFACTS);
         QDir().mkpath(artifacts);
         EXPECT_TRUE(window->grab().save(artifacts + QStringLiteral("/label_setup_dialog.png")));
+        dialog->Tabs()->setCurrentIndex(3);
+        EXPECT_TRUE(
+            window->grab().save(artifacts + QStringLiteral("/label_setup_dialog_label.png")));
         QTest::mouseClick(Child<QPushButton>(window, "Btn_OK"), Qt::LeftButton);
     });
     EXPECT_TRUE(RunLabelSetup(
@@ -294,4 +300,31 @@ TEST_F(LabelSetup, WizardFollowsTheTemplateAndTheCustomPaths) {
     EXPECT_FALSE(RunNewLabelSetup(nullptr, FLanguage, true, layout, &FPrinter));
     EXPECT_EQ(layout.Rows(), 7);
     EXPECT_FALSE(layout.IsPaperRoll());
+}
+
+TEST_F(LabelSetup, SetupCommandOfTheMainWindowChangesTheLabelAndCanBeUndone) {
+    TForm_Main window(FDir.filePath(QStringLiteral("settings.conf")));
+    InstallLabelSetup(window);
+    QAction* setup = window.Action(QStringLiteral("Act_Setup"));
+    ASSERT_NE(setup, nullptr);
+    ASSERT_TRUE(setup->isEnabled());
+    TPageOptions& options = *window.Document()->PageOptions();
+    const double oldWidth = options.LabelWidth();
+
+    WhenShown([](QWidget* dialog) {
+        ChooseCategory(dialog, QStringLiteral("Avery"));
+        ClickTemplate(dialog, QStringLiteral("5160 - Address Labels"));
+        QTest::mouseClick(Child<QPushButton>(dialog, "Btn_OK"), Qt::LeftButton);
+    });
+    setup->trigger();
+    TPageOptions& changed = *window.Document()->PageOptions();
+    const double perInch = changed.UnitType() == Inch ? 1 : 25.4;
+    EXPECT_NEAR(changed.LabelWidth(), 2.625 * perInch, 1e-6);
+    EXPECT_NEAR(changed.LabelHeight(), 1 * perInch, 1e-6);
+    EXPECT_TRUE(window.DocumentModified());
+
+    // The earlier layout comes back with Undo.
+    ASSERT_TRUE(window.Editor()->CanUndo());
+    window.Editor()->Undo();
+    EXPECT_NEAR(window.Document()->PageOptions()->LabelWidth(), oldWidth, 1e-6);
 }
