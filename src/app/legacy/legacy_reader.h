@@ -21,7 +21,7 @@ namespace strellis::app::legacy {
 inline constexpr qint64 kMaxDescriptionBytes = 64 * 1024 * 1024;
 inline constexpr qint64 kMaxTableBytes = 128 * 1024 * 1024;
 // Elements created from one file at most.
-inline constexpr int kMaxElements = 5000;
+inline constexpr int kMaxElements = 1000;
 // Largest coordinate or label side in points (200 inches).
 inline constexpr int kMaxPoints = 14400;
 

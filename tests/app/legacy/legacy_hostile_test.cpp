@@ -153,13 +153,13 @@ TEST_F(LegacyHostile, GarbageAndAbsurdLinesAreSkippedNamingTheLine) {
 
 TEST_F(LegacyHostile, TooManyObjectsAndAbsurdTables) {
     QByteArray many;
-    for (int i = 0; i < 5003; ++i)
+    for (int i = 0; i < 1003; ++i)
         many += "OBJECT Rectangle\r\nEnd\r\n";
     TLegacyImportReport out;
     ASSERT_TRUE(ImportLegacyLabel(document, table, {}, Write(LegacyLabel(many)), &out));
-    EXPECT_EQ(document.GraphRoot()->Graphs().Count(), 5000);
+    EXPECT_EQ(document.GraphRoot()->Graphs().Count(), 1000);
     ASSERT_EQ(out.Messages.size(), 1);
-    EXPECT_EQ(out.Messages[0].line, 10001);
+    EXPECT_EQ(out.Messages[0].line, 2001);
 
     const QByteArray label = AnsiLines({"DATAEMBED 1", "OBJECT Text", "End"});
     const struct {

@@ -25,7 +25,8 @@ namespace {
 
 constexpr int kDpi = 300;
 
-// A 4 x 2 inch label: a Code 128 bound to the table, an EAN-13, a caption, a frame and a line.
+// A 4 x 2 inch label: a frame (first, as it is filled), a Code 128 bound to the table, an
+// EAN-13, a caption and a line.
 QByteArray ShippingLabel() {
     return LegacyLabel(AnsiLines({
                            "LABELSIZE 288,144",
@@ -36,6 +37,13 @@ QByteArray ShippingLabel() {
                            "MT 1",
                            "ML 1",
                            "DATAEMBED 1",
+                           "OBJECT Rectangle",
+                           "X1=2",
+                           "Y1=2",
+                           "X2=286",
+                           "Y2=142",
+                           "PenWidth=1",
+                           "End",
                            "OBJECT Barcode",
                            "X1=18",
                            "Y1=8",
@@ -66,13 +74,7 @@ QByteArray ShippingLabel() {
                            "DataValue=Ship to",
                            "FontSize=9",
                            "End",
-                           "OBJECT Rectangle",
-                           "X1=2",
-                           "Y1=2",
-                           "X2=286",
-                           "Y2=142",
-                           "PenWidth=1",
-                           "End",
+
                            "OBJECT Line",
                            "X1=210",
                            "Y1=130",
@@ -117,6 +119,7 @@ TEST(LegacyOutput, ExportedBarcodesReadBack) {
         SCOPED_TRACE(i);
         const QImage label(result.Files[i]);
         ASSERT_FALSE(label.isNull());
+        strellis::testing::SaveArtifact(label, QStringLiteral("legacy-label-%1.png").arg(i));
         EXPECT_NEAR(label.width(), 4 * kDpi, 2);
         EXPECT_NEAR(label.height(), 2 * kDpi, 2);
         const auto code128 = strellis::testing::DecodeImage(
