@@ -25,7 +25,8 @@ TGaloisField::TGaloisField(int primitive) {
 int TGaloisField::Multiply(int a, int b) const {
     if (a == 0 || b == 0)
         return 0;
-    return FExp[(FLog[a] + FLog[b]) % (FSize - 1)];
+    const int power = FLog[a] + FLog[b]; // below twice the period
+    return FExp[power >= FSize - 1 ? power - (FSize - 1) : power];
 }
 
 QVector<int> TGaloisField::CheckWords(const QVector<int>& data, int checkCount,
