@@ -70,11 +70,13 @@ struct Sources {
         }
         file.close();
         xlsx = dir.filePath(QStringLiteral("rows.xlsx"));
-        strellis::testing::WriteXlsx(xlsx, {{QStringLiteral("Rows"), strellis::testing::WorksheetXml(sheet)}});
+        strellis::testing::WriteXlsx(
+            xlsx, {{QStringLiteral("Rows"), strellis::testing::WorksheetXml(sheet)}});
         sheet.clear();
         sqlite = dir.filePath(QStringLiteral("rows.sqlite"));
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
             db.setDatabaseName(sqlite);
             db.open();
             QStringList columns;
@@ -103,8 +105,8 @@ Sources& Files() {
 
 void Report(benchmark::State& state, const QString& file, long rssBefore, bool peakReset) {
     const long peak = StatusKb("VmHWM");
-    state.counters["rows_per_s"] =
-        benchmark::Counter(static_cast<double>(kRows), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["rows_per_s"] = benchmark::Counter(
+        static_cast<double>(kRows), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["file_MB"] = static_cast<double>(QFileInfo(file).size()) / 1e6;
     state.counters["peak_over_start_MiB"] = static_cast<double>(peak - rssBefore) / 1024.0;
     state.counters["peak_reset"] = peakReset ? 1 : 0;
@@ -130,17 +132,29 @@ void Copy(benchmark::State& state, const QString& file) {
         if (QProcess::execute(QStringLiteral("cp"), {file, target}) != 0)
             state.SkipWithError("cp failed");
     }
-    state.counters["rows_per_s"] =
-        benchmark::Counter(static_cast<double>(kRows), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["rows_per_s"] = benchmark::Counter(
+        static_cast<double>(kRows), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["file_MB"] = static_cast<double>(QFileInfo(file).size()) / 1e6;
 }
 
-void LoadCsv(benchmark::State& state) { Load(state, Files().csv, {}); }
-void LoadXlsx(benchmark::State& state) { Load(state, Files().xlsx, QStringLiteral("Rows")); }
-void LoadSqlite(benchmark::State& state) { Load(state, Files().sqlite, QStringLiteral("rows")); }
-void CopyCsv(benchmark::State& state) { Copy(state, Files().csv); }
-void CopyXlsx(benchmark::State& state) { Copy(state, Files().xlsx); }
-void CopySqlite(benchmark::State& state) { Copy(state, Files().sqlite); }
+void LoadCsv(benchmark::State& state) {
+    Load(state, Files().csv, {});
+}
+void LoadXlsx(benchmark::State& state) {
+    Load(state, Files().xlsx, QStringLiteral("Rows"));
+}
+void LoadSqlite(benchmark::State& state) {
+    Load(state, Files().sqlite, QStringLiteral("rows"));
+}
+void CopyCsv(benchmark::State& state) {
+    Copy(state, Files().csv);
+}
+void CopyXlsx(benchmark::State& state) {
+    Copy(state, Files().xlsx);
+}
+void CopySqlite(benchmark::State& state) {
+    Copy(state, Files().sqlite);
+}
 
 BENCHMARK(CopyCsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadCsv)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         buffer.open(QIODevice::ReadOnly);
         try {
             strellis::data::TDataTable table;
-            strellis::data::LoadDelimitedStream(buffer, QStringLiteral("fuzz.csv"), table, keepHeaders);
+            strellis::data::LoadDelimitedStream(buffer, QStringLiteral("fuzz.csv"), table,
+                                                keepHeaders);
         } catch (const std::exception&) {
         }
     }

@@ -69,7 +69,8 @@ int RunData(const QStringList& args) {
     if (!a.error.isEmpty())
         return UsageError(QStringLiteral("data"), a.error, kUsage);
     QMap<QString, QString> options = a.LastValues();
-    const bool list = a.Has(QStringLiteral("--list-sheets")) || a.Has(QStringLiteral("--list-tables"));
+    const bool list =
+        a.Has(QStringLiteral("--list-sheets")) || a.Has(QStringLiteral("--list-tables"));
     const bool database = a.Has(QStringLiteral("--database"));
     if (a.positional.size() > 1 || (a.positional.isEmpty() && !database))
         return UsageError(QStringLiteral("data"),
@@ -107,7 +108,8 @@ int RunData(const QStringList& args) {
                 names = data::ListSourceNames(input);
                 if (names.isEmpty() && !data::SourceHasNames(data::SourceKindOfFile(input)))
                     return DataFail(
-                        QStringLiteral("%1 is delimited text: it has no sheets or tables").arg(input));
+                        QStringLiteral("%1 is delimited text: it has no sheets or tables")
+                            .arg(input));
             }
             for (const QString& name : names)
                 PrintOut(name + QLatin1Char('\n'));
@@ -133,15 +135,14 @@ int RunData(const QStringList& args) {
         if (!project.DataLoadError().isEmpty())
             return DataFail(project.DataLoadError());
         const data::TDataSetting& setting = project.Setting();
-        source = from == data::dfLink
-                     ? QStringLiteral("linked file %1%2")
-                           .arg(setting.FileName,
-                                setting.ExFileName.isEmpty()
-                                    ? QString()
-                                    : QStringLiteral(" (%1)").arg(setting.ExFileName))
-                 : from == data::dfDatabase
-                     ? QStringLiteral("database %1").arg(setting.Connection)
-                     : QStringLiteral("the project's own table");
+        source =
+            from == data::dfLink
+                ? QStringLiteral("linked file %1%2")
+                      .arg(setting.FileName, setting.ExFileName.isEmpty()
+                                                 ? QString()
+                                                 : QStringLiteral(" (%1)").arg(setting.ExFileName))
+            : from == data::dfDatabase ? QStringLiteral("database %1").arg(setting.Connection)
+                                       : QStringLiteral("the project's own table");
     } else {
         if (refresh)
             return UsageError(QStringLiteral("data"),
@@ -150,9 +151,11 @@ int RunData(const QStringList& args) {
             options.insert(QStringLiteral("--data"), input);
         if (const QString error = ApplyDataOptions(options, project); !error.isEmpty())
             return DataFail(error);
-        source = database ? QStringLiteral("database %1").arg(options.value(QStringLiteral("--database")))
-                          : input == QLatin1String("-") ? QStringLiteral("standard input")
-                                                        : input;
+        source =
+            database
+                ? QStringLiteral("database %1").arg(options.value(QStringLiteral("--database")))
+            : input == QLatin1String("-") ? QStringLiteral("standard input")
+                                          : input;
     }
 
     PrintOut(QStringLiteral("Source: %1\n").arg(source));
@@ -165,7 +168,8 @@ int RunData(const QStringList& args) {
         } catch (const std::exception& e) {
             return DataFail(QString::fromUtf8(e.what()));
         }
-        PrintOut(QStringLiteral("Wrote %1 rows to %2\n").arg(project.Table().RowCount() - 1).arg(out));
+        PrintOut(
+            QStringLiteral("Wrote %1 rows to %2\n").arg(project.Table().RowCount() - 1).arg(out));
     }
     if (refresh) {
         const QString out = a.Value(QStringLiteral("-o"));

@@ -87,7 +87,8 @@ QString LoadDataFileOption(const QString& file, const QString& name, const QStri
     } catch (const data::DataSourceError& error) {
         QString text = QStringLiteral("the data file %1: %2").arg(file, What(error));
         if (!error.Names.isEmpty() && !text.contains(error.Names.join(QStringLiteral(", "))))
-            text += QStringLiteral(" (choose one of: %1)").arg(error.Names.join(QStringLiteral(", ")));
+            text +=
+                QStringLiteral(" (choose one of: %1)").arg(error.Names.join(QStringLiteral(", ")));
         return text;
     } catch (const std::exception& error) {
         return QStringLiteral("the data file %1: %2").arg(file, What(error));

@@ -27,8 +27,8 @@ void RequireFile(const QString& path) {
 void RequireName(const QString& path, const QString& name, const QStringList& names,
                  const char* what) {
     if (names.isEmpty())
-        throw DataSourceError(
-            QStringLiteral("%1 holds no %2s.").arg(QFileInfo(path).fileName(), QLatin1String(what)));
+        throw DataSourceError(QStringLiteral("%1 holds no %2s.")
+                                  .arg(QFileInfo(path).fileName(), QLatin1String(what)));
     if (name.isEmpty())
         throw DataSourceError(QStringLiteral("Choose a %1 of %2: %3")
                                   .arg(QLatin1String(what), QFileInfo(path).fileName(),

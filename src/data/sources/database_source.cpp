@@ -65,8 +65,8 @@ DatabaseConnection ParseConnection(const QString& connection) {
         throw DataSourceError(QStringLiteral("No database connection is given."));
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     const QString prefix = colon > 0 ? text.left(colon) : QString();
-    const bool hasDriver = prefix.size() > 1 && prefix.startsWith(QLatin1Char('Q')) &&
-                           prefix == prefix.toUpper();
+    const bool hasDriver =
+        prefix.size() > 1 && prefix.startsWith(QLatin1Char('Q')) && prefix == prefix.toUpper();
     if (!hasDriver) {
         if (!LooksLikeSqliteFile(text))
             throw DataSourceError(
@@ -125,7 +125,8 @@ DatabaseSession::DatabaseSession(const QString& connection, const PasswordProvid
     const DatabaseConnection c = ParseConnection(connection);
     if (c.Driver == QLatin1String("QSQLITE") && !QFileInfo(c.DatabaseName).isFile())
         // SQLite would create an empty file; a missing database is an error here.
-        throw DataSourceError(QStringLiteral("The database file %1 does not exist.").arg(c.DatabaseName));
+        throw DataSourceError(
+            QStringLiteral("The database file %1 does not exist.").arg(c.DatabaseName));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(c.Driver, FConnectionName);
         db.setDatabaseName(c.DatabaseName);
@@ -197,7 +198,8 @@ void DatabaseSession::LoadQuery(const QString& sql, TDataTable& table) const {
                                   .arg(FDisplay, query.lastError().text().trimmed()));
     if (!query.isSelect())
         throw DataSourceError(
-            QStringLiteral("The query on %1 returns no rows: give a SELECT statement.").arg(FDisplay));
+            QStringLiteral("The query on %1 returns no rows: give a SELECT statement.")
+                .arg(FDisplay));
     const QSqlRecord record = query.record();
     QStringList headers;
     for (int i = 0; i < record.count(); ++i)
@@ -220,8 +222,8 @@ void DatabaseSession::LoadQuery(const QString& sql, TDataTable& table) const {
 void LoadFromDatabase(const QString& connection, const QString& sql, TDataTable& table,
                       const PasswordProvider& password) {
     if (sql.trimmed().isEmpty())
-        throw DataSourceError(QStringLiteral("No query is given for the database %1.")
-                                  .arg(connection.trimmed()));
+        throw DataSourceError(
+            QStringLiteral("No query is given for the database %1.").arg(connection.trimmed()));
     DatabaseSession session(connection, password);
     session.LoadQuery(sql, table);
 }

@@ -15,8 +15,8 @@ namespace strellis::data {
 
 // A connection text taken apart.
 struct DatabaseConnection {
-    QString Driver;        // "QSQLITE", "QPSQL", "QODBC", ...
-    QString DatabaseName;  // file, dbname or ODBC text
+    QString Driver;       // "QSQLITE", "QPSQL", "QODBC", ...
+    QString DatabaseName; // file, dbname or ODBC text
     QString Host;
     int Port = -1;
     QString User;

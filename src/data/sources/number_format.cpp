@@ -152,11 +152,10 @@ QVector<Token> Tokenize(const QString& section) {
                    section.mid(i, 3).compare(QLatin1String("A/P"), Qt::CaseInsensitive) == 0 ||
                    ((c == QLatin1Char('E') || c == QLatin1Char('e')) && i + 1 < section.size() &&
                     (section[i + 1] == QLatin1Char('+') || section[i + 1] == QLatin1Char('-')))) {
-            const qsizetype length = section.mid(i, 5).compare(QLatin1String("AM/PM"),
-                                                               Qt::CaseInsensitive) == 0
-                                         ? 5
-                                     : section[i + 1] == QLatin1Char('/') ? 3
-                                                                          : 2;
+            const qsizetype length =
+                section.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0 ? 5
+                : section[i + 1] == QLatin1Char('/')                                        ? 3
+                                                                                            : 2;
             if (!tokens.isEmpty() && tokens.last().kind == Token::Placeholder)
                 tokens.last().text += section.mid(i, length);
             else
@@ -190,8 +189,9 @@ bool SectionIsDate(const QVector<Token>& tokens) {
     return false;
 }
 
-const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                               "July",    "August",   "September", "October", "November", "December"};
+const char* const kMonths[] = {"January",   "February", "March",    "April",
+                               "May",       "June",     "July",     "August",
+                               "September", "October",  "November", "December"};
 const char* const kDays[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
                              "Friday", "Saturday", "Sunday"};
 
@@ -302,9 +302,8 @@ QString FormatDate(double value, const QVector<Token>& tokens, bool date1904) {
         if (codes[i].literal) {
             out += c;
         } else if (c.startsWith(QLatin1Char('y')) || c.startsWith(QLatin1Char('e'))) {
-            out += c.size() <= 2 && c.startsWith(QLatin1Char('y'))
-                       ? two(date.year() % 100)
-                       : QString::number(date.year());
+            out += c.size() <= 2 && c.startsWith(QLatin1Char('y')) ? two(date.year() % 100)
+                                                                   : QString::number(date.year());
         } else if (c.startsWith(QLatin1Char('m')) && minutes[i]) {
             out += c.size() == 1 ? QString::number(minute) : two(minute);
         } else if (c.startsWith(QLatin1Char('m'))) {
@@ -364,8 +363,9 @@ QString FormatNumeric(double value, const QVector<Token>& tokens, bool showMinus
         for (QChar c : t.text) {
             if (c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char('?') ||
                 c == QLatin1Char('.') || c == QLatin1Char(',') || c == QLatin1Char('E') ||
-                c == QLatin1Char('e') || ((c == QLatin1Char('+') || c == QLatin1Char('-')) &&
-                                          pattern.endsWith(QLatin1Char('E'), Qt::CaseInsensitive))) {
+                c == QLatin1Char('e') ||
+                ((c == QLatin1Char('+') || c == QLatin1Char('-')) &&
+                 pattern.endsWith(QLatin1Char('E'), Qt::CaseInsensitive))) {
                 pattern += c;
                 seenDigits = true;
             } else if (c == QLatin1Char('%')) {
@@ -393,7 +393,8 @@ QString FormatNumeric(double value, const QVector<Token>& tokens, bool showMinus
     // Commas right after the last integer placeholder divide by a thousand each.
     const qsizetype point = mantissa.indexOf(QLatin1Char('.'));
     QString intPattern = point >= 0 ? mantissa.left(point) : mantissa;
-    const QString fracPattern = point >= 0 ? mantissa.mid(point + 1).remove(QLatin1Char(',')) : QString();
+    const QString fracPattern =
+        point >= 0 ? mantissa.mid(point + 1).remove(QLatin1Char(',')) : QString();
     while (intPattern.endsWith(QLatin1Char(','))) {
         intPattern.chop(1);
         v /= 1000;
@@ -426,7 +427,11 @@ QString FormatNumeric(double value, const QVector<Token>& tokens, bool showMinus
         }
         QString expDigits = QString::number(std::abs(exponent));
         expDigits = expDigits.rightJustified(minExp, QLatin1Char('0'));
-        exponentText = pattern.mid(ePos, 1) + (exponent < 0 ? QStringLiteral("-") : plus ? QStringLiteral("+") : QString()) + expDigits;
+        exponentText = pattern.mid(ePos, 1) +
+                       (exponent < 0 ? QStringLiteral("-")
+                        : plus       ? QStringLiteral("+")
+                                     : QString()) +
+                       expDigits;
         if (i.isEmpty() && minInt > 0)
             i = QStringLiteral("0");
         while (f.size() > minDecimals && f.endsWith(QLatin1Char('0')))
@@ -444,8 +449,8 @@ QString FormatNumeric(double value, const QVector<Token>& tokens, bool showMinus
     bool zero = true;
     for (QChar c : i + f)
         zero = zero && (c == QLatin1Char('0') || c == QLatin1Char(','));
-    return (zero ? QString() : sign) + prefix + i + (point >= 0 ? QStringLiteral(".") + f : QString()) +
-           suffix;
+    return (zero ? QString() : sign) + prefix + i +
+           (point >= 0 ? QStringLiteral(".") + f : QString()) + suffix;
 }
 
 } // namespace

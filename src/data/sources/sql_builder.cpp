@@ -33,7 +33,7 @@ QStringList TSqlBuilder::FieldNodes(int table) const {
 
 void TSqlBuilder::RecomputeAll(TableNode& node) {
     const qsizetype selected = node.FieldSelected.count(true);
-    node.AllState = selected == 0                          ? nsNotSelected
+    node.AllState = selected == 0                           ? nsNotSelected
                     : selected == node.FieldSelected.size() ? nsSelected
                                                             : nsPartly;
 }
@@ -195,7 +195,8 @@ QString TSqlBuilder::FieldSql(const QString& text) const {
 
 QString TSqlBuilder::GetSQL() const {
     QString sql = Distinct ? QStringLiteral("SELECT DISTINCT") : QStringLiteral("SELECT ");
-    sql += QLatin1Char(' ') + GetSelectedFields().join(QStringLiteral(", ")) + QLatin1Char(' ') + kCrLf;
+    sql += QLatin1Char(' ') + GetSelectedFields().join(QStringLiteral(", ")) + QLatin1Char(' ') +
+           kCrLf;
     QStringList tables;
     for (const TableNode& node : FTables)
         if (node.Selected)

@@ -160,7 +160,8 @@ bool FirstTwoLines(const QString& text, bool atEnd, QString& first, QString& sec
 bool ReadPass(QIODevice& device, Encoding encoding, qint64 skip, const QStringList* headers,
               TDataTable& table, const QString& source) {
     if (!device.seek(skip))
-        throw DataSourceError(QStringLiteral("Cannot read %1: %2").arg(source, device.errorString()));
+        throw DataSourceError(
+            QStringLiteral("Cannot read %1: %2").arg(source, device.errorString()));
     ChunkDecoder decoder(encoding);
     std::unique_ptr<TableBuilder> builder =
         headers ? std::make_unique<TableBuilder>(*headers) : std::make_unique<TableBuilder>();
@@ -180,8 +181,8 @@ bool ReadPass(QIODevice& device, Encoding encoding, qint64 skip, const QStringLi
             head += text;
             QString first, second;
             if (FirstTwoLines(head, atEnd, first, second)) {
-                splitter = std::make_unique<RecordSplitter>(DetectDelimiter(first, second),
-                                                            *builder);
+                splitter =
+                    std::make_unique<RecordSplitter>(DetectDelimiter(first, second), *builder);
                 splitter->Feed(head);
                 head.clear();
             }

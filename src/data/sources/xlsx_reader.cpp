@@ -49,8 +49,9 @@ private:
 QString ResolveTarget(const QString& baseFolder, const QString& target) {
     if (target.startsWith(QLatin1Char('/')))
         return target.mid(1);
-    QStringList parts = baseFolder.isEmpty() ? QStringList()
-                                             : baseFolder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QStringList parts = baseFolder.isEmpty()
+                            ? QStringList()
+                            : baseFolder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (const QString& piece : target.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         if (piece == QLatin1String(".."))
             parts.removeLast();
@@ -152,8 +153,8 @@ XlsxWorkbook::XlsxWorkbook(const QString& path) : FPath(path) {
                     rels.Xml.name() != QLatin1String("Relationship"))
                     continue;
                 const auto attributes = rels.Xml.attributes();
-                const QString target =
-                    ResolveTarget(QStringLiteral("xl"), attributes.value(QLatin1String("Target")).toString());
+                const QString target = ResolveTarget(
+                    QStringLiteral("xl"), attributes.value(QLatin1String("Target")).toString());
                 const QString type = attributes.value(QLatin1String("Type")).toString();
                 targets.insert(attributes.value(QLatin1String("Id")).toString(), target);
                 if (type.endsWith(QLatin1String("/sharedStrings")))
@@ -177,8 +178,8 @@ XlsxWorkbook::XlsxWorkbook(const QString& path) : FPath(path) {
                     for (const QXmlStreamAttribute& a : attributes)
                         if (a.name() == QLatin1String("id"))
                             id = a.value().toString();
-                    FSheets.append({attributes.value(QLatin1String("name")).toString(),
-                                    targets.value(id)});
+                    FSheets.append(
+                        {attributes.value(QLatin1String("name")).toString(), targets.value(id)});
                 }
             }
             book.Check();
@@ -255,8 +256,8 @@ QString XlsxWorkbook::CellText(const QString& type, const QString& value, int st
     const double number = value.trimmed().toDouble(&ok);
     if (!ok)
         return value;
-    const QString format = style >= 0 && style < FStyleFormats.size() ? FStyleFormats[style]
-                                                                      : QString();
+    const QString format =
+        style >= 0 && style < FStyleFormats.size() ? FStyleFormats[style] : QString();
     return format.isEmpty() ? FormatGeneral(number) : FormatNumber(number, format, FDate1904);
 }
 

@@ -18,8 +18,8 @@ void Exec(const QString& connectionName, const QStringList& statements) {
     QSqlDatabase db = QSqlDatabase::database(connectionName);
     for (const QString& sql : statements) {
         QSqlQuery query(db);
-        ASSERT_TRUE(query.exec(sql)) << sql.toStdString() << ": "
-                                     << query.lastError().text().toStdString();
+        ASSERT_TRUE(query.exec(sql))
+            << sql.toStdString() << ": " << query.lastError().text().toStdString();
     }
 }
 
@@ -36,7 +36,8 @@ protected:
     void SetUp() override {
         path = dir.filePath(QStringLiteral("shop.sqlite"));
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
             db.setDatabaseName(path);
             ASSERT_TRUE(db.open());
             Exec(QStringLiteral("setup"), kRows);
@@ -65,7 +66,8 @@ TEST_F(SqliteSource, TablesAndQueriesFillTheTable) {
     EXPECT_EQ(table.Cell(1, 1), QStringLiteral("quoted"));
 
     LoadFromDatabase(QStringLiteral("QSQLITE:") + path,
-                     QStringLiteral("SELECT code, qty * 2 AS twice FROM items ORDER BY code DESC"), table);
+                     QStringLiteral("SELECT code, qty * 2 AS twice FROM items ORDER BY code DESC"),
+                     table);
     EXPECT_EQ(table.GetDataColumns(), (QStringList{"", "code", "twice"}));
     EXPECT_EQ(table.Cell(1, 2), QStringLiteral("A1"));
     EXPECT_EQ(table.Cell(2, 2), QStringLiteral("6"));
@@ -85,10 +87,12 @@ TEST_F(SqliteSource, ErrorsNameTheSourceAndKeepTheTable) {
         QString sql;
         QString says;
     } cases[] = {
-        {QStringLiteral("QSQLITE:") + path, QStringLiteral("SELECT nothing FROM items"), "The query on"},
+        {QStringLiteral("QSQLITE:") + path, QStringLiteral("SELECT nothing FROM items"),
+         "The query on"},
         {QStringLiteral("QSQLITE:") + dir.filePath("missing.db"), "SELECT 1", "does not exist"},
         {QStringLiteral("QNOSUCH:x"), "SELECT 1", "not installed"},
-        {QStringLiteral("QPSQL:host=127.0.0.1;password=secret"), "SELECT 1", "must not hold a password"},
+        {QStringLiteral("QPSQL:host=127.0.0.1;password=secret"), "SELECT 1",
+         "must not hold a password"},
         {QStringLiteral("shop"), "SELECT 1", "names no driver"},
     };
     for (const auto& c : cases) {
@@ -119,7 +123,8 @@ TEST(PostgresSource, QueryResultWithThePasswordFromTheHost) {
         GTEST_SKIP() << "no test server: run through scripts/with-postgres.sh (make test does)";
     const QString password = qEnvironmentVariable("STRELLIS_TEST_PG_PASSWORD");
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("pgsetup"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("pgsetup"));
         db.setHostName(QStringLiteral("127.0.0.1"));
         db.setPort(qEnvironmentVariable("STRELLIS_TEST_PG_PORT").toInt());
         db.setDatabaseName(qEnvironmentVariable("STRELLIS_TEST_PG_DB"));
@@ -128,7 +133,8 @@ TEST(PostgresSource, QueryResultWithThePasswordFromTheHost) {
         ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
         Exec(QStringLiteral("pgsetup"),
              {"DROP TABLE IF EXISTS source_items",
-              "CREATE TABLE source_items (code TEXT, ean TEXT, price NUMERIC(8,2), made DATE, n INT)",
+              "CREATE TABLE source_items (code TEXT, ean TEXT, price NUMERIC(8,2), made DATE, n "
+              "INT)",
               QString::fromUtf8("INSERT INTO source_items VALUES ('A1', '4006381333931', 1.50, "
                                 "'2024-03-05', 3), ('Ö2', NULL, 12.25, NULL, NULL)")});
         db.close();
@@ -141,8 +147,9 @@ TEST(PostgresSource, QueryResultWithThePasswordFromTheHost) {
         return password;
     };
     TDataTable table;
-    LoadFromDatabase(connection, QStringLiteral("SELECT code, ean, price, made, n FROM source_items ORDER BY n"),
-                     table, provider);
+    LoadFromDatabase(
+        connection, QStringLiteral("SELECT code, ean, price, made, n FROM source_items ORDER BY n"),
+        table, provider);
     EXPECT_EQ(asked, QStringList{connection});
     ASSERT_EQ(table.RowCount(), 3);
     EXPECT_EQ(table.GetDataColumns(), (QStringList{"", "code", "ean", "price", "made", "n"}));
@@ -164,8 +171,10 @@ TEST(PostgresSource, WrongPasswordRefusedConnectionAndFailingQueryAreErrors) {
     if (connection.isEmpty())
         GTEST_SKIP() << "no test server: run through scripts/with-postgres.sh (make test does)";
     const QString password = qEnvironmentVariable("STRELLIS_TEST_PG_PASSWORD");
-    const QString refused = QString(connection).replace(
-        QStringLiteral("port=") + qEnvironmentVariable("STRELLIS_TEST_PG_PORT"), QStringLiteral("port=1"));
+    const QString refused =
+        QString(connection)
+            .replace(QStringLiteral("port=") + qEnvironmentVariable("STRELLIS_TEST_PG_PORT"),
+                     QStringLiteral("port=1"));
     const struct {
         QString connection;
         QString password;
@@ -179,7 +188,8 @@ TEST(PostgresSource, WrongPasswordRefusedConnectionAndFailingQueryAreErrors) {
         TDataTable table;
         table.SetCell(1, 1, QStringLiteral("keep"));
         try {
-            LoadFromDatabase(c.connection, c.sql, table, [&](const QString&) { return c.password; });
+            LoadFromDatabase(c.connection, c.sql, table,
+                             [&](const QString&) { return c.password; });
             FAIL() << c.connection.toStdString() << " " << c.sql.toStdString();
         } catch (const DataSourceError& error) {
             const QString message = QString::fromUtf8(error.what());

@@ -40,7 +40,8 @@ TEST_F(MdbReader, TablesByNameWithFieldNamesAsHeaders) {
     QStringList apricot;
     for (int c = 1; c < table.ColCount(); ++c)
         apricot.append(table.Cell(c, 2));
-    EXPECT_EQ(apricot, (QStringList{"Apricot", "2", "0", "1", "8", "420", "5", "0", "0", "0", "0"}));
+    EXPECT_EQ(apricot,
+              (QStringList{"Apricot", "2", "0", "1", "8", "420", "5", "0", "0", "0", "0"}));
     LoadSourceFile(path, QStringLiteral("Veggie Salad"), table);
     EXPECT_EQ(table.Cell(1, 3), QStringLiteral("Pepper, Red Bell"));
 }
@@ -55,7 +56,8 @@ TEST_F(MdbReader, UnknownTableAndDamagedFilesAreRefused) {
         EXPECT_EQ(error.Names.size(), 5);
         EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QStringLiteral("Vegetables")));
     }
-    for (const QByteArray& content : {bytes.left(3000), QByteArray("not a database\n"), QByteArray()}) {
+    for (const QByteArray& content :
+         {bytes.left(3000), QByteArray("not a database\n"), QByteArray()}) {
         const QString damaged = Write(QStringLiteral("damaged.mdb"), content);
         try {
             LoadSourceFile(damaged, QStringLiteral("Fruit"), table);

@@ -98,16 +98,20 @@ TEST_F(ProjectSources, ASourceThatCannotBeReadLeavesTheProjectOpenWithItsSetting
     };
     const QString missingSheet = dir.filePath(QStringLiteral("renamed.xlsx"));
     const Case cases[] = {
-        {[&] { project.LinkDataFile(xlsx, QStringLiteral("Items")); },
-         [&] { QFile::remove(xlsx); }, QStringLiteral("items.xlsx")},
+        {[&] { project.LinkDataFile(xlsx, QStringLiteral("Items")); }, [&] { QFile::remove(xlsx); },
+         QStringLiteral("items.xlsx")},
         {[&] { project.LinkDataFile(xlsx, QStringLiteral("Items")); },
          [&] {
              strellis::testing::WriteXlsx(xlsx, {{QStringLiteral("Other"), Sheet({"z"})}});
          },
          QStringLiteral("no sheet named 'Items'")},
-        {[&] { project.LoadFromDatabase(QStringLiteral("QSQLITE:") + sqlite, QStringLiteral("SELECT Code FROM t")); },
+        {[&] {
+             project.LoadFromDatabase(QStringLiteral("QSQLITE:") + sqlite,
+                                      QStringLiteral("SELECT Code FROM t"));
+         },
          [&] {
-             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("q"));
+             QSqlDatabase db =
+                 QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("q"));
              db.setDatabaseName(sqlite);
              db.open();
              QSqlQuery(db).exec(QStringLiteral("DROP TABLE t"));
@@ -131,7 +135,8 @@ TEST_F(ProjectSources, ASourceThatCannotBeReadLeavesTheProjectOpenWithItsSetting
 
         app::TLabelProject opened;
         ASSERT_NO_THROW(opened.OpenProjectFile(file));
-        EXPECT_TRUE(opened.DataLoadError().contains(c.error)) << opened.DataLoadError().toStdString();
+        EXPECT_TRUE(opened.DataLoadError().contains(c.error))
+            << opened.DataLoadError().toStdString();
         EXPECT_EQ(opened.Document().GetChildren().size(), 1u);
         if (setting.DataFrom == dfLink) {
             EXPECT_EQ(opened.Setting().FileName, setting.FileName);

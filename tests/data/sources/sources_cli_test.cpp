@@ -47,8 +47,9 @@ void MakeBarcodeProject(app::TLabelProject& project) {
 
 // Exports one PNG per label and decodes each, in label order.
 QStringList ExportAndDecode(const QStringList& args, const QString& folder) {
-    const ProcessResult r = RunStrellis(QStringList{"export"} + args +
-                                        QStringList{"-o", folder, "--format", "png", "--dpi", "300"});
+    const ProcessResult r =
+        RunStrellis(QStringList{"export"} + args +
+                    QStringList{"-o", folder, "--format", "png", "--dpi", "300"});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     QStringList texts;
     for (int i = 1;; ++i) {
@@ -58,7 +59,8 @@ QStringList ExportAndDecode(const QStringList& args, const QString& folder) {
             break;
         const auto decoded =
             strellis::testing::DecodeImage(QImage(QDir(folder).filePath(found.first())), "Code128");
-        texts.append(decoded.ok ? QString::fromStdString(decoded.text) : QStringLiteral("<unread>"));
+        texts.append(decoded.ok ? QString::fromStdString(decoded.text)
+                                : QStringLiteral("<unread>"));
     }
     return texts;
 }
@@ -74,7 +76,8 @@ QByteArray ItemsSheet(const QStringList& codes) {
 TEST(SourcesCommandLine, LabelsOfAProjectLinkedToAWorkbookCarryEachRow) {
     QTemporaryDir dir;
     const QString xlsx = dir.filePath(QStringLiteral("codes.xlsx"));
-    strellis::testing::WriteXlsx(xlsx, {{QStringLiteral("Codes"), ItemsSheet({"ABC-1", "XYZ-22", "Q 333"})}});
+    strellis::testing::WriteXlsx(
+        xlsx, {{QStringLiteral("Codes"), ItemsSheet({"ABC-1", "XYZ-22", "Q 333"})}});
     app::TLabelProject project;
     MakeBarcodeProject(project);
     project.LinkDataFile(xlsx, QStringLiteral("Codes"));
@@ -94,7 +97,8 @@ TEST(SourcesCommandLine, LabelsOfAProjectLinkedToAWorkbookCarryEachRow) {
         << shown.out.toStdString();
     QFile csv(dir.filePath("rows.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-    EXPECT_EQ(csv.readAll(), QByteArray("\xEF\xBB\xBF" "Code\r\nNEW-9\r\n"));
+    EXPECT_EQ(csv.readAll(), QByteArray("\xEF\xBB\xBF"
+                                        "Code\r\nNEW-9\r\n"));
     const ProcessResult refreshed =
         RunStrellis({"data", file, "--refresh", "-o", dir.filePath("copy.kzt7")});
     ASSERT_EQ(refreshed.status, 0) << refreshed.err.toStdString();
@@ -122,8 +126,8 @@ TEST(SourcesCommandLine, DataOptionsChooseSheetsAndTablesAndListThem) {
 
     EXPECT_EQ(ExportAndDecode({file, "--data", xlsx, "--sheet", "Second"}, dir.filePath("a")),
               (QStringList{"S1", "S2"}));
-    const ProcessResult unknown = RunStrellis({"export", file, "-o", dir.filePath("b"), "--data", xlsx,
-                                               "--sheet", "Third"});
+    const ProcessResult unknown =
+        RunStrellis({"export", file, "-o", dir.filePath("b"), "--data", xlsx, "--sheet", "Third"});
     EXPECT_EQ(unknown.status, 1);
     EXPECT_TRUE(unknown.err.contains(QStringLiteral("First, Second"))) << unknown.err.toStdString();
     const ProcessResult none = RunStrellis({"data", xlsx});
@@ -131,8 +135,8 @@ TEST(SourcesCommandLine, DataOptionsChooseSheetsAndTablesAndListThem) {
     EXPECT_TRUE(none.err.contains(QStringLiteral("First, Second"))) << none.err.toStdString();
     const ProcessResult list = RunStrellis({"data", xlsx, "--list-sheets"});
     EXPECT_EQ(list.out, QStringLiteral("First\nSecond\n"));
-    const ProcessResult head = RunStrellis({"data", STRELLIS_TEST_DATA "/sources/products.xls",
-                                            "--sheet", "Products", "--head", "1"});
+    const ProcessResult head = RunStrellis(
+        {"data", STRELLIS_TEST_DATA "/sources/products.xls", "--sheet", "Products", "--head", "1"});
     ASSERT_EQ(head.status, 0) << head.err.toStdString();
     EXPECT_TRUE(head.out.contains(QStringLiteral("Rows: 3\n1: Gruesse | 4006381333931 |")))
         << head.out.toStdString();
@@ -151,9 +155,9 @@ TEST(SourcesCommandLine, LabelsOfAProjectReadingAPostgresQueryCarryEachRow) {
         db.setUserName(qEnvironmentVariable("STRELLIS_TEST_PG_USER"));
         db.setPassword(password);
         ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-        for (const char* sql : {"DROP TABLE IF EXISTS e2e_labels",
-                                "CREATE TABLE e2e_labels (code TEXT, n INT)",
-                                "INSERT INTO e2e_labels VALUES ('PG-2', 2), ('PG-1', 1), ('skip', 9)"})
+        for (const char* sql :
+             {"DROP TABLE IF EXISTS e2e_labels", "CREATE TABLE e2e_labels (code TEXT, n INT)",
+              "INSERT INTO e2e_labels VALUES ('PG-2', 2), ('PG-1', 1), ('skip', 9)"})
             ASSERT_TRUE(QSqlQuery(db).exec(QString::fromLatin1(sql)));
         db.close();
     }
@@ -166,8 +170,9 @@ TEST(SourcesCommandLine, LabelsOfAProjectReadingAPostgresQueryCarryEachRow) {
     app::TLabelProject project;
     MakeBarcodeProject(project);
     project.AskDatabasePassword = [&](const QString&) { return password; };
-    project.LoadFromDatabase(connection,
-                             QStringLiteral("SELECT code AS \"Code\"\r\nFROM e2e_labels WHERE n < 5 ORDER BY n"));
+    project.LoadFromDatabase(
+        connection,
+        QStringLiteral("SELECT code AS \"Code\"\r\nFROM e2e_labels WHERE n < 5 ORDER BY n"));
     const QString file = dir.filePath(QStringLiteral("db.kzt7"));
     project.SaveProjectToFile(file);
     QFile saved(file);

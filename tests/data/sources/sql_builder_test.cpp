@@ -10,7 +10,8 @@ namespace {
 class SqlBuilder : public ::testing::Test {
 protected:
     void SetUp() override {
-        builder.SetTables({{"Orders", {"ID", "Date"}}, {"A", {"ID", "Name", "Date"}}, {"B", {"AID"}}});
+        builder.SetTables(
+            {{"Orders", {"ID", "Date"}}, {"A", {"ID", "Name", "Date"}}, {"B", {"AID"}}});
     }
     TSqlBuilder builder;
 };
@@ -38,8 +39,9 @@ TEST_F(SqlBuilder, StatementsOfTheBuilder) {
     join.DropField(TSqlBuilder::Grid::Sort, 0, 2);
     join.DropField(TSqlBuilder::Grid::Sort, 0, 3);
     join.Sort[1].Left = QStringLiteral(" desc ");
-    EXPECT_EQ(join.GetSQL(), QStringLiteral("SELECT   \r\nFROM A, B\r\nWHERE (\r\n (A.ID=B.AID) \r\n)\r\n"
-                                            "ORDER BY A.Name, A.Date DESC\r\n"));
+    EXPECT_EQ(join.GetSQL(),
+              QStringLiteral("SELECT   \r\nFROM A, B\r\nWHERE (\r\n (A.ID=B.AID) \r\n)\r\n"
+                             "ORDER BY A.Name, A.Date DESC\r\n"));
 
     join.DropField(TSqlBuilder::Grid::Where, 0, 2);
     join.Where[0].Right = QStringLiteral("'Smith'");
@@ -47,8 +49,10 @@ TEST_F(SqlBuilder, StatementsOfTheBuilder) {
     join.Where[1].Equate = QStringLiteral(">");
     join.Where[1].Right = QStringLiteral("'2024-01-01'");
     EXPECT_EQ(join.Where[0].AndOr, QStringLiteral("AND"));
-    EXPECT_EQ(join.GetSQL().section(QStringLiteral("\r\n"), 2, 5),
-              QStringLiteral("WHERE (\r\n (A.ID=B.AID) \r\n AND  (A.Name='Smith') AND (A.Date>'2024-01-01') \r\n)"));
+    EXPECT_EQ(
+        join.GetSQL().section(QStringLiteral("\r\n"), 2, 5),
+        QStringLiteral(
+            "WHERE (\r\n (A.ID=B.AID) \r\n AND  (A.Name='Smith') AND (A.Date>'2024-01-01') \r\n)"));
 }
 
 TEST_F(SqlBuilder, TreeChecking) {

@@ -36,7 +36,6 @@ TEST(TextSource, RecordsSpanningChunksKeepQuotesLineBreaksAndUnicode) {
     EXPECT_EQ(table.Cell(1, 2), QString::fromUtf8("東京"));
     EXPECT_EQ(table.Cell(2, 2), QString());
     EXPECT_EQ(table.ColWidth(0), TDataTable::kImportedFixedWidth);
-
 }
 
 TEST(TextSource, EncodingsByMarkElseUtf8ElseWindows1252) {
@@ -71,8 +70,8 @@ TEST(TextSource, KeptHeadersTakeEveryLineAsARecord) {
 }
 
 TEST(TextSource, EmptyAndBinaryInputIsRefusedAndTheTableKept) {
-    for (const QByteArray& bytes :
-         {QByteArray(), QByteArray("\xEF\xBB\xBF"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)}) {
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("\xEF\xBB\xBF"),
+                                    QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)}) {
         TDataTable table;
         table.SetCell(1, 1, QStringLiteral("keep"));
         EXPECT_THROW(table = Read(bytes, false, table), DataSourceError);
@@ -89,8 +88,9 @@ TEST(TextSource, ExportedCsvReadsBackAsTheSameTable) {
     TDataTable table;
     table.SetColCount(4);
     table.SetRowCount(4);
-    const QStringList cells = {"Name", "Note", "Qty", "a,b", "say \"hi\"", "1", "line\nbreak",
-                               QString::fromUtf8("Grüße"), "", "", "", "3"};
+    const QStringList cells = {
+        "Name", "Note", "Qty", "a,b", "say \"hi\"", "1", "line\nbreak", QString::fromUtf8("Grüße"),
+        "",     "",     "",    "3"};
     for (int i = 0; i < cells.size(); ++i)
         table.SetCell(1 + i % 3, i / 3, cells[i]);
     QTemporaryDir dir;

@@ -24,8 +24,8 @@ TEST(XlsReader, SheetsAndCellsAsTheWorkbookHoldsThem) {
     LoadSourceFile(kFixture, QStringLiteral("Products"), table);
     ASSERT_EQ(table.RowCount(), 4);
     EXPECT_EQ(Row(table, 0), (QStringList{"Name", "EAN", "Price", "Date", "Note"}));
-    EXPECT_EQ(Row(table, 1), (QStringList{"Gruesse", "4006381333931", "1.5",
-                                          "2024-03-05", "first"}));
+    EXPECT_EQ(Row(table, 1),
+              (QStringList{"Gruesse", "4006381333931", "1.5", "2024-03-05", "first"}));
     EXPECT_EQ(Row(table, 2), (QStringList{"Plain", "5901234123457", "12", "1999-12-31", ""}));
     EXPECT_EQ(Row(table, 3), (QStringList{"", "42", "-0.25", "", "last"}));
 

@@ -36,9 +36,11 @@ const QByteArray kProducts = strellis::testing::WorksheetXml(
     "<c r=\"C2\" s=\"2\"><v>1.5</v></c><c r=\"D2\" s=\"1\"><v>45356</v></c>"
     "<c r=\"E2\" t=\"inlineStr\"><is><t>first</t></is></c></row>"
     "<row r=\"4\"><c r=\"A4\" t=\"str\"><f>LOWER(\"CALC\")</f><v>calc</v></c>"
-    "<c r=\"B4\"><v>42</v></c><c r=\"C4\" s=\"3\"><v>2.25</v></c><c r=\"D4\" s=\"4\"><v>45356.5</v></c>"
+    "<c r=\"B4\"><v>42</v></c><c r=\"C4\" s=\"3\"><v>2.25</v></c><c r=\"D4\" "
+    "s=\"4\"><v>45356.5</v></c>"
     "<c r=\"E4\" t=\"b\"><v>1</v></c></row>"
-    "<row r=\"5\"><c r=\"C5\" s=\"5\"><v>0.125</v></c><c r=\"E5\" s=\"6\"><v>1234567.5</v></c></row>");
+    "<row r=\"5\"><c r=\"C5\" s=\"5\"><v>0.125</v></c><c r=\"E5\" "
+    "s=\"6\"><v>1234567.5</v></c></row>");
 
 class XlsxReader : public ::testing::Test {
 protected:
@@ -47,7 +49,8 @@ protected:
         strellis::testing::WriteXlsx(
             path,
             {{QStringLiteral("Other"),
-              strellis::testing::WorksheetXml("<row r=\"1\"><c t=\"inlineStr\"><is><t>Code</t></is></c></row>")},
+              strellis::testing::WorksheetXml(
+                  "<row r=\"1\"><c t=\"inlineStr\"><is><t>Code</t></is></c></row>")},
              {QStringLiteral("Products"), kProducts}},
             kSharedStrings, kStyles);
     }
@@ -109,7 +112,8 @@ TEST_F(XlsxReader, DamagedOrTruncatedWorkbooksGiveAClearError) {
     t.write(whole.left(whole.size() / 2));
     t.close();
     const QString broken = dir.filePath(QStringLiteral("broken.xlsx"));
-    strellis::testing::WriteXlsx(broken, {{QStringLiteral("S"), kProducts.left(kProducts.size() - 40)}},
+    strellis::testing::WriteXlsx(broken,
+                                 {{QStringLiteral("S"), kProducts.left(kProducts.size() - 40)}},
                                  kSharedStrings, kStyles);
     const QString text = dir.filePath(QStringLiteral("text.xlsx"));
     QFile x(text);

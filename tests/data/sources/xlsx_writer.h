@@ -16,8 +16,8 @@
 namespace strellis::testing {
 
 struct XlsxSheetPart {
-    QString name;     // sheet name shown in the workbook
-    QByteArray xml;   // the <worksheet> part
+    QString name;   // sheet name shown in the workbook
+    QByteArray xml; // the <worksheet> part
 };
 
 inline QByteArray WorksheetXml(const QByteArray& sheetData) {
@@ -31,12 +31,14 @@ inline QByteArray WorksheetXml(const QByteArray& sheetData) {
 inline void WriteXlsx(const QString& path, const QList<XlsxSheetPart>& sheets,
                       const QByteArray& sharedStrings = {}, const QByteArray& styles = {}) {
     std::vector<std::pair<std::string, QByteArray>> parts;
-    QByteArray book = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-                      "<sheets>";
-    QByteArray rels = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    QByteArray book =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+        "<sheets>";
+    QByteArray rels =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
     for (int i = 0; i < sheets.size(); ++i) {
         const QByteArray n = QByteArray::number(i + 1);
         book += "<sheet name=\"" + sheets[i].name.toHtmlEscaped().toUtf8() + "\" sheetId=\"" + n +
@@ -71,8 +73,8 @@ inline void WriteXlsx(const QString& path, const QList<XlsxSheetPart>& sheets,
         throw std::runtime_error("cannot create " + path.toStdString());
     for (const auto& [name, data] : parts) {
         // libzip reads the buffers when the archive is closed; `parts` outlives that.
-        zip_source_t* source = zip_source_buffer(archive, data.constData(),
-                                                 static_cast<zip_uint64_t>(data.size()), 0);
+        zip_source_t* source =
+            zip_source_buffer(archive, data.constData(), static_cast<zip_uint64_t>(data.size()), 0);
         if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
             zip_source_free(source);
             zip_discard(archive);
