@@ -1,7 +1,9 @@
 // strellis export / strellis print: batch output of a project's labels.
+#include "app/cli/cli_options.h"
+#include "app/cli/cli_project.h"
 #include "app/cli/commands.h"
+#include "app/cli/data_options.h"
 #include "app/project/label_project.h"
-#include "app/project/project_file.h"
 #include "data/binding.h"
 #include "data/delimited_text.h"
 #include "model/document.h"
@@ -12,7 +14,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
+#include <cmath>
+#include <cstdio>
 #include <exception>
 #include <optional>
 
@@ -20,79 +25,55 @@ namespace strellis::cli {
 
 namespace {
 
-struct Arguments {
-    QString project;
-    QMap<QString, QString> options; // last value of each option
-    QString error;
-};
+// Largest raster page or label the export draws (4 bytes a pixel while it is drawn).
+constexpr qint64 kMaxRasterPixels = 150LL * 1000 * 1000;
 
-// Parses "PROJECT --name value ..." with the options that take a value.
-Arguments ParseArguments(const QStringList& args, const QStringList& withValue) {
-    Arguments parsed;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (arg.startsWith(QLatin1String("-")) && arg != QLatin1String("-")) {
-            if (!withValue.contains(arg)) {
-                parsed.error = QStringLiteral("unknown option '%1'").arg(arg);
-                return parsed;
-            }
-            if (i + 1 >= args.size()) {
-                parsed.error = QStringLiteral("option '%1' needs a value").arg(arg);
-                return parsed;
-            }
-            parsed.options[arg] = args[++i];
-        } else if (parsed.project.isEmpty()) {
-            parsed.project = arg;
-        } else {
-            parsed.error = QStringLiteral("unexpected argument '%1'").arg(arg);
-            return parsed;
-        }
-    }
-    if (parsed.project.isEmpty() && parsed.error.isEmpty())
-        parsed.error = QStringLiteral("no project file given");
-    return parsed;
-}
-
-int Fail(const QString& command, const QString& message, int status = 1) {
-    PrintErr(QStringLiteral("strellis %1: %2\n").arg(command, message));
-    return status;
-}
-
-bool ParsePositive(const QString& text, int& value, int minimum = 1) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    if (!ok || v < minimum)
-        return false;
-    value = v;
-    return true;
+QString Plural(qint64 n, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : many));
 }
 
 // The label set from --quantity / --rows; defaults to all rows when elements are bound to
-// the table, else one label.
-std::optional<output::OutputRequest> LabelSet(const Arguments& a, app::TLabelProject& project,
+// the table, else one label. A row range must lie inside the table.
+std::optional<output::OutputRequest> LabelSet(const ParsedOptions& a, app::TLabelProject& project,
                                               QString& error) {
     output::OutputRequest request;
     const bool bound = data::HasDataFromGrid(project.Document());
-    if (a.options.contains(QStringLiteral("--quantity")) &&
-        a.options.contains(QStringLiteral("--rows"))) {
+    if (a.Has(QStringLiteral("--quantity")) && a.Has(QStringLiteral("--rows"))) {
         error = QStringLiteral("give either --quantity or --rows, not both");
         return std::nullopt;
     }
-    if (a.options.contains(QStringLiteral("--quantity"))) {
+    const int lastRow = project.Table().RowCount() - 1;
+    if (a.Has(QStringLiteral("--quantity"))) {
         request.Mode = output::OutputMode::IdenticalCopies;
-        if (!ParsePositive(a.options[QStringLiteral("--quantity")], request.Quantity)) {
-            error = QStringLiteral("--quantity needs a whole number of 1 or more");
+        const QString text = a.Value(QStringLiteral("--quantity"));
+        if (!ParseWholeNumber(text, 1, output::kMaxPlanLabels, request.Quantity)) {
+            error = QStringLiteral("--quantity needs a whole number from 1 to %1, not '%2'")
+                        .arg(output::kMaxPlanLabels)
+                        .arg(Elided(text));
             return std::nullopt;
         }
-    } else if (a.options.contains(QStringLiteral("--rows"))) {
-        const QString rows = a.options[QStringLiteral("--rows")].trimmed();
-        if (rows == QLatin1String("all")) {
+    } else if (a.Has(QStringLiteral("--rows"))) {
+        const QString rows = a.Value(QStringLiteral("--rows")).trimmed();
+        if (rows.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0) {
             request.Mode = output::OutputMode::AllRows;
         } else {
             const QStringList parts = rows.split(QLatin1Char('-'));
-            if (parts.size() != 2 || !ParsePositive(parts[0], request.From) ||
-                !ParsePositive(parts[1], request.To)) {
-                error = QStringLiteral("--rows needs 'all' or FROM-TO, such as 2-10");
+            if (parts.size() > 2 || !ParseWholeNumber(parts[0], 1, 2147483647, request.From) ||
+                !ParseWholeNumber(parts.value(1, parts[0]), 1, 2147483647, request.To)) {
+                error = QStringLiteral("--rows needs 'all', a row N or FROM-TO such as 2-10, "
+                                       "not '%1'")
+                            .arg(Elided(rows));
+                return std::nullopt;
+            }
+            if (lastRow < 1) {
+                error = QStringLiteral("--rows %1: the data table has no rows").arg(rows);
+                return std::nullopt;
+            }
+            if (request.From > request.To || request.To > lastRow) {
+                error = QStringLiteral("--rows %1 is not a range of the data table: give rows "
+                                       "from 1 to %2, the first not after the last")
+                            .arg(rows)
+                            .arg(lastRow);
                 return std::nullopt;
             }
             request.Mode = output::OutputMode::RowRange;
@@ -103,34 +84,63 @@ std::optional<output::OutputRequest> LabelSet(const Arguments& a, app::TLabelPro
     return request;
 }
 
-// Opens the project and applies --data. Returns an error text, empty on success.
-QString LoadProject(const Arguments& a, app::TLabelProject& project) {
-    if (!QFileInfo(a.project).isFile())
-        return QStringLiteral("the file %1 does not exist").arg(a.project);
-    try {
-        project.Open(a.project);
-        if (a.options.contains(QStringLiteral("--data"))) {
-            const QString file = a.options[QStringLiteral("--data")];
-            if (!QFileInfo(file).isFile())
-                return QStringLiteral("the data file %1 does not exist").arg(file);
-            const int quantityCol = project.QuantityCtrlCol();
-            const QString quantityHeader =
-                quantityCol > 0 ? project.Table().Cell(quantityCol, 0) : QString();
-            data::LoadDelimitedFile(file, project.Table(), false);
-            // The quantity column follows its header name into the new table.
-            project.SetQuantityCtrlCol(
-                quantityHeader.isEmpty() ? -1 : project.Table().ColumnOfHeader(quantityHeader));
-            project.SetDataFrom(data::dfInner);
-            // Opening bound the project's own table; bind the new one.
-            project.UpdateDataGraphs(project.Table().CurrentRow(), QStringLiteral("1"));
-        }
-    } catch (const std::exception& error) {
-        return QStringLiteral("cannot read %1: %2").arg(a.project, QString::fromUtf8(error.what()));
+// Replaces the project's table with the --data file or --database query for this run, or
+// reads the project's own source again with the password. Returns an error text, empty on
+// success.
+QString ApplyDataFile(const ParsedOptions& a, app::TLabelProject& project) {
+    return ApplyDataOptions(a.LastValues(), project);
+}
+
+// Opens the project, applies --data and checks the bound columns. Returns an error text,
+// empty on success.
+QString LoadProject(const ParsedOptions& a, const QString& path, app::TLabelProject& project) {
+    if (const QString error = OpenProject(path, project); !error.isEmpty())
+        return error;
+    if (const QString error = ApplyDataFile(a, project); !error.isEmpty())
+        return error;
+    const QStringList missing = MissingColumns(project.Document(), project.Table());
+    if (!missing.isEmpty()) {
+        const QString columns =
+            project.Table().GetDataColumns().mid(1).join(QStringLiteral("\", \""));
+        const QString text =
+            QStringLiteral("the data have no column %1 (bound in the label); the columns are "
+                           "\"%2\"")
+                .arg(QStringLiteral("\"") + missing.join(QStringLiteral("\", \"")) +
+                         QStringLiteral("\""),
+                     columns);
+        if (!a.Has(QStringLiteral("--allow-missing-columns")))
+            return text + QStringLiteral(". Names must match exactly; "
+                                         "--allow-missing-columns prints the label's own values");
+        PrintErr(QStringLiteral("strellis: warning: %1; the label's own values are used\n")
+                     .arg(text));
     }
+    // Bind the current record of the table the run uses.
+    project.UpdateDataGraphs(project.Table().CurrentRow(), QStringLiteral("1"));
     return {};
 }
 
+// Warning lines for quantity cells that are not whole numbers or are negative.
+void WarnAboutQuantities(const QString& command, const output::OutputPlan& plan,
+                         const app::TLabelProject& project) {
+    const int column = project.QuantityCtrlCol();
+    for (int row : plan.NonNumericQuantityRows)
+        PrintErr(QStringLiteral("strellis %1: warning: row %2 has the quantity \"%3\", which is "
+                                "not a whole number; it is output once\n")
+                     .arg(command)
+                     .arg(row)
+                     .arg(Elided(project.Table().Cell(column, row).trimmed())));
+    for (int row : plan.NegativeQuantityRows)
+        PrintErr(QStringLiteral("strellis %1: warning: row %2 has the negative quantity %3; "
+                                "that many cells are left empty\n")
+                     .arg(command)
+                     .arg(row)
+                     .arg(project.Table().Cell(column, row).trimmed()));
+}
+
+// Progress on a terminal only, redrawn in place; log files get no progress lines.
 output::ProgressReport ProgressOnStderr() {
+    if (!StderrIsTerminal())
+        return {};
     auto timer = std::make_shared<QElapsedTimer>();
     timer->start();
     auto last = std::make_shared<qint64>(0);
@@ -145,48 +155,98 @@ output::ProgressReport ProgressOnStderr() {
     };
 }
 
+// Loads a record and reports barcode values its symbology refuses.
+output::RecordLoader CheckingLoader(app::TLabelProject& project, RefusedValues& refused) {
+    return [&project, &refused](int row, const QString& copy) {
+        project.UpdateDataGraphs(row, copy);
+        refused.Check(project.Document(), row);
+    };
+}
+
+// The status after output: refused barcode values fail the run unless --keep-going.
+int StatusAfterOutput(const QString& command, const ParsedOptions& a,
+                      const RefusedValues& refused) {
+    if (refused.Count() == 0)
+        return kExitOk;
+    PrintErr(QStringLiteral("strellis %1: %2 without their barcode (values refused)\n")
+                 .arg(command, Plural(refused.Count(), "label", "labels")));
+    return a.Has(QStringLiteral("--keep-going")) ? kExitOk : kExitPartial;
+}
+
 const char* kExportUsage =
     "Usage: strellis export PROJECT -o FOLDER [--format pdf|png|jpg|tif|bmp|gif]\n"
     "                       [--mode label|page|all] [--dpi N]\n"
-    "                       [--quantity N | --rows all | --rows FROM-TO]\n"
+    "                       [--quantity N | --rows all | --rows N | --rows FROM-TO]\n"
     "                       [--name-column NAME] [--data FILE.csv]\n"
+    "                       [--sheet NAME | --table NAME | --query SQL]\n"
+    "                       [--database CONNECTION --query SQL] [--db-password-file FILE]\n"
+    "                       [--allow-missing-columns] [--keep-going]\n"
     "Writes the project's labels to files: one per label (Label<n>[-<name>]), one per\n"
     "page (Page<n>) or all pages in ExportedPages.pdf. PROJECT is a .kzt7 project or a\n"
-    "document file. --data replaces the data table for this run (first line = headers).\n";
+    "document file. --data replaces the data table for this run (first line = headers):\n"
+    "a .csv/.txt file ('-' = standard input), an Excel sheet (.xls .xlsx .xlsm, --sheet),\n"
+    "an Access or SQLite table (.mdb .mde .sqlite .db, --table; SQLite also --query).\n"
+    "--database \"QPSQL:host=H;port=P;dbname=D;user=U\" --query SQL reads a server; the\n"
+    "password comes from --db-password-file FILE or STRELLIS_DB_PASSWORD.\n"
+    "--dpi is 20 to 2400 (raster formats; default 300); a raster page may have at most\n"
+    "150 megapixels. Options and values: --name=value works too; case does not matter\n"
+    "in --format and --mode; '--' ends the options.\n"
+    "Every column a label element is bound to must exist in the data (exact name);\n"
+    "--allow-missing-columns prints the label's own values instead. A barcode value\n"
+    "its symbology refuses is reported (row, element, value) and the run ends with\n"
+    "status 3, unless --keep-going.\n";
 
 const char* kPrintUsage =
-    "Usage: strellis print PROJECT [--printer NAME | --to-file FILE.pdf] [--copies N]\n"
-    "                      [--start N] [--quantity N | --rows all | --rows FROM-TO]\n"
-    "                      [--data FILE.csv]\n"
+    "Usage: strellis print PROJECT [--printer NAME | --to-file FILE.pdf|-] [--copies N]\n"
+    "                      [--start N] [--quantity N | --rows all | --rows N | --rows FROM-TO]\n"
+    "                      [--data FILE.csv] [--allow-missing-columns] [--keep-going]\n"
     "Prints the project's labels on the sheet layout of the project, to a printer or into\n"
-    "a PDF file.\n";
+    "a PDF file ('-' writes the PDF to standard output). The data options work as for\n"
+    "'strellis export'.\n";
 
 } // namespace
 
 int RunExport(const QStringList& args) {
-    if (args.contains(QStringLiteral("--help"))) {
-        PrintOut(QString::fromLatin1(kExportUsage));
-        return 0;
+    const QString command = QStringLiteral("export");
+    const ParsedOptions a = ParseOptions(args, QList<OptionSpec>{{{"-o", "--output"}},
+                                                                 {{"--format"}},
+                                                                 {{"--mode"}},
+                                                                 {{"--dpi"}},
+                                                                 {{"--quantity"}},
+                                                                 {{"--rows"}},
+                                                                 {{"--name-column"}},
+                                                                 {{"--allow-missing-columns"}, false},
+                                                                 {{"--keep-going"}, false}} +
+                                                   ValueOptions(DataOptionNames()));
+    if (a.help) {
+        PrintOut(QString::fromLatin1(kExportUsage) + ExitStatusHelp());
+        return kExitOk;
     }
-    const Arguments a = ParseArguments(args, {"-o", "--format", "--mode", "--dpi", "--quantity",
-                                              "--rows", "--name-column", "--data"});
     if (!a.error.isEmpty())
-        return Fail(QStringLiteral("export"),
-                    a.error + QStringLiteral("\n") + QString::fromLatin1(kExportUsage), 2);
-    if (!a.options.contains(QStringLiteral("-o")))
-        return Fail(QStringLiteral("export"),
-                    QStringLiteral("give the output folder with -o FOLDER"), 2);
+        return UsageError(command, a.error, kExportUsage);
+    if (a.positional.size() != 1)
+        return UsageError(command,
+                          a.positional.isEmpty()
+                              ? QStringLiteral("no project file given")
+                              : QStringLiteral("unexpected argument '%1'").arg(a.positional[1]),
+                          kExportUsage);
+    if (!a.Has(QStringLiteral("-o")))
+        return UsageError(command, QStringLiteral("give the output folder with -o FOLDER"),
+                          kExportUsage);
+    const QString projectPath = a.positional.first();
 
     output::ExportOptions options;
-    if (!output::ExportFormatByName(
-            a.options.value(QStringLiteral("--format"), QStringLiteral("pdf")), options.Format))
-        return Fail(QStringLiteral("export"),
-                    QStringLiteral("unknown format '%1' (use pdf, png, jpg, tif, bmp or gif)")
-                        .arg(a.options[QStringLiteral("--format")]),
-                    2);
+    const QString formatName = a.Value(QStringLiteral("--format"), QStringLiteral("pdf"));
+    if (!output::ExportFormatByName(formatName, options.Format))
+        return UsageError(
+            command,
+            QStringLiteral("unknown format '%1' (use pdf, png, jpg, tif, bmp or gif)").arg(formatName),
+            kExportUsage);
     const bool pdf = options.Format == output::ExportFormat::Pdf;
-    const QString mode = a.options.value(QStringLiteral("--mode"),
-                                         pdf ? QStringLiteral("all") : QStringLiteral("label"));
+    const QString mode =
+        a.Value(QStringLiteral("--mode"), pdf ? QStringLiteral("all") : QStringLiteral("label"))
+            .trimmed()
+            .toLower();
     if (mode == QLatin1String("label"))
         options.Mode = output::ExportMode::LabelPerFile;
     else if (mode == QLatin1String("page"))
@@ -194,32 +254,39 @@ int RunExport(const QStringList& args) {
     else if (mode == QLatin1String("all") && pdf)
         options.Mode = output::ExportMode::AllPagesOneFile;
     else if (mode == QLatin1String("all"))
-        return Fail(
-            QStringLiteral("export"),
-            QStringLiteral("--mode all writes one PDF file; use --format pdf, or --mode page"), 2);
+        return UsageError(
+            command,
+            QStringLiteral("--mode all writes one PDF file; use --format pdf, or --mode page"),
+            kExportUsage);
     else
-        return Fail(QStringLiteral("export"),
-                    QStringLiteral("unknown mode '%1' (use label, page or all)").arg(mode), 2);
+        return UsageError(command,
+                          QStringLiteral("unknown mode '%1' (use label, page or all)")
+                              .arg(a.Value(QStringLiteral("--mode"))),
+                          kExportUsage);
     options.Dpi = 300;
-    if (a.options.contains(QStringLiteral("--dpi")) &&
-        (!ParsePositive(a.options[QStringLiteral("--dpi")], options.Dpi, 20) || options.Dpi > 2400))
-        return Fail(QStringLiteral("export"), QStringLiteral("--dpi must be between 20 and 2400"),
-                    2);
+    if (a.Has(QStringLiteral("--dpi")) &&
+        !ParseWholeNumber(a.Value(QStringLiteral("--dpi")), kMinDpi, kMaxDpi, options.Dpi))
+        return UsageError(command,
+                          QStringLiteral("--dpi needs a whole number from %1 to %2, not '%3'")
+                              .arg(kMinDpi)
+                              .arg(kMaxDpi)
+                              .arg(Elided(a.Value(QStringLiteral("--dpi")))),
+                          kExportUsage);
 
     app::TLabelProject project;
-    if (const QString error = LoadProject(a, project); !error.isEmpty())
-        return Fail(QStringLiteral("export"), error);
+    if (const QString error = LoadProject(a, projectPath, project); !error.isEmpty())
+        return Fail(command, error);
     QString error;
     const auto request = LabelSet(a, project, error);
     if (!request)
-        return Fail(QStringLiteral("export"), error, 2);
+        return UsageError(command, error, kExportUsage);
 
-    if (a.options.contains(QStringLiteral("--name-column"))) {
-        const QString name = a.options[QStringLiteral("--name-column")];
+    if (a.Has(QStringLiteral("--name-column"))) {
+        const QString name = a.Value(QStringLiteral("--name-column"));
         options.NameColumn = project.Table().ColumnOfHeader(name);
         if (options.NameColumn <= 0)
             return Fail(
-                QStringLiteral("export"),
+                command,
                 QStringLiteral("the data table has no column named '%1' (columns: %2)")
                     .arg(name, project.Table().GetDataColumns().mid(1).join(QStringLiteral(", "))));
         const int column = options.NameColumn;
@@ -227,111 +294,206 @@ int RunExport(const QStringList& args) {
         options.NameOfRow = [table, column](int row) { return table->Cell(column, row); };
     }
 
-    const QString folder = a.options[QStringLiteral("-o")];
-    if (!QDir().mkpath(folder))
-        return Fail(QStringLiteral("export"),
-                    QStringLiteral("cannot create the folder %1").arg(folder));
-    options.Folder = folder;
-    options.CurrentRow = project.Table().CurrentRow();
+    // Raster pages are drawn whole in memory: refuse sizes beyond the stated limit.
+    if (!pdf) {
+        const TPageOptions& page = *project.Document().PageOptions();
+        const TUnitType unit = project.Document().UnitType();
+        const bool labels = options.Mode == output::ExportMode::LabelPerFile;
+        const double w =
+            ConvertUnit(unit, Inch, static_cast<float>(labels ? page.LabelWidth() : page.PaperWidth()));
+        const double h = ConvertUnit(
+            unit, Inch, static_cast<float>(labels ? page.LabelHeight() : page.PaperHeight()));
+        const qint64 pixels = std::llround(w * options.Dpi) * std::llround(h * options.Dpi);
+        if (pixels > kMaxRasterPixels) {
+            const int most = static_cast<int>(std::sqrt(kMaxRasterPixels / std::max(w * h, 1e-9)));
+            return Fail(command,
+                        QStringLiteral("at --dpi %1 a %2 would be %3 x %4 pixels, more than the "
+                                       "%5 megapixels a picture may have: use --dpi %6 or lower, "
+                                       "or --format pdf")
+                            .arg(options.Dpi)
+                            .arg(labels ? QStringLiteral("label") : QStringLiteral("page"))
+                            .arg(std::llround(w * options.Dpi))
+                            .arg(std::llround(h * options.Dpi))
+                            .arg(kMaxRasterPixels / 1000000)
+                            .arg(most));
+        }
+    }
 
     const output::OutputPlan plan =
         output::MakeOutputPlan(*request, project.Table(), project.QuantityCtrlCol());
+    WarnAboutQuantities(command, plan, project);
+    if (plan.Total > plan.Count)
+        return Fail(command, QStringLiteral("the job would have %1 labels; at most %2 fit in one run")
+                                 .arg(plan.Total)
+                                 .arg(output::kMaxPlanLabels));
+
+    const QString folder = a.Value(QStringLiteral("-o"));
+    if (QFileInfo(folder).exists() && !QFileInfo(folder).isDir())
+        return Fail(command, QStringLiteral("%1 is a file; -o needs a folder").arg(folder));
+    if (!QDir().mkpath(folder))
+        return Fail(command, QStringLiteral("cannot create the folder %1").arg(folder));
+    options.Folder = folder;
+    options.CurrentRow = project.Table().CurrentRow();
+
+    RefusedValues refused(command);
     try {
-        const output::JobResult result = output::ExportLabels(
-            project.Document(), plan, options,
-            [&project](int row, const QString& copy) { project.UpdateDataGraphs(row, copy); },
-            ProgressOnStderr());
-        PrintOut(QStringLiteral("Exported %1 labels on %2 pages into %3 files in %4\n")
-                     .arg(result.Labels)
-                     .arg(result.Pages)
-                     .arg(result.Files.size())
-                     .arg(QDir(folder).absolutePath()));
+        const output::JobResult result =
+            output::ExportLabels(project.Document(), plan, options,
+                                 CheckingLoader(project, refused), ProgressOnStderr());
+        const QString where = QDir(folder).absolutePath();
+        if (options.Mode == output::ExportMode::LabelPerFile)
+            PrintOut(QStringLiteral("Exported %1 into %2 in %3\n")
+                         .arg(Plural(result.Labels, "label", "labels"),
+                              Plural(result.Files.size(), "file", "files"), where));
+        else
+            PrintOut(QStringLiteral("Exported %1 on %2 into %3 in %4\n")
+                         .arg(Plural(result.Labels, "label", "labels"),
+                              Plural(result.Pages, "page", "pages"),
+                              Plural(result.Files.size(), "file", "files"), where));
     } catch (const std::exception& e) {
-        return Fail(QStringLiteral("export"), QString::fromUtf8(e.what()));
+        return Fail(command, QString::fromUtf8(e.what()));
     }
-    return 0;
+    return StatusAfterOutput(command, a, refused);
 }
 
 int RunPrint(const QStringList& args) {
-    if (args.contains(QStringLiteral("--help"))) {
-        PrintOut(QString::fromLatin1(kPrintUsage));
-        return 0;
+    const QString command = QStringLiteral("print");
+    const ParsedOptions a = ParseOptions(args, QList<OptionSpec>{{{"--printer"}},
+                                                                 {{"--to-file"}},
+                                                                 {{"--copies"}},
+                                                                 {{"--start"}},
+                                                                 {{"--quantity"}},
+                                                                 {{"--rows"}},
+                                                                 {{"--allow-missing-columns"}, false},
+                                                                 {{"--keep-going"}, false}} +
+                                                   ValueOptions(DataOptionNames()));
+    if (a.help) {
+        PrintOut(QString::fromLatin1(kPrintUsage) + ExitStatusHelp());
+        return kExitOk;
     }
-    const Arguments a = ParseArguments(
-        args, {"--printer", "--to-file", "--copies", "--start", "--quantity", "--rows", "--data"});
     if (!a.error.isEmpty())
-        return Fail(QStringLiteral("print"),
-                    a.error + QStringLiteral("\n") + QString::fromLatin1(kPrintUsage), 2);
-    if (a.options.contains(QStringLiteral("--printer")) &&
-        a.options.contains(QStringLiteral("--to-file")))
-        return Fail(QStringLiteral("print"),
-                    QStringLiteral("give either --printer or --to-file, not both"), 2);
+        return UsageError(command, a.error, kPrintUsage);
+    if (a.positional.size() != 1)
+        return UsageError(command,
+                          a.positional.isEmpty()
+                              ? QStringLiteral("no project file given")
+                              : QStringLiteral("unexpected argument '%1'").arg(a.positional[1]),
+                          kPrintUsage);
+    const QString projectPath = a.positional.first();
+    if (a.Has(QStringLiteral("--printer")) && a.Has(QStringLiteral("--to-file")))
+        return UsageError(command, QStringLiteral("give either --printer or --to-file, not both"),
+                          kPrintUsage);
+    const bool toFile = a.Has(QStringLiteral("--to-file"));
+    const QString file = a.Value(QStringLiteral("--to-file"));
+    const bool toStdout = toFile && file == QLatin1String("-");
+    if (toFile && file.trimmed().isEmpty())
+        return Fail(command, QStringLiteral("Please specify the filename for print!"), kExitUsage);
+    if (toFile && !toStdout &&
+        QFileInfo(file).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
+        return UsageError(command,
+                          QStringLiteral("--to-file writes PDF: give a file name ending in .pdf, "
+                                         "or - for standard output, not '%1'")
+                              .arg(file),
+                          kPrintUsage);
 
     output::PrintOptions options;
-    if (a.options.contains(QStringLiteral("--copies")) &&
-        !ParsePositive(a.options[QStringLiteral("--copies")], options.Copies))
-        return Fail(QStringLiteral("print"),
-                    QStringLiteral("--copies needs a whole number of 1 or more"), 2);
+    if (a.Has(QStringLiteral("--copies")) &&
+        !ParseWholeNumber(a.Value(QStringLiteral("--copies")), 1, 2147483647, options.Copies))
+        return UsageError(command,
+                          QStringLiteral("--copies needs a whole number from 1 to 2147483647, "
+                                         "not '%1'")
+                              .arg(Elided(a.Value(QStringLiteral("--copies")))),
+                          kPrintUsage);
 
     app::TLabelProject project;
-    if (const QString error = LoadProject(a, project); !error.isEmpty())
-        return Fail(QStringLiteral("print"), error);
+    if (const QString error = LoadProject(a, projectPath, project); !error.isEmpty())
+        return Fail(command, error);
     QString error;
     const auto request = LabelSet(a, project, error);
     if (!request)
-        return Fail(QStringLiteral("print"), error, 2);
+        return UsageError(command, error, kPrintUsage);
     const TPageOptions& page = *project.Document().PageOptions();
     const int cells = std::max(page.Rows() * page.Cols(), 1);
-    if (a.options.contains(QStringLiteral("--start")) &&
-        (!ParsePositive(a.options[QStringLiteral("--start")], options.Start) ||
-         options.Start > cells))
-        return Fail(QStringLiteral("print"),
-                    QStringLiteral("--start must be a cell between 1 and %1").arg(cells), 2);
+    if (a.Has(QStringLiteral("--start")) &&
+        !ParseWholeNumber(a.Value(QStringLiteral("--start")), 1, cells, options.Start))
+        return UsageError(command,
+                          QStringLiteral("--start must be a cell from 1 to %1, not '%2'")
+                              .arg(cells)
+                              .arg(Elided(a.Value(QStringLiteral("--start")))),
+                          kPrintUsage);
 
-    const bool toFile = a.options.contains(QStringLiteral("--to-file"));
     TAdvPrinter& printer = toFile ? AdvPrinter() : Printer();
-    if (toFile) {
-        const QString file = a.options[QStringLiteral("--to-file")];
-        if (file.trimmed().isEmpty())
-            return Fail(QStringLiteral("print"),
-                        QStringLiteral("Please specify the filename for print!"));
+    // Standard output gets the PDF once it is complete.
+    QTemporaryFile spool(QDir::tempPath() + QStringLiteral("/strellis-print-XXXXXX.pdf"));
+    if (toStdout) {
+        if (!spool.open())
+            return Fail(command, QStringLiteral("cannot create a temporary file in %1: %2")
+                                     .arg(QDir::tempPath(), spool.errorString()));
+        spool.close();
+        printer.SetPrintToFile(true);
+        printer.SetOutputFilename(spool.fileName());
+    } else if (toFile) {
+        if (QFileInfo(file).isDir())
+            return Fail(command, QStringLiteral("%1 is a folder; --to-file needs a file").arg(file));
         printer.SetPrintToFile(true);
         printer.SetOutputFilename(QFileInfo(file).absoluteFilePath());
     } else {
         if (!printer.HasPrinters())
-            return Fail(QStringLiteral("print"), QStringLiteral("No printers are installed!"));
-        QString name = a.options.value(QStringLiteral("--printer"), page.CurPrinterName());
+            return Fail(command, QStringLiteral("No printers are installed!"));
+        QString name = a.Value(QStringLiteral("--printer"), page.CurPrinterName());
         int index = name.trimmed().isEmpty() ? -1 : printer.IndexOfPrinter(name);
-        if (index < 0 && a.options.contains(QStringLiteral("--printer")))
-            return Fail(QStringLiteral("print"),
-                        QStringLiteral("no printer named '%1' (installed: %2)")
-                            .arg(name, printer.Printers().join(QStringLiteral(", "))));
+        if (index < 0 && a.Has(QStringLiteral("--printer")))
+            return Fail(command, QStringLiteral("no printer named '%1' (installed: %2)")
+                                     .arg(name, printer.Printers().join(QStringLiteral(", "))));
         printer.SetPrinterIndex(index);
         printer.SetPrintToFile(false);
         if (index >= 0)
             project.Document().PageOptions()->SetCurPrinterName(printer.Printers()[index]);
     }
-    printer.SetTitle(QFileInfo(a.project).completeBaseName());
+    printer.SetTitle(QFileInfo(projectPath).completeBaseName());
     options.CurrentRow = project.Table().CurrentRow();
     const output::OutputPlan plan =
         output::MakeOutputPlan(*request, project.Table(), project.QuantityCtrlCol());
+    WarnAboutQuantities(command, plan, project);
+    if (plan.Total > plan.Count)
+        return Fail(command, QStringLiteral("the job would have %1 labels; at most %2 fit in one run")
+                                 .arg(plan.Total)
+                                 .arg(output::kMaxPlanLabels));
+    RefusedValues refused(command);
     try {
-        const output::JobResult result = output::PrintPages(
-            project.Document(), plan, options, printer,
-            [&project](int row, const QString& copy) { project.UpdateDataGraphs(row, copy); },
-            ProgressOnStderr());
-        PrintOut(QStringLiteral("Printed %1 labels on %2 pages%3\n")
-                     .arg(result.Labels)
-                     .arg(result.Pages)
-                     .arg(toFile ? QStringLiteral(" into ") + printer.OutputFilename()
-                                 : QStringLiteral(" to ") +
-                                       printer.Printers().value(printer.PrinterIndex())));
+        const output::JobResult result =
+            output::PrintPages(project.Document(), plan, options, printer,
+                               CheckingLoader(project, refused), ProgressOnStderr());
+        QString target = toStdout ? QStringLiteral(" to standard output")
+                         : toFile ? QStringLiteral(" into ") + printer.OutputFilename()
+                                  : QStringLiteral(" to ") +
+                                        printer.Printers().value(printer.PrinterIndex());
+        if (toStdout) {
+            QFile pdfFile(spool.fileName());
+            QFile out;
+            if (!pdfFile.open(QIODevice::ReadOnly) ||
+                !out.open(stdout, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+                return Fail(command, QStringLiteral("cannot read back the PDF written to %1")
+                                         .arg(spool.fileName()));
+            const QByteArray bytes = pdfFile.readAll();
+            if (out.write(bytes) != bytes.size() || !out.flush() || std::fflush(stdout) != 0)
+                return Fail(command, QStringLiteral("cannot write the PDF to standard output"));
+        }
+        // With the PDF on standard output the summary goes to standard error.
+        const QString summary =
+            QStringLiteral("Printed %1 on %2%3\n")
+                .arg(Plural(result.Labels, "label", "labels"),
+                     Plural(result.Pages, "page", "pages"), target);
+        if (toStdout)
+            PrintErr(summary);
+        else
+            PrintOut(summary);
     } catch (const TPrinterError& e) {
-        return Fail(QStringLiteral("print"), e.text);
+        return Fail(command, e.text);
     } catch (const std::exception& e) {
-        return Fail(QStringLiteral("print"), QString::fromUtf8(e.what()));
+        return Fail(command, QString::fromUtf8(e.what()));
     }
-    return 0;
+    return StatusAfterOutput(command, a, refused);
 }
 
 } // namespace strellis::cli
