@@ -98,7 +98,7 @@ TEST_F(CommandLineFiles, FilesThatAreNotProjectsNameTheFileAndTheFault) {
 }
 
 TEST_F(CommandLineFiles, ConvertNamesTheFileAndUsesStandardOutput) {
-    const QString bad = Write("bad.txt", "object Foo: TNoSuchThing\nend\n");
+    const QString bad = Write("bad.txt", "object Foo: TBar\n  Left = 'unterminated\n");
     const ProcessResult r = RunStrellis({"convert", "--to-binary", bad, dir.filePath("out.bin")});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.contains(bad)) << r.err.toStdString();

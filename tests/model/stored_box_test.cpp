@@ -30,11 +30,11 @@ TEST(StoredBox, HandlesFollowTheStoredBoxWhenNoneAreStored) {
     original.AddGraph(rect);
     rect->SetGraphBounds(true, 10, 12, 59.5, 34.1, 0);
     const QByteArray text = SaveDocumentToText(original);
-    QByteArray bare =
-        QString::fromUtf8(text)
-            .remove(QRegularExpression(QStringLiteral("\\n\\s*CtrlHandles = <.*?end>"),
-                                       QRegularExpression::DotMatchesEverythingOption))
-            .toUtf8();
+    QByteArray bare = QString::fromUtf8(text)
+                          .remove(QRegularExpression(
+                              QStringLiteral("\\n\\s*CtrlHandles = <(?:>|\\s*item.*?end>)"),
+                              QRegularExpression::DotMatchesEverythingOption))
+                          .toUtf8();
     ASSERT_FALSE(bare.contains("CtrlHandles")) << bare.constData();
 
     for (const QByteArray& form : {text, bare}) {

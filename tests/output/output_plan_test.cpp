@@ -79,8 +79,9 @@ TEST(OutputPlan, LazyPlanWalksLikeTheListedOne) {
             for (int i = 0; i < plan.Count; ++i) {
                 const PlanEntry expected = ParsePlanEntry(listed[i]);
                 EXPECT_EQ(plan.EntryAt(i, 1).Row, expected.Row) << listed[i].toStdString();
-                if (expected.Row > 0)
+                if (expected.Row > 0) {
                     EXPECT_EQ(plan.EntryAt(i, 1).Copy, expected.Copy) << listed[i].toStdString();
+                }
             }
         }
     }

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <vector>
 
 namespace strellis::cli {
 
@@ -117,13 +118,25 @@ double NarrowestStep(const TBars& bars) {
         edges.insert(std::llround(bar.FOffsetX / quantum));
         edges.insert(std::llround((bar.FOffsetX + bar.FBarWidth) / quantum));
     }
-    long long step = 0;
-    for (auto it = edges.begin(); it != edges.end() && std::next(it) != edges.end(); ++it) {
-        const long long d = *std::next(it) - *it;
-        if (d > 100 && (step == 0 || d < step)) // steps under 0.1 % of the widest bar are noise
-            step = d;
+    std::vector<long long> gaps;
+    for (auto it = edges.begin(); it != edges.end() && std::next(it) != edges.end(); ++it)
+        if (const long long d = *std::next(it) - *it; d > 100) // under 0.1 %: rounding noise
+            gaps.push_back(d);
+    if (gaps.empty())
+        return 0;
+    // The step is the largest part of the narrowest gap that every edge distance is a whole
+    // multiple of (bars 2 units wide on a pitch of 5 give a step of 1 unit).
+    const double narrowest = static_cast<double>(*std::min_element(gaps.begin(), gaps.end()));
+    for (int parts = 1; parts <= 12; ++parts) {
+        const double step = narrowest / parts;
+        const bool fits = std::all_of(gaps.begin(), gaps.end(), [step](long long d) {
+            const double n = d / step;
+            return std::abs(n - std::round(n)) < 0.02;
+        });
+        if (fits)
+            return step * quantum;
     }
-    return step * quantum;
+    return narrowest * quantum;
 }
 
 // Where and how large the symbol is drawn: the whole extent (text included) plus the margin,

@@ -58,8 +58,8 @@ std::optional<output::OutputRequest> LabelSet(const ParsedOptions& a, app::TLabe
             request.Mode = output::OutputMode::AllRows;
         } else {
             const QStringList parts = rows.split(QLatin1Char('-'));
-            if (parts.size() > 2 || !ParseWholeNumber(parts[0], 1, 2147483647, request.From) ||
-                !ParseWholeNumber(parts.value(1, parts[0]), 1, 2147483647, request.To)) {
+            if (parts.size() > 2 || !ParseWholeNumber(parts[0], 0, 2147483647, request.From) ||
+                !ParseWholeNumber(parts.value(1, parts[0]), 0, 2147483647, request.To)) {
                 error = QStringLiteral("--rows needs 'all', a row N or FROM-TO such as 2-10, "
                                        "not '%1'")
                             .arg(Elided(rows));
@@ -69,7 +69,7 @@ std::optional<output::OutputRequest> LabelSet(const ParsedOptions& a, app::TLabe
                 error = QStringLiteral("--rows %1: the data table has no rows").arg(rows);
                 return std::nullopt;
             }
-            if (request.From > request.To || request.To > lastRow) {
+            if (request.From < 1 || request.From > request.To || request.To > lastRow) {
                 error = QStringLiteral("--rows %1 is not a range of the data table: give rows "
                                        "from 1 to %2, the first not after the last")
                             .arg(rows)
