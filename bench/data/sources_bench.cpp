@@ -156,12 +156,12 @@ void CopySqlite(benchmark::State& state) {
     Copy(state, Files().sqlite);
 }
 
-BENCHMARK(CopyCsv)->Unit(benchmark::kMillisecond);
-BENCHMARK(LoadCsv)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(CopyXlsx)->Unit(benchmark::kMillisecond);
-BENCHMARK(LoadXlsx)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(CopySqlite)->Unit(benchmark::kMillisecond);
-BENCHMARK(LoadSqlite)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(CopyCsv)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadCsv)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(CopyXlsx)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadXlsx)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(CopySqlite)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadSqlite)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
