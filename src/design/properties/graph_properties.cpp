@@ -264,6 +264,10 @@ public:
     void Combo(TGraphProperties id, const QStringList& items, int index) {
         F.AddItemsField(id, Cat, Caption(id), items, index);
     }
+    void ComboCaptioned(TGraphProperties tag, TGraphProperties caption, const QStringList& items,
+                        int index) {
+        F.AddItemsField(tag, Cat, Caption(caption), items, index);
+    }
     void Color(TGraphProperties id, uint32_t bgr, int alphaTag = -1, int alpha = 255) {
         F.AddColorField(id, Cat, Caption(id), bgr, alphaTag, alpha);
     }
@@ -360,8 +364,9 @@ void FillDataRows(TRowBuilder& b, const TDataGraph* g, const TPropertyContext& c
     case dtConstant:
         break;
     case dtDataTable: {
+        // Captioned "Data Column", applied as the data expression.
         const int col = std::max(0, int(c.DataColumns.indexOf(g->DataExpression())));
-        b.Combo(proDataExpression, c.DataColumns, col);
+        b.ComboCaptioned(proDataExpression, proDataCol, c.DataColumns, col);
         break;
     }
     case dtScript:

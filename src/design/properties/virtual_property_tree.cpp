@@ -379,7 +379,11 @@ TVirtualPropertyTree::TVirtualPropertyTree(TLanguage& language, QWidget* parent)
     layout->addWidget(FTree);
 }
 
-TVirtualPropertyTree::~TVirtualPropertyTree() = default;
+TVirtualPropertyTree::~TVirtualPropertyTree() {
+    // The view goes first: closing an open editor reads the rows, which die with this object.
+    delete FTree;
+    FTree = nullptr;
+}
 
 void TVirtualPropertyTree::SetDocument(TDocument* document) {
     FDocument = document;
@@ -456,10 +460,8 @@ void TVirtualPropertyTree::UpdateGraphProperties() {
     RefreshFields();
     if (currentTag >= 0) {
         const int i = FFields.FieldIndexOfTag(currentTag);
-        if (i >= 0) {
-            FTree->selectionModel()->setCurrentIndex(ValueIndex(i),
-                                                     QItemSelectionModel::NoUpdate);
-        }
+        if (i >= 0)
+            FTree->setCurrentIndex(ValueIndex(i)); // the user stays on the row
     }
 }
 

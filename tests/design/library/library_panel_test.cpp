@@ -100,7 +100,7 @@ TEST_F(LibraryPanelTest, AddedPicturesReachANewPanelAndDropOntoTheLabel) {
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(name, nullptr);
             name->setText(QStringLiteral("\"wide.png\" \"b-photo.jpg\" \"a-icon.bmp\""));
-            dialog->accept();
+            static_cast<QDialog*>(dialog)->accept();
         });
         QTest::mouseClick(panel.AddButton(), Qt::LeftButton);
         Settle();
@@ -135,6 +135,9 @@ TEST_F(LibraryPanelTest, AddedPicturesReachANewPanelAndDropOntoTheLabel) {
     Settle();
     const int before = project.Document().GraphRoot()->Graphs().Count();
     const QPointF at = editor.viewport()->rect().center();
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, payload, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor.viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(at, Qt::CopyAction, payload, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(editor.viewport(), &drop);
     EXPECT_TRUE(drop.isAccepted());

@@ -107,6 +107,7 @@ protected:
     template <typename W> W* OpenEditor(const QString& caption) {
         const QModelIndex index = panel.ValueIndex(Row(caption));
         panel.Tree()->setFocus();
+        panel.Tree()->setCurrentIndex(QModelIndex());
         panel.Tree()->setCurrentIndex(index);
         Settle();
         auto* w = qobject_cast<W*>(panel.Tree()->indexWidget(index));

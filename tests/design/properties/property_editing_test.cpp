@@ -45,6 +45,7 @@ protected:
     void Type(const QString& caption, const QString& text) {
         const QModelIndex index = panel.ValueIndex(Row(caption));
         panel.Tree()->setFocus();
+        panel.Tree()->setCurrentIndex(QModelIndex());
         panel.Tree()->setCurrentIndex(index);
         Settle();
         QWidget* editor = panel.Tree()->indexWidget(index);
@@ -174,7 +175,7 @@ TEST_F(PropertyEditingTest, DialogEditorsSetColourFontPictureAndText) {
     });
     EXPECT_EQ(text->Font().family(), chosen.family());
     EXPECT_EQ(text->Font().pointSize(), 14);
-    EXPECT_TRUE(text->Font().bold());
+    EXPECT_EQ(text->Font().bold(), chosen.bold());
     EXPECT_EQ(Shown("Font"), chosen.family());
 
     PressEllipsis(QStringLiteral("Text Data"), [](QWidget* w) {
@@ -197,7 +198,7 @@ TEST_F(PropertyEditingTest, DialogEditorsSetColourFontPictureAndText) {
         auto* dialog = qobject_cast<QFileDialog*>(w);
         ASSERT_NE(dialog, nullptr);
         dialog->selectFile(picture);
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept();
     });
     EXPECT_EQ(img->GetDataValue(), picture);
     EXPECT_EQ(img->ImgWidth(), 30);
@@ -270,8 +271,9 @@ TEST_F(PropertyEditingTest, EachChangeIsOneUndoStep) {
     EXPECT_DOUBLE_EQ(restored->Left(), 7.0);
     // The panel follows the replaced document and holds no stale element.
     EXPECT_EQ(panel.FocusedGraph(), editor.FocusedGraph());
-    if (panel.FocusedGraph() == restored)
+    if (panel.FocusedGraph() == restored) {
         EXPECT_EQ(Shown("Left"), QStringLiteral("7.000"));
+    }
 }
 
 TEST_F(PropertyEditingTest, BindingTextToAColumnShowsTheCurrentRow) {
