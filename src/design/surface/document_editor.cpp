@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -136,11 +137,16 @@ void TDocumentEditor::ConnectRoot() {
     if (!FDocument)
         return;
     TRootGraph* root = FDocument->GraphRoot();
-    root->OnSetCursor = [this](TRootGraph*, int code) {
+    const QPointer<TDocumentEditor> self(this);
+    root->OnSetCursor = [this, self](TRootGraph* from, int code) {
+        if (!self || !IsCurrentRoot(from))
+            return;
         if (!FHotTrack && FInsertType == gtSelect)
             viewport()->setCursor(CursorOf(code));
     };
-    root->OnEditText = [this](TRootGraph*, TGraph* text) {
+    root->OnEditText = [this, self](TRootGraph* from, TGraph* text) {
+        if (!self || !IsCurrentRoot(from))
+            return;
         if (!text)
             return;
         SaveUndoState();
@@ -156,7 +162,9 @@ void TDocumentEditor::ConnectRoot() {
             text->SetDataValue(value);
         text->Repaint();
     };
-    root->OnEditImage = [this](TRootGraph*, TGraph* graph) {
+    root->OnEditImage = [this, self](TRootGraph* from, TGraph* graph) {
+        if (!self || !IsCurrentRoot(from))
+            return;
         auto* image = dynamic_cast<TImageGraph*>(graph);
         if (!image)
             return;
@@ -172,11 +180,15 @@ void TDocumentEditor::ConnectRoot() {
         image->LoadPictureFile(file);
         image->Repaint();
     };
-    root->OnChangeFocus = [this](TRootGraph*, TGraph* graph) {
+    root->OnChangeFocus = [this, self](TRootGraph* from, TGraph* graph) {
+        if (!self || !IsCurrentRoot(from))
+            return;
         emit FocusChanged(graph);
         emit SelectionChanged();
     };
-    root->OnGraphInsertEvent = [this](TRootGraph*, TGraph* graph) {
+    root->OnGraphInsertEvent = [this, self](TRootGraph* from, TGraph* graph) {
+        if (!self || !IsCurrentRoot(from))
+            return;
         FEditedDuringPress = true;
         emit GraphInserted(graph);
         emit FocusChanged(FocusedGraph());
@@ -185,14 +197,24 @@ void TDocumentEditor::ConnectRoot() {
         if (!IsPointTool(FInsertType))
             SetPointerTool();
     };
-    root->OnDrawCtrlHandle = [this](TRootGraph*, TGPGraphics* g, bool redraw, TCtrlHandle* h,
-                                    double x, double y,
-                                    TGraph* graph) { DrawCtrlHandle(g, redraw, h, x, y, graph); };
-    root->OnGetPointRectEvent = [this](TRootGraph*, TGraph*, TFloatRect& r, TCtrlHandle* h) {
+    root->OnDrawCtrlHandle = [this, self](TRootGraph* from, TGPGraphics* g, bool redraw,
+                                          TCtrlHandle* h, double x, double y, TGraph* graph) {
+        if (!self || !IsCurrentRoot(from))
+            return;
+        DrawCtrlHandle(g, redraw, h, x, y, graph);
+    };
+    root->OnGetPointRectEvent = [this, self](TRootGraph* from, TGraph*, TFloatRect& r,
+                                             TCtrlHandle* h) {
+        if (!self || !IsCurrentRoot(from))
+            return;
         const double half = PixelSize() * FGripSize / 2.0;
         r = {h->X - half, h->Y - half, h->X + half, h->Y + half};
     };
-    root->OnUndoSaveState = [this](TRootGraph*) { SaveUndoState(); };
+    root->OnUndoSaveState = [this, self](TRootGraph* from) {
+        if (!self || !IsCurrentRoot(from))
+            return;
+        SaveUndoState();
+    };
     root->AddDesignStateToAll(TDesignStates{dsDesignMode});
     root->SetSnapToGrid(FSnapToGrid);
     root->SetEditMode(FEditMode);
@@ -205,7 +227,7 @@ void TDocumentEditor::ApplyToolToRoot() {
     if (!FDocument)
         return;
     TRootGraph* root = FDocument->GraphRoot();
-    if (root->FMoveGraph) {
+    if (root->FMoveGraph && root->State.Contains(rsInserting)) {
         // A half-made gallery element of an abandoned gesture.
         TGraph* g = root->FMoveGraph;
         root->FMoveGraph = nullptr;
@@ -807,8 +829,10 @@ void TDocumentEditor::mouseDoubleClickEvent(QMouseEvent* event) {
     const int before = root->Graphs().Count();
     RouteMouse(event, 0, true);
     if (pointShape && root->FPolygonPts.empty() && root->Graphs().Count() > before) {
-        // The double-click finished a point shape: one undo step for it.
+        // The double-click finished a point shape: one undo step for it, and the new shape
+        // keeps the focus the empty-space press took from it.
         SaveUndoState();
+        SetFocusedGraph(root->Graphs()[root->Graphs().Count() - 1]);
         emit GraphInserted(FocusedGraph());
         FEditedDuringPress = true;
     }

@@ -9,6 +9,7 @@
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -62,13 +63,12 @@ TDocumentViewer::TDocumentViewer(QWidget* parent) : QAbstractScrollArea(parent) 
     UpdateViewMetrics();
 }
 
-TDocumentViewer::~TDocumentViewer() {
-    DisconnectRoot();
-}
+// The document may already be gone (the project frees it): it is not touched here. Its root's
+// callbacks check that the viewer still lives and still shows that root.
+TDocumentViewer::~TDocumentViewer() = default;
 
 void TDocumentViewer::SetDocument(TDocument* document) {
-    if (FDocument)
-        DisconnectRoot();
+    // The previous document may have been freed already; its callbacks turn themselves off.
     FDocument = document;
     if (FDocument) {
         SyncGridUnit();
@@ -83,14 +83,24 @@ void TDocumentViewer::ConnectRoot() {
     if (!FDocument)
         return;
     TRootGraph* root = FDocument->GraphRoot();
-    root->OnRepaint = [this](TRootGraph*) { InvalidateScene(); };
-    root->OnRepaintRect = [this](TRootGraph*, double l, double t, double r, double b) {
-        InvalidateDocRect(l, t, r, b);
+    const QPointer<TDocumentViewer> self(this);
+    root->OnRepaint = [self](TRootGraph* r) {
+        if (self && self->IsCurrentRoot(r))
+            self->InvalidateScene();
     };
-    root->OnGetGraphics = [this](TRootGraph*, TGPGraphics*& g) {
-        g = FSceneGraphics ? FSceneGraphics : &MeasuringGraphics();
+    root->OnRepaintRect = [self](TRootGraph* root, double l, double t, double r, double b) {
+        if (self && self->IsCurrentRoot(root))
+            self->InvalidateDocRect(l, t, r, b);
+    };
+    root->OnGetGraphics = [self](TRootGraph* r, TGPGraphics*& g) {
+        g = self && self->IsCurrentRoot(r) && self->FSceneGraphics ? self->FSceneGraphics
+                                                                   : &MeasuringGraphics();
     };
     FDocument->CurGPGraphics = &MeasuringGraphics();
+}
+
+bool TDocumentViewer::IsCurrentRoot(const TRootGraph* root) const {
+    return FDocument && FDocument->GraphRoot() == root;
 }
 
 void TDocumentViewer::DisconnectRoot() {

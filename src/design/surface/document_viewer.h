@@ -15,6 +15,7 @@
 namespace strellis {
 class TDocument;
 class TGPGraphics;
+class TRootGraph;
 } // namespace strellis
 
 namespace strellis::design {
@@ -124,6 +125,9 @@ protected:
     // The model's host callbacks on the current root (the editor adds its own).
     virtual void ConnectRoot();
     void DisconnectRoot();
+    // True when `root` is the root of the document shown (callbacks of an earlier document,
+    // which may already be freed, are ignored).
+    bool IsCurrentRoot(const TRootGraph* root) const;
     // Makes the globals the model reads (pixel size, snapping step) this view's.
     void ApplyModelGlobals() const;
     // Re-renders the given view pixels of the scene on the next paint (all when empty).

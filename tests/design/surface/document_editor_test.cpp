@@ -1,0 +1,452 @@
+// The design surface driven like a user drives it: pointer gestures, keys, the clipboard and a
+// dropped picture on a real editor widget, checked against the document they change.
+#include "design/surface/document_editor.h"
+
+#include "app/project/label_project.h"
+#include "barcode/barcode_defines.h"
+#include "model/barcode_graph.h"
+#include "model/document.h"
+#include "model/image_graph.h"
+#include "model/root_graph.h"
+#include "model/stream/document_stream.h"
+#include "output/layout/page_options.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace strellis;
+using namespace strellis::design;
+
+namespace {
+
+QString Example(const char* name) {
+    return QStringLiteral(STRELLIS_SOURCE_DIR "/examples/") + QLatin1String(name);
+}
+
+// Sends one pointer event to the editor's drawing area, as the window system would.
+void Mouse(TDocumentEditor& e, QEvent::Type type, QPointF pos, Qt::MouseButton button,
+           Qt::MouseButtons buttons, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* vp = e.viewport();
+    QMouseEvent ev(type, pos, vp->mapToGlobal(pos), button, buttons, mods);
+    QApplication::sendEvent(vp, &ev);
+}
+
+QPointF Screen(const TDocumentEditor& e, QPointF doc) {
+    return e.Metrics().DocumentToScreen(doc.x(), doc.y());
+}
+
+// Press at `from`, move in steps, release at `to` (document coordinates).
+void Drag(TDocumentEditor& e, QPointF from, QPointF to, int steps = 6) {
+    const QPointF a = Screen(e, from), b = Screen(e, to);
+    Mouse(e, QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= steps; ++i)
+        Mouse(e, QEvent::MouseMove, a + (b - a) * i / steps, Qt::NoButton, Qt::LeftButton);
+    Mouse(e, QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
+}
+
+void Click(TDocumentEditor& e, QPointF doc, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    const QPointF p = Screen(e, doc);
+    Mouse(e, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton, mods);
+    Mouse(e, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, mods);
+    Mouse(e, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, mods);
+}
+
+void DoubleClick(TDocumentEditor& e, QPointF doc) {
+    const QPointF p = Screen(e, doc);
+    Mouse(e, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+    Mouse(e, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    Mouse(e, QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton);
+    Mouse(e, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+}
+
+// The document position of a handle of an element.
+QPointF HandlePos(TGraph* g, THandleKind kind) {
+    TCtrlHandle* h = g->HandleByKind(kind);
+    EXPECT_NE(h, nullptr);
+    if (!h)
+        return {};
+    const TGPPointF p = g->FromGraphCoord(h->X, h->Y);
+    return {p.X, p.Y};
+}
+
+QByteArray Stream(const TDocument& d) {
+    return SaveDocumentToBinary(d);
+}
+
+// The stream with nothing selected (the selection is stored with the elements).
+QByteArray Unselected(TDocumentEditor& e) {
+    e.SetFocusedGraph(nullptr);
+    return Stream(*e.Document());
+}
+
+class SurfaceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        editor.resize(760, 820);
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    }
+    // Opens an example project into the editor.
+    void Open(app::TLabelProject& project, const char* name) {
+        project.OpenProjectFile(Example(name));
+        editor.SetDocument(&project.Document());
+        QApplication::processEvents();
+    }
+    double OnePixel() const { return editor.GetRealValue(1); }
+    TRootGraph* Root() const { return editor.Document()->GraphRoot(); }
+
+    TDocumentEditor editor;
+};
+
+} // namespace
+
+// One element of every class, each drawn with its tool on an emptied example label; then the
+// whole history back to the label as it was opened, and forward again.
+TEST_F(SurfaceTest, InsertsEveryElementClassAndUndoesBackToTheOpenedLabel) {
+    app::TLabelProject project;
+    Open(project, "shipping-label.kzt7");
+    project.Document().NewBarcodeSymbology = barcode::bsQRCode; // the barcode tool's symbology
+    const QByteArray opened = Unselected(editor);
+    ASSERT_GT(Root()->Graphs().Count(), 3);
+    ASSERT_FALSE(editor.CanUndo());
+
+    editor.SelectAll();
+    EXPECT_EQ(editor.SelectedGraphs().size(), Root()->Graphs().Count());
+    editor.DeleteSelection();
+    EXPECT_EQ(Root()->Graphs().Count(), 0);
+
+    struct Case {
+        const char* cls;
+        enum { Box, Line, Points, Freehand } kind;
+        bool checkSize;
+    };
+    const Case cases[] = {
+        {"TRectangle", Case::Box, true},    {"TRoundRect", Case::Box, true},
+        {"TEllipse", Case::Box, true},      {"TRegularPolygon", Case::Box, true},
+        {"TAdvGrid", Case::Box, false},     {"TTextGraph", Case::Box, false},
+        {"TImageGraph", Case::Box, false},  {"TBarcodeGraph", Case::Box, false},
+        {"FiveStar", Case::Box, true},      {"TLine", Case::Line, false},
+        {"TPolygon", Case::Points, false},  {"TPolyline", Case::Points, false},
+        {"TBezier", Case::Points, false},   {"TFillBezier", Case::Points, false},
+        {"TSpline", Case::Freehand, false}, {"TFillSpline", Case::Freehand, false},
+    };
+    const double labelW = project.Document().PageOptions()->LabelWidth();
+    const double labelH = project.Document().PageOptions()->LabelHeight();
+    const double cellW = labelW / 4, cellH = labelH / 4;
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cls);
+        const double x0 = (index % 4) * cellW + 3, y0 = (index / 4) * cellH + 3;
+        const QPointF a(x0, y0), b(x0 + cellW - 8, y0 + cellH - 10);
+        ++index;
+        const int before = Root()->Graphs().Count();
+        const int undoBefore = editor.UndoCount();
+        editor.SetInsertTool(QString::fromLatin1(c.cls));
+        ASSERT_NE(editor.InsertType(), gtSelect);
+        switch (c.kind) {
+        case Case::Box:
+        case Case::Line:
+            Drag(editor, a, b);
+            break;
+        case Case::Points: {
+            const QPointF pts[] = {a, QPointF(b.x(), a.y()), b, QPointF(a.x(), b.y())};
+            Click(editor, pts[0]);
+            for (int i = 1; i < 4; ++i) {
+                Mouse(editor, QEvent::MouseMove, Screen(editor, pts[i]), Qt::NoButton,
+                      Qt::NoButton);
+                if (i < 3)
+                    Click(editor, pts[i]);
+            }
+            DoubleClick(editor, pts[3]);
+            editor.SetPointerTool();
+            break;
+        }
+        case Case::Freehand:
+            Drag(editor, a, b, 12);
+            break;
+        }
+        ASSERT_EQ(Root()->Graphs().Count(), before + 1);
+        TGraph* g = Root()->Graphs()[before];
+        EXPECT_EQ(g->ClassName(), QLatin1String(c.cls));
+        EXPECT_EQ(editor.UndoCount(), undoBefore + 1) << "one undo step per element";
+        EXPECT_EQ(editor.InsertType(), gtSelect) << "the pointer comes back";
+        EXPECT_EQ(editor.FocusedGraph(), g);
+        const TFloatRect box = g->GetAbsoluteBounds();
+        const double tolerance = 2 * OnePixel();
+        if (c.kind == Case::Line) {
+            const TGPPointF start = g->HandleByName(QStringLiteral("start"))->AbsolutePos();
+            EXPECT_NEAR(start.X, a.x(), tolerance);
+            EXPECT_NEAR(start.Y, a.y(), tolerance);
+        } else if (c.checkSize) {
+            EXPECT_NEAR(box.Left, a.x(), tolerance);
+            EXPECT_NEAR(box.Top, a.y(), tolerance);
+        } else {
+            // Elements that fit their box to their content stay inside the dragged rectangle.
+            EXPECT_GE(box.Left, a.x() - tolerance);
+            EXPECT_GE(box.Top, a.y() - tolerance);
+            EXPECT_LE(box.Right, b.x() + tolerance);
+            EXPECT_LE(box.Bottom, b.y() + tolerance);
+        }
+        if (c.checkSize) {
+            EXPECT_NEAR(g->Width(), b.x() - a.x(), 2 * OnePixel());
+            EXPECT_NEAR(g->Height(), b.y() - a.y(), 2 * OnePixel());
+        }
+        if (c.kind == Case::Line) {
+            const TGPPointF end = g->HandleByName(QStringLiteral("end"))->AbsolutePos();
+            EXPECT_NEAR(end.X, b.x(), 2 * OnePixel());
+            EXPECT_NEAR(end.Y, b.y(), 2 * OnePixel());
+        }
+        if (c.kind == Case::Points) {
+            int vertices = 0;
+            for (const auto& h : g->CtrlHandles())
+                vertices += h->Kind == pkFreeHandle;
+            EXPECT_EQ(vertices, 4);
+        }
+        if (QLatin1String(c.cls) == QLatin1String("TBarcodeGraph")) {
+            EXPECT_EQ(static_cast<TBarcodeGraph*>(g)->BarCode().Symbology(), barcode::bsQRCode);
+        }
+    }
+    const QByteArray designed = Unselected(editor);
+
+    int undos = 0;
+    while (editor.CanUndo()) {
+        editor.Undo();
+        ++undos;
+    }
+    EXPECT_EQ(undos, int(std::size(cases)) + 1);
+    EXPECT_EQ(editor.Document(), &project.Document()) << "undo restores into the same document";
+    EXPECT_EQ(Unselected(editor), opened);
+    while (editor.CanRedo())
+        editor.Redo();
+    EXPECT_EQ(Unselected(editor), designed);
+}
+
+// Moving, resizing from a corner, turning and grouping existing elements with the pointer.
+TEST_F(SurfaceTest, MovesResizesRotatesAndGroupsWithThePointer) {
+    app::TLabelProject project;
+    Open(project, "shipping-label.kzt7");
+    editor.SetScale(0.8);
+    const QByteArray opened = Unselected(editor);
+    int replaced = 0;
+    QObject::connect(&editor, &TDocumentEditor::DocumentReplaced, [&] { ++replaced; });
+
+    // The SSCC barcode: the last element, 90 x 40 mm at (5, 89).
+    TGraph* g = Root()->Graphs()[Root()->Graphs().Count() - 1];
+    const TFloatRect start = g->Bounds();
+    // A point on the element away from its handles (the pivot sits in the middle).
+    const QPointF on(start.Left + start.Width() / 4, start.Top + start.Height() / 3);
+    ASSERT_EQ(Root()->GraphByPoint(on.x(), on.y()), g);
+    Click(editor, on);
+    ASSERT_EQ(editor.FocusedGraph(), g);
+
+    Drag(editor, on, on + QPointF(-3, 7));
+    EXPECT_NEAR(g->Left(), start.Left - 3, 2 * OnePixel());
+    EXPECT_NEAR(g->Top(), start.Top + 7, 2 * OnePixel());
+    EXPECT_DOUBLE_EQ(g->Width(), start.Width());
+
+    editor.repaint(); // handles get their screen positions when drawn
+    const QPointF corner = HandlePos(g, pkRightBottom);
+    Drag(editor, corner, corner + QPointF(4, 5));
+    EXPECT_NEAR(g->Width(), start.Width() + 4, 2 * OnePixel());
+    EXPECT_NEAR(g->Height(), start.Height() + 5, 2 * OnePixel());
+    EXPECT_NEAR(g->Left(), start.Left - 3, 2 * OnePixel()) << "the opposite corner stays";
+
+    editor.repaint();
+    const QPointF rotate = HandlePos(g, pkRotate);
+    const TGPPointF pivot = g->FromGraphCoord(g->RotateCenter().X, g->RotateCenter().Y);
+    // A quarter turn clockwise about the pivot.
+    const QPointF arm = rotate - QPointF(pivot.X, pivot.Y);
+    Drag(editor, rotate, QPointF(pivot.X, pivot.Y) + QPointF(-arm.y(), arm.x()), 10);
+    EXPECT_NEAR(std::fmod(g->Angle() + 360, 360), 90, 2);
+    const QByteArray turned = Unselected(editor);
+
+    // A rubber band around the whole label selects every element; group them.
+    const double w = project.Document().PageOptions()->LabelWidth();
+    const double h = project.Document().PageOptions()->LabelHeight();
+    Drag(editor, QPointF(-30, -30), QPointF(w + 30, h + 30));
+    const int count = Root()->Graphs().Count();
+    EXPECT_EQ(editor.SelectedGraphs().size(), count);
+    editor.GroupSelection();
+    ASSERT_EQ(Root()->Graphs().Count(), 1);
+    TGraph* group = Root()->Graphs()[0];
+    EXPECT_EQ(group->Graphs().Count(), count);
+    EXPECT_TRUE(editor.CanUngroup());
+    const QByteArray grouped = Unselected(editor);
+
+    while (editor.CanUndo())
+        editor.Undo();
+    EXPECT_EQ(Unselected(editor), opened);
+    EXPECT_GE(replaced, 4);
+    editor.Redo();
+    editor.Redo();
+    editor.Redo();
+    EXPECT_EQ(Unselected(editor), turned);
+    editor.Redo();
+    EXPECT_EQ(Unselected(editor), grouped);
+    EXPECT_FALSE(editor.CanRedo());
+
+    // Ungroup gives the members back at their places.
+    editor.SetFocusedGraph(Root()->Graphs()[0]);
+    editor.UngroupSelection();
+    EXPECT_EQ(Root()->Graphs().Count(), count);
+    editor.Undo();
+    EXPECT_EQ(Unselected(editor), grouped);
+}
+
+// Copy in one editor, paste into the same and into a second editor with a label in another
+// unit: the elements arrive 18 screen pixels right of and below the originals.
+TEST_F(SurfaceTest, CopiesAndPastesThroughTheClipboardBetweenTwoEditors) {
+    app::TLabelProject project;
+    Open(project, "price-labels.kzt7");
+    ASSERT_GE(Root()->Graphs().Count(), 2);
+    TGraph* first = Root()->Graphs()[0];
+    TGraph* second = Root()->Graphs()[1];
+    editor.SetFocusedGraph(first);
+    second->SetDesignState(second->DesignState() + TDesignStates{dsSelected});
+    ASSERT_EQ(editor.SelectedGraphs().size(), 2);
+    const TFloatRect b1 = first->Bounds(), b2 = second->Bounds();
+    const QString c1 = first->ClassName(), c2 = second->ClassName();
+    const int undo = editor.UndoCount();
+    editor.CopySelection();
+    EXPECT_EQ(editor.UndoCount(), undo) << "copying changes nothing";
+    ASSERT_TRUE(editor.CanPaste());
+    EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(kGraphsMimeType));
+
+    const int count = Root()->Graphs().Count();
+    editor.Paste();
+    ASSERT_EQ(Root()->Graphs().Count(), count + 2);
+    const double step = editor.GetRealValue(18);
+    TGraph* p1 = Root()->Graphs()[count];
+    EXPECT_EQ(p1->ClassName(), c1);
+    EXPECT_NEAR(p1->Left(), b1.Left + step, 1e-4);
+    EXPECT_NEAR(p1->Top(), b1.Top + step, 1e-4);
+    EXPECT_EQ(editor.SelectedGraphs().size(), 2) << "the pasted elements are the selection";
+    editor.Undo();
+    EXPECT_EQ(Root()->Graphs().Count(), count);
+
+    // A second designer with an inch label of its own.
+    app::TLabelProject other;
+    other.New();
+    other.Document().SetUnitType(Inch);
+    other.Document().PageOptions()->SetLabelWidth(4);
+    other.Document().PageOptions()->SetLabelHeight(3);
+    TDocumentEditor second_editor;
+    second_editor.resize(600, 500);
+    second_editor.show();
+    second_editor.SetDocument(&other.Document());
+    second_editor.SetScale(2);
+    second_editor.Paste();
+    TRootGraph* root2 = other.Document().GraphRoot();
+    ASSERT_EQ(root2->Graphs().Count(), 2);
+    EXPECT_EQ(root2->Graphs()[1]->ClassName(), c2);
+    const double mm = ConvertUnit(Millimeter, Inch, 1);
+    const double step2 = second_editor.GetRealValue(18);
+    EXPECT_NEAR(step2, 18.0 / 96 / 2, 1e-6);
+    EXPECT_NEAR(root2->Graphs()[1]->Left(), b2.Left * mm + step2, 1e-3);
+    EXPECT_NEAR(root2->Graphs()[1]->Width(), b2.Width() * mm, 1e-3);
+    EXPECT_TRUE(second_editor.CanUndo());
+    second_editor.Undo();
+    root2 = other.Document().GraphRoot(); // undo reloads the tree
+    EXPECT_EQ(root2->Graphs().Count(), 0);
+
+    // Cut removes the selection from the first editor and keeps it on the clipboard.
+    editor.SetFocusedGraph(Root()->Graphs()[0]);
+    editor.CutSelection();
+    EXPECT_EQ(Root()->Graphs().Count(), count - 1);
+    second_editor.Paste();
+    ASSERT_EQ(root2->Graphs().Count(), 1);
+    EXPECT_EQ(root2->Graphs()[0]->ClassName(), c1);
+}
+
+// Arrow keys nudge the selection one screen pixel at 96 dpi, whatever the zoom or modifiers.
+TEST_F(SurfaceTest, ArrowKeysNudgeTheSelection) {
+    struct Case {
+        TUnitType unit;
+        double step;
+    };
+    for (const Case c : {Case{Millimeter, 0.2645833333333}, Case{Inch, 0.0104166666667}}) {
+        SCOPED_TRACE(int(c.unit));
+        app::TLabelProject project;
+        Open(project, "asset-tags.kzt7");
+        editor.SetUnitType(c.unit);
+        editor.SetScale(3);
+        TGraph* g = Root()->Graphs()[0];
+        editor.SetFocusedGraph(g);
+        const double left = g->Left(), top = g->Top();
+        const int undo = editor.UndoCount();
+        QTest::keyClick(&editor, Qt::Key_Right);
+        QTest::keyClick(&editor, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(&editor, Qt::Key_Down);
+        QTest::keyClick(&editor, Qt::Key_Left, Qt::ControlModifier);
+        QTest::keyClick(&editor, Qt::Key_Down);
+        QTest::keyClick(&editor, Qt::Key_Up);
+        EXPECT_NEAR(g->Left(), left + c.step, 1e-5);
+        EXPECT_NEAR(g->Top(), top + c.step, 1e-5);
+        EXPECT_EQ(editor.UndoCount(), undo + 6) << "one undo step per key";
+        QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_NEAR(Root()->Graphs()[0]->Top(), top + 2 * c.step, 1e-5);
+    }
+}
+
+// A picture dragged from the library lands at its natural size with its corner at the drop
+// point, as one undo step.
+TEST_F(SurfaceTest, DroppedLibraryPictureBecomesAnImageElement) {
+    app::TLabelProject project;
+    Open(project, "address-labels.kzt7");
+    QImage picture(48, 30, QImage::Format_ARGB32);
+    picture.fill(QColor(200, 30, 40));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+
+    auto* mime = new QMimeData();
+    mime->setData(kLibraryImageMimeType, png);
+    const int count = Root()->Graphs().Count();
+    const QPointF at(6, 4);
+    const QPointF screen = Screen(editor, at);
+    QDragEnterEvent enter(screen.toPoint(), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor.viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(screen, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor.viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+
+    ASSERT_EQ(Root()->Graphs().Count(), count + 1);
+    auto* image = dynamic_cast<TImageGraph*>(Root()->Graphs()[count]);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(editor.FocusedGraph(), image);
+    EXPECT_NEAR(image->Left(), at.x(), 1e-3);
+    EXPECT_NEAR(image->Top(), at.y(), 1e-3);
+    EXPECT_NEAR(image->Width(), ConvertUnit(Pixel, editor.UnitType(), 48), 1e-3);
+    EXPECT_NEAR(image->Height(), ConvertUnit(Pixel, editor.UnitType(), 30), 1e-3);
+    EXPECT_EQ(image->PictureBytes(), png);
+    EXPECT_TRUE(image->EmbedPicture()) << "the picture travels with the document";
+
+    // The picture shows on the surface where it was dropped.
+    const QImage view = editor.RenderView(editor.viewport()->size());
+    const QPointF inside = Screen(editor, at + QPointF(image->Width() / 4, image->Height() / 4));
+    EXPECT_EQ(view.pixelColor(inside.toPoint()).rgb(), QColor(200, 30, 40).rgb());
+
+    // Bytes that are no picture are refused.
+    auto* junk = new QMimeData();
+    junk->setData(kLibraryImageMimeType, QByteArray("not a picture"));
+    QDropEvent bad(screen, Qt::CopyAction, junk, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor.viewport(), &bad);
+    EXPECT_EQ(Root()->Graphs().Count(), count + 1);
+
+    editor.Undo();
+    EXPECT_EQ(Root()->Graphs().Count(), count);
+    delete mime;
+    delete junk;
+}
