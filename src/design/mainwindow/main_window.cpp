@@ -8,6 +8,7 @@
 #include "design/mainwindow/data_table_model.h"
 #include "design/mainwindow/options_dialog.h"
 #include "design/mainwindow/ribbon.h"
+#include "design/properties/designer_panels.h"
 #include "design/surface/document_editor.h"
 #include "model/document.h"
 #include "model/graph.h"
@@ -200,6 +201,8 @@ TForm_Main::TForm_Main(const QString& settingsPath, QWidget* parent)
     FAutoSave->NeedsSaving = [this] { return FDocumentModified; };
     FAutoSave->Write = [this](const QString& path) { FProject->SaveProjectToFile(path); };
     FAutoSave->OriginalName = [this] { return FCurrentFileName; };
+
+    InstallDesignerPanels(*this); // property panel and element library in the right-hand tabs
 
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm_Main::OnCommitDataRequest);
     resize(app::kDefaultWindowWidth, app::kDefaultWindowHeight);
@@ -767,7 +770,7 @@ void TForm_Main::UpdateEditActionsStates() {
     const bool design = !DataPageShown();
     const int selected = FEditor->SelectedGraphs().size();
     TGraph* focused = FEditor->FocusedGraph();
-    const int topLevel = int(Document()->GetChildren().size());
+    const int topLevel = Document()->GraphRoot()->Graphs().Count();
     const auto set = [this](const char* name, bool enabled) {
         if (QAction* a = FActions.value(QLatin1String(name)))
             a->setEnabled(enabled);

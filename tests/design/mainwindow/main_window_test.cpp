@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
@@ -44,7 +45,7 @@ QByteArray Stream(TForm_Main& w) {
 }
 
 int TopLevelCount(TForm_Main& w) {
-    return int(w.Document()->GetChildren().size());
+    return w.Document()->GraphRoot()->Graphs().Count();
 }
 
 // Answers the next modal message box with `button` and records its text. Polls, since the box
@@ -118,19 +119,32 @@ protected:
         ASSERT_TRUE(a->isEnabled()) << name;
         a->trigger();
     }
-    // Drags on the surface between two points given as fractions of the label.
+    // Drags on the surface between two points given as fractions of the label, as the window
+    // system sends the pointer events.
     void DragOnLabel(double x0, double y0, double x1, double y1) {
         TDocumentEditor* e = window->Editor();
         const TViewMetrics& m = e->Metrics();
         const auto at = [&](double fx, double fy) {
-            return m.DocumentToScreen(m.DocumentWidth * fx, m.DocumentHeight * fy).toPoint();
+            return m.DocumentToScreen(m.DocumentWidth * fx, m.DocumentHeight * fy);
         };
         QWidget* vp = e->viewport();
-        QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, at(x0, y0));
-        QTest::mouseMove(vp, at((x0 + x1) / 2, (y0 + y1) / 2));
-        QTest::mouseMove(vp, at(x1, y1));
-        QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, at(x1, y1));
+        const auto send = [vp](QEvent::Type type, QPointF pos, Qt::MouseButton button,
+                               Qt::MouseButtons buttons) {
+            QMouseEvent ev(type, pos, vp->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(vp, &ev);
+        };
+        const QPointF a = at(x0, y0), b = at(x1, y1);
+        send(QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= 6; ++i)
+            send(QEvent::MouseMove, a + (b - a) * i / 6, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
         QApplication::processEvents();
+    }
+    // The document as it stands once drawn (drawing settles measured sizes).
+    QByteArray Settled() {
+        window->Editor()->viewport()->grab();
+        QApplication::processEvents();
+        return Stream(*window);
     }
 
     QTemporaryDir dir;
@@ -141,9 +155,9 @@ TEST_F(MainWindowTest, InsertsEveryElementKindGroupsUndoesAndRedoes) {
     ASSERT_TRUE(window->OpenFile(kExamples + QStringLiteral("price-labels.kzt7")));
     EXPECT_FALSE(window->DocumentModified());
     EXPECT_EQ(window->Ribbon()->DocumentName(), kExamples + QStringLiteral("price-labels.kzt7"));
-    const QByteArray opened = Stream(*window);
-    const int before = TopLevelCount(*window);
     window->Ribbon()->SetCurrentIndex(1);
+    const QByteArray opened = Settled();
+    const int before = TopLevelCount(*window);
 
     struct Tool {
         const char* action;
@@ -200,7 +214,7 @@ TEST_F(MainWindowTest, CopyPasteSaveAndReopenGiveTheSameDocument) {
     ASSERT_TRUE(window->OpenFile(kExamples + QStringLiteral("shipping-label.kzt7")));
     EXPECT_FALSE(window->Action(QStringLiteral("Act_Copy"))->isEnabled());
     const int before = TopLevelCount(*window);
-    window->Editor()->SetFocusedGraph(window->Document()->GetChildren().front());
+    window->Editor()->SetFocusedGraph(window->Document()->GraphRoot()->Graphs()[0]);
     QApplication::processEvents();
     Trigger("Act_Copy");
     QApplication::processEvents();
@@ -293,7 +307,7 @@ TEST_F(MainWindowTest, SaveQuestionGuardsEveryWayOfLosingWork) {
 TEST_F(MainWindowTest, FailedOpenKeepsTheCurrentProject) {
     const QString example = kExamples + QStringLiteral("price-labels.kzt7");
     ASSERT_TRUE(window->OpenFile(example));
-    const QByteArray opened = Stream(*window);
+    const QByteArray opened = Settled();
     const QString bogus = dir.filePath(QStringLiteral("text.kzt7"));
     {
         QFile file(bogus);

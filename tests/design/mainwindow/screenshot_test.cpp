@@ -5,6 +5,7 @@
 #include "design/mainwindow/main_window.h"
 #include "design/mainwindow/ribbon.h"
 #include "design/surface/document_editor.h"
+#include "model/document.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,7 +48,7 @@ protected:
         ASSERT_TRUE(
             window->OpenFile(QStringLiteral(STRELLIS_SOURCE_DIR "/examples/shipping-label.kzt7")));
         window->Ribbon()->SetCurrentIndex(1);
-        window->Editor()->SetFocusedGraph(window->Document()->GetChildren().front());
+        window->Editor()->SetFocusedGraph(window->Document()->GraphRoot()->Graphs()[0]);
         QApplication::processEvents();
     }
     void TearDown() override { window->close(); }
@@ -97,7 +98,7 @@ TEST_F(Screenshots, AsianAndThaiInterfacesHaveFonts) {
             bool found = metrics.inFont(ch);
             for (int i = 0; !found && i < fallbacks.size(); ++i)
                 found = QFontMetrics(QFont(fallbacks[i])).inFont(ch);
-            EXPECT_TRUE(found) << "no font for U+" << std::hex << ch.unicode();
+            EXPECT_TRUE(found) << "no font for U+" << std::hex << int(ch.unicode());
         }
         Shot(c.file);
     }
