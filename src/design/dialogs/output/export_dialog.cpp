@@ -1,0 +1,284 @@
+#include "design/dialogs/output/export_dialog.h"
+
+#include "app/project/label_project.h"
+#include "data/binding.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace strellis::design {
+
+namespace {
+
+// CBox_Format order.
+constexpr output::ExportFormat kFormats[] = {output::ExportFormat::Pdf, output::ExportFormat::Jpg,
+                                             output::ExportFormat::Png, output::ExportFormat::Tif,
+                                             output::ExportFormat::Bmp, output::ExportFormat::Gif};
+
+QSpinBox* SpinEdit(const char* name, int minimum, int maximum, QWidget* parent) {
+    auto* edit = new QSpinBox(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setRange(minimum, maximum);
+    return edit;
+}
+
+QRadioButton* Radio(const char* name, const QString& text, QWidget* parent) {
+    auto* button = new QRadioButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
+}
+
+} // namespace
+
+TForm_ExportToFile::TForm_ExportToFile(app::TLabelProject& project, QWidget* parent)
+    : QDialog(parent), FProject(project) {
+    setObjectName(QStringLiteral("Form_ExportToFile"));
+    setWindowTitle(QStringLiteral("Export to File"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* top = new QGridLayout;
+    FFormat = new QComboBox(this);
+    FFormat->setObjectName(QStringLiteral("CBox_Format"));
+    FFormat->addItems(
+        {QStringLiteral("PDF - Portable Document Format"), QStringLiteral("JPG - JPEG Image File"),
+         QStringLiteral("PNG - Portable Network Graphics"),
+         QStringLiteral("TIF -  TIFF Image File"), QStringLiteral("BMP - Bitmap File"),
+         QStringLiteral("GIF - GIF Image File")});
+    FDpi = SpinEdit("SEdt_ExportDPI", 20, 2400, this);
+    FDpi->setValue(72);
+    FDpi->setSuffix(QStringLiteral(" dpi"));
+    top->addWidget(new QLabel(QStringLiteral("Format:"), this), 0, 0);
+    top->addWidget(FFormat, 0, 1);
+    top->addWidget(new QLabel(QStringLiteral("Resolution:"), this), 1, 0);
+    top->addWidget(FDpi, 1, 1);
+    layout->addLayout(top);
+
+    auto* setBox = new QGroupBox(QStringLiteral("Labels"), this);
+    auto* setLayout = new QGridLayout(setBox);
+    FDupe = Radio("RBtn_DupeCopies", QStringLiteral("Identical copies of current displayed label"),
+                  setBox);
+    FDupe->setChecked(true);
+    FQuantity = SpinEdit("SEdit_Quantity", 1, 65536, setBox);
+    FAll = Radio("RBtn_AllRows", QStringLiteral("All variable label from the data table"), setBox);
+    FRange = Radio("RBtn_RowRange", QStringLiteral("Variable label from the data table"), setBox);
+    FFrom = SpinEdit("SEdit_From", 1, 65536, setBox);
+    FTo = SpinEdit("SEdit_To", 1, 65536, setBox);
+    setLayout->addWidget(FDupe, 0, 0);
+    setLayout->addWidget(FQuantity, 0, 1, 1, 3);
+    setLayout->addWidget(FAll, 1, 0, 1, 4);
+    setLayout->addWidget(FRange, 2, 0);
+    setLayout->addWidget(FFrom, 2, 1);
+    setLayout->addWidget(new QLabel(QStringLiteral("-"), setBox), 2, 2);
+    setLayout->addWidget(FTo, 2, 3);
+    layout->addWidget(setBox);
+
+    auto* modeBox = new QGroupBox(QStringLiteral("Mode"), this);
+    auto* modeLayout = new QHBoxLayout(modeBox);
+    FLabelMode = Radio("RBtn_1Label1File", QStringLiteral("Label / File"), modeBox);
+    FLabelMode->setChecked(true);
+    FPageMode = Radio("RBtn_1Page1File", QStringLiteral("Page / File"), modeBox);
+    FAllMode = Radio("RBtn_AllPage1File", QStringLiteral("All pages / File"), modeBox);
+    modeLayout->addWidget(FLabelMode);
+    modeLayout->addWidget(FPageMode);
+    modeLayout->addWidget(FAllMode);
+    layout->addWidget(modeBox);
+
+    auto* fileLayout = new QGridLayout;
+    FPath = new QLineEdit(this);
+    FPath->setObjectName(QStringLiteral("Edt_Path"));
+    FBrowse = new QPushButton(QStringLiteral("..."), this);
+    FBrowse->setObjectName(QStringLiteral("Btn_Browse"));
+    fileLayout->addWidget(new QLabel(QStringLiteral("Path:"), this), 0, 0);
+    fileLayout->addWidget(FPath, 0, 1, 1, 2);
+    fileLayout->addWidget(FBrowse, 0, 3);
+    FNameLabel = new QLabel(this);
+    FNameLabel->setObjectName(QStringLiteral("Lab_Name"));
+    FName = new QComboBox(this);
+    FName->setObjectName(QStringLiteral("CBox_Name"));
+    FExtLabel = new QLabel(this);
+    FExtLabel->setObjectName(QStringLiteral("Lab_ExtName"));
+    fileLayout->addWidget(new QLabel(QStringLiteral("File name:"), this), 1, 0);
+    fileLayout->addWidget(FNameLabel, 1, 1);
+    fileLayout->addWidget(FName, 1, 2);
+    fileLayout->addWidget(FExtLabel, 1, 3);
+    layout->addLayout(fileLayout);
+
+    FProgress = new QProgressBar(this);
+    FProgress->setObjectName(QStringLiteral("PBar_Progress"));
+    FProgress->setValue(0);
+    layout->addWidget(FProgress);
+    auto* buttons = new QHBoxLayout;
+    FDo = new QPushButton(QStringLiteral("Export"), this);
+    FDo->setObjectName(QStringLiteral("Btn_Do"));
+    FDo->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("Btn_Cancel"));
+    buttons->addStretch();
+    buttons->addWidget(FDo);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+
+    AskOpenFolder = [](QWidget* parent) {
+        return QMessageBox::question(parent, QStringLiteral("Export to File"),
+                                     QStringLiteral("The files have been exported, Open the folder "
+                                                    "that saves the exported files now?")) ==
+               QMessageBox::Yes;
+    };
+    ShowError = [](QWidget* parent, const QString& text) {
+        QMessageBox::critical(parent, QStringLiteral("Error"), text);
+    };
+    for (QRadioButton* button : {FLabelMode, FPageMode, FAllMode})
+        connect(button, &QRadioButton::toggled, this, [this] { UpdateComponents(); });
+    connect(FFormat, &QComboBox::currentIndexChanged, this, [this] { UpdateComponents(); });
+    connect(FDo, &QPushButton::clicked, this, [this] {
+        if (FRunning)
+            FStop = true;
+        else
+            DoExport();
+    });
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        FStop = true;
+        reject();
+    });
+    connect(FBrowse, &QPushButton::clicked, this, [this] {
+        const QString folder =
+            QFileDialog::getExistingDirectory(this, QStringLiteral("Select Directory"), Path());
+        if (!folder.isEmpty())
+            FPath->setText(QDir::toNativeSeparators(folder));
+    });
+    UpdateComponents();
+}
+
+void TForm_ExportToFile::InitExportDialog(const QString& path, int dpi) {
+    FPath->setText(path.trimmed().isEmpty()
+                       ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                       : path);
+    FDpi->setValue(std::clamp(dpi, 20, 2400));
+    FName->clear();
+    FName->addItems(FProject.Table().GetDataColumns().mid(1));
+    FName->setCurrentIndex(FName->count() > 0 ? 0 : -1);
+    Bol_HasDataFromGrid = data::HasDataFromGrid(FProject.Document());
+    FQuantity->setMaximum(output::kMaxPlanLabels);
+    const int rows = std::max(FProject.Table().RowCount() - 1, 1);
+    FFrom->setMaximum(rows);
+    FTo->setMaximum(rows);
+    if (FirstRun && Bol_HasDataFromGrid)
+        FTo->setValue(rows);
+    FirstRun = false;
+    UpdateComponents();
+}
+
+output::ExportFormat TForm_ExportToFile::Format() const {
+    return kFormats[std::clamp(FFormat->currentIndex(), 0, 5)];
+}
+
+QString TForm_ExportToFile::Path() const {
+    return FPath->text().trimmed();
+}
+
+int TForm_ExportToFile::Dpi() const {
+    return FDpi->value();
+}
+
+void TForm_ExportToFile::UpdateComponents() {
+    const bool raster = Format() != output::ExportFormat::Pdf;
+    FDpi->setEnabled(raster && !FRunning);
+    FAllMode->setEnabled(!raster && !FRunning);
+    if (raster && FAllMode->isChecked())
+        FPageMode->setChecked(true);
+    const bool names = FLabelMode->isChecked() && Bol_HasDataFromGrid && FName->count() > 0;
+    FName->setVisible(names);
+    FExtLabel->setVisible(names);
+    const QString ext = output::ExtensionOf(Format());
+    FExtLabel->setText(ext);
+    if (FLabelMode->isChecked())
+        FNameLabel->setText(names ? QStringLiteral("Label(1..n) -")
+                                  : QStringLiteral("Label(1..n)") + ext);
+    else if (FPageMode->isChecked())
+        FNameLabel->setText(QStringLiteral("Page(1..n)") + ext);
+    else
+        FNameLabel->setText(output::AllPagesFileName());
+    FAll->setEnabled(Bol_HasDataFromGrid && !FRunning);
+    FRange->setEnabled(Bol_HasDataFromGrid && !FRunning);
+    FFrom->setEnabled(Bol_HasDataFromGrid && !FRunning);
+    FTo->setEnabled(Bol_HasDataFromGrid && !FRunning);
+    if (!Bol_HasDataFromGrid)
+        FDupe->setChecked(true);
+}
+
+void TForm_ExportToFile::SetRunning(bool running) {
+    FRunning = running;
+    for (QWidget* w : std::initializer_list<QWidget*>{FFormat, FLabelMode, FPageMode, FPath,
+                                                      FBrowse, FName, FQuantity, FDupe})
+        w->setEnabled(!running);
+    FDo->setText(running ? QStringLiteral("Stop") : QStringLiteral("Export"));
+    UpdateComponents();
+}
+
+void TForm_ExportToFile::DoExport() {
+    output::OutputRequest request;
+    request.Mode = FAll->isChecked()     ? output::OutputMode::AllRows
+                   : FRange->isChecked() ? output::OutputMode::RowRange
+                                         : output::OutputMode::IdenticalCopies;
+    request.Quantity = FQuantity->value();
+    request.From = FFrom->value();
+    request.To = FTo->value();
+    const output::OutputPlan plan =
+        output::MakeOutputPlan(request, FProject.Table(), FProject.QuantityCtrlCol());
+    output::ExportOptions options;
+    options.Format = Format();
+    options.Mode = FLabelMode->isChecked()  ? output::ExportMode::LabelPerFile
+                   : FPageMode->isChecked() ? output::ExportMode::PagePerFile
+                                            : output::ExportMode::AllPagesOneFile;
+    options.Dpi = FDpi->value();
+    options.Folder = QDir::fromNativeSeparators(Path());
+    options.CurrentRow = FProject.Table().CurrentRow();
+    if (FName->isVisible() && FName->currentIndex() >= 0) {
+        const int column = FName->currentIndex() + 1;
+        options.NameColumn = column;
+        options.NameOfRow = [this, column](int row) { return FProject.Table().Cell(column, row); };
+    }
+    FStop = false;
+    FResult = {};
+    FProgress->setRange(0, std::max(plan.Count, 1));
+    FProgress->setValue(0);
+    SetRunning(true);
+    bool failed = false;
+    try {
+        FResult = output::ExportLabels(
+            FProject.Document(), plan, options,
+            [this](int row, const QString& copy) { FProject.UpdateDataGraphs(row, copy); },
+            [this](int done, int) {
+                FProgress->setValue(done);
+                QApplication::processEvents();
+                return !FStop;
+            });
+    } catch (const std::exception& e) {
+        failed = true;
+        ShowError(this, QString::fromUtf8(e.what()));
+    }
+    FProject.UpdateDataGraphs(FProject.Table().CurrentRow(), QStringLiteral("1"));
+    SetRunning(false);
+    if (FStop)
+        FProgress->setValue(0);
+    if (!failed && AskOpenFolder && AskOpenFolder(this))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(options.Folder));
+}
+
+} // namespace strellis::design

@@ -1,0 +1,73 @@
+#pragma once
+// The export dialog: labels written to picture or PDF files, one per label, one per page or
+// all pages in one PDF, with a progress bar and a Stop button.
+
+#include "output/output_job.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+namespace strellis::app {
+class TLabelProject;
+}
+
+namespace strellis::design {
+
+class TForm_ExportToFile : public QDialog {
+    Q_OBJECT
+public:
+    TForm_ExportToFile(app::TLabelProject& project, QWidget* parent = nullptr);
+
+    // Fills the name list and the limits from the project; `path` blank means the documents
+    // folder.
+    void InitExportDialog(const QString& path, int dpi);
+    void UpdateComponents();
+    // Runs the export with the dialog's choices; the result of the last run.
+    void DoExport();
+    const output::JobResult& LastResult() const { return FResult; }
+    bool Running() const { return FRunning; }
+    QString Path() const;
+    int Dpi() const;
+
+    bool Bol_HasDataFromGrid = false;
+    bool FirstRun = true;
+    // The question at the end of a run and the error display; replaceable for tests.
+    std::function<bool(QWidget*)> AskOpenFolder;
+    std::function<void(QWidget*, const QString&)> ShowError;
+
+private:
+    output::ExportFormat Format() const;
+    void SetRunning(bool running);
+
+    app::TLabelProject& FProject;
+    QComboBox* FFormat;
+    QSpinBox* FDpi;
+    QRadioButton* FDupe;
+    QSpinBox* FQuantity;
+    QRadioButton* FAll;
+    QRadioButton* FRange;
+    QSpinBox* FFrom;
+    QSpinBox* FTo;
+    QRadioButton* FLabelMode;
+    QRadioButton* FPageMode;
+    QRadioButton* FAllMode;
+    QLineEdit* FPath;
+    QPushButton* FBrowse;
+    QComboBox* FName;
+    QLabel* FNameLabel;
+    QLabel* FExtLabel;
+    QProgressBar* FProgress;
+    QPushButton* FDo;
+    bool FRunning = false;
+    bool FStop = false;
+    output::JobResult FResult;
+};
+
+} // namespace strellis::design

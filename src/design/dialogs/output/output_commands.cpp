@@ -1,0 +1,197 @@
+#include "design/dialogs/output/output_commands.h"
+
+#include "app/language/language.h"
+#include "app/project/label_project.h"
+#include "data/binding.h"
+#include "design/dialogs/output/export_dialog.h"
+#include "design/dialogs/output/output_dialog.h"
+#include "design/dialogs/output/preview_dialog.h"
+#include "design/mainwindow/main_window.h"
+#include "model/document.h"
+#include "output/layout/page_options.h"
+#include "output/layout/printers.h"
+#include "output/output_job.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QUrl>
+
+namespace strellis::design {
+
+TOutputCommands::TOutputCommands(TForm_Main& main) : QObject(&main), FMain(main) {
+    setObjectName(QStringLiteral("OutputCommands"));
+    AskOpenFolder = [this](QWidget* parent) {
+        return QMessageBox::question(parent, FMain.Language().SoftwareName(),
+                                     FMain.GetTransedDlgMessage(pmInfo_OpenExportFolder)) ==
+               QMessageBox::Yes;
+    };
+    ShowError = [](QWidget* parent, const QString& text) {
+        QMessageBox::critical(parent, QStringLiteral("Error"), text);
+    };
+}
+
+TForm_Output* TOutputCommands::OutputDialog() {
+    if (!FOutput) {
+        FOutput = new TForm_Output(&FMain);
+        FMain.RegisterDialog(FOutput);
+    }
+    return FOutput;
+}
+
+TForm_ExportToFile* TOutputCommands::ExportDialog() {
+    if (!FExport) {
+        FExport = new TForm_ExportToFile(FMain.Project(), &FMain);
+        FMain.RegisterDialog(FExport);
+    }
+    return FExport;
+}
+
+void TOutputCommands::RunOutputDialog(bool print) {
+    TDocument* document = FMain.Document();
+    if (!document)
+        return;
+    TForm_Output& dialog = *OutputDialog();
+    TPageOptions& page = *document->PageOptions();
+    app::TLabelProject& project = FMain.Project();
+    if (print) {
+        const QString text = FMain.GetTransedDlgMessage(pmErr_NoFilenameForPrint);
+        if (!text.isEmpty())
+            dialog.Msg_NoFilenameForPrint = text;
+    }
+    dialog.InitOutputDialog(print, Printer().Printers(), page.CurPrinterName(),
+                            project.Table().RowCount() - 1, data::HasDataFromGrid(*document),
+                            page.Rows() * page.Cols());
+    dialog.SetCropMarks(page.PrintCropMark());
+    const int result = dialog.exec();
+    if (result == TForm_Output::mrLabelSetup) {
+        if (QAction* setup = FMain.Action(QStringLiteral("Act_Setup")); setup && setup->isEnabled())
+            setup->trigger();
+        return;
+    }
+    if (result != QDialog::Accepted && result != TForm_Output::mrPreview)
+        return;
+    if (page.PrintCropMark() != dialog.CropMarks()) {
+        page.SetPrintCropMark(dialog.CropMarks());
+        FMain.SetDocumentModified(true);
+    }
+    if (result == QDialog::Accepted) {
+        PrintJob(true);
+        return;
+    }
+    TPreviewJob job;
+    job.Document = document;
+    job.Plan = output::MakeOutputPlan(dialog.Request(), project.Table(), project.QuantityCtrlCol());
+    job.Start = dialog.Request().Start;
+    job.CurrentRow = project.Table().CurrentRow();
+    job.AdjustXmm = FMain.Settings().AdjustPrinterX;
+    job.AdjustYmm = FMain.Settings().AdjustPrinterY;
+    job.LoadRecord = [&project](int row, const QString& copy) {
+        project.UpdateDataGraphs(row, copy);
+    };
+    auto* preview = new TForm_Preview(std::move(job), &FMain);
+    FPreview = preview;
+    FMain.RegisterDialog(preview);
+    const int shown = preview->exec();
+    delete preview;
+    FMain.ReloadCurrentRecord();
+    // Printing from the preview uses the printer chosen in the output dialog.
+    if (shown == QDialog::Accepted && !dialog.PrinterName().isEmpty())
+        PrintJob(false);
+}
+
+bool TOutputCommands::PrintJob(bool allowFile) {
+    TForm_Output& dialog = *OutputDialog();
+    TDocument& document = *FMain.Document();
+    app::TLabelProject& project = FMain.Project();
+    const bool toFile = allowFile && dialog.PrintToFile() && !dialog.FileName().isEmpty();
+    const QString name = dialog.PrinterName();
+    TAdvPrinter& printer = toFile ? AdvPrinter() : Printer();
+    const int index = name.isEmpty() ? -1 : printer.IndexOfPrinter(name);
+    if (!toFile && index < 0)
+        return false;
+    if (index >= 0) {
+        printer.SetPrinterIndex(index);
+        document.PageOptions()->SetCurPrinterName(name);
+    }
+    const QString target = QFileInfo(dialog.FileName()).absoluteFilePath();
+    printer.SetPrintToFile(toFile);
+    printer.SetOutputFilename(target);
+    printer.SetTitle(QFileInfo(FMain.CurrentFileName()).completeBaseName());
+
+    const output::OutputRequest request = dialog.Request();
+    const output::OutputPlan plan =
+        output::MakeOutputPlan(request, project.Table(), project.QuantityCtrlCol());
+    output::PrintOptions options;
+    options.Start = request.Start;
+    options.Copies = dialog.Copies();
+    options.AdjustXmm = FMain.Settings().AdjustPrinterX;
+    options.AdjustYmm = FMain.Settings().AdjustPrinterY;
+    options.CurrentRow = project.Table().CurrentRow();
+
+    QProgressDialog progress(QStringLiteral("Printing..."), QStringLiteral("Cancel"), 0,
+                             std::max(plan.Count, 1), &FMain);
+    progress.setObjectName(QStringLiteral("Form_PrintProgress"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setValue(0);
+    bool cancelled = false;
+    bool done = false;
+    try {
+        const output::JobResult result = output::PrintPages(
+            document, plan, options, printer,
+            [&project](int row, const QString& copy) { project.UpdateDataGraphs(row, copy); },
+            [&](int labels, int) {
+                progress.setValue(labels);
+                QApplication::processEvents();
+                if (progress.wasCanceled()) {
+                    // Dropping the job here leaves neither a file nor a printer job behind.
+                    cancelled = true;
+                    printer.Abort();
+                    return false;
+                }
+                return true;
+            });
+        done = !result.Stopped;
+    } catch (const TPrinterError& e) {
+        if (!cancelled)
+            ShowError(&FMain, e.text);
+    } catch (const std::exception& e) {
+        if (!cancelled)
+            ShowError(&FMain, QString::fromUtf8(e.what()));
+    }
+    progress.reset();
+    FMain.ReloadCurrentRecord();
+    if (done && toFile && AskOpenFolder && AskOpenFolder(&FMain))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(target).absolutePath()));
+    return done;
+}
+
+void TOutputCommands::Print() {
+    RunOutputDialog(true);
+}
+
+void TOutputCommands::Preview() {
+    RunOutputDialog(false);
+}
+
+void TOutputCommands::Export() {
+    TForm_ExportToFile& dialog = *ExportDialog();
+    dialog.InitExportDialog(dialog.Path(), FMain.Settings().ExportDPI);
+    dialog.exec();
+    FMain.ReloadCurrentRecord();
+}
+
+TOutputCommands* InstallOutputDialogs(TForm_Main& main) {
+    auto* commands = new TOutputCommands(main);
+    main.SetCommandHandler(QStringLiteral("Act_Print"), [commands] { commands->Print(); });
+    main.SetCommandHandler(QStringLiteral("Act_Preview"), [commands] { commands->Preview(); });
+    main.SetCommandHandler(QStringLiteral("Act_ExportPic"), [commands] { commands->Export(); });
+    return commands;
+}
+
+} // namespace strellis::design

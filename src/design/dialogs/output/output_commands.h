@@ -1,0 +1,52 @@
+#pragma once
+// The main window's Print, Preview and Export commands: the dialogs are made once per window
+// and reused, printing runs with a progress dialog that can be cancelled.
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+namespace strellis::design {
+
+class TForm_Main;
+class TForm_Output;
+class TForm_Preview;
+class TForm_ExportToFile;
+
+class TOutputCommands : public QObject {
+    Q_OBJECT
+public:
+    explicit TOutputCommands(TForm_Main& main);
+
+    void Print();   // Act_Print
+    void Preview(); // Act_Preview
+    void Export();  // Act_ExportPic
+
+    TForm_Output* OutputDialog();
+    TForm_ExportToFile* ExportDialog();
+    // The preview while it is shown.
+    TForm_Preview* PreviewWindow() const { return FPreview; }
+
+    // The question after printing into a file and the error display; replaceable for tests.
+    std::function<bool(QWidget*)> AskOpenFolder;
+    std::function<void(QWidget*, const QString&)> ShowError;
+
+private:
+    void RunOutputDialog(bool print);
+    // Prints the job chosen in the output dialog (into its file when `allowFile` and print to
+    // file is checked); false when nothing was printed.
+    bool PrintJob(bool allowFile);
+
+    TForm_Main& FMain;
+    QPointer<TForm_Output> FOutput;
+    QPointer<TForm_ExportToFile> FExport;
+    QPointer<TForm_Preview> FPreview;
+};
+
+// Sets the window's Act_Print, Act_Preview and Act_ExportPic handlers; the commands object is
+// a child of the window.
+TOutputCommands* InstallOutputDialogs(TForm_Main& main);
+
+} // namespace strellis::design

@@ -1,0 +1,70 @@
+#pragma once
+// The print dialog: printer, copies, the label set (identical copies, all rows, a row range),
+// start cell, cut marks and print to file. Shown for printing and, without the print
+// controls, before the preview.
+
+#include "output/output_plan.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+namespace strellis::design {
+
+class TForm_Output : public QDialog {
+    Q_OBJECT
+public:
+    // Results besides Accepted/Rejected.
+    static constexpr int mrLabelSetup = 3;
+    static constexpr int mrPreview = 6;
+
+    explicit TForm_Output(QWidget* parent = nullptr);
+
+    // Prepares the dialog: print or preview controls, the installed printers (on the first
+    // showing), the row limits of the table and whether the label has data elements.
+    void InitOutputDialog(bool print, const QStringList& printers, const QString& curPrinter,
+                          int lastRow, bool hasData, int cellsPerPage);
+
+    output::OutputRequest Request() const;
+    int Copies() const;
+    QString PrinterName() const; // trimmed; empty when none is chosen
+    bool PrintToFile() const;
+    QString FileName() const;
+    bool CropMarks() const;
+    void SetCropMarks(bool on);
+
+    // Shown when print to file has no name; the language's text is set by the window.
+    QString Msg_NoFilenameForPrint = QStringLiteral("Please specify the filename for print!");
+    bool FirstRun = true;
+    // Error display and file chooser; replaceable for tests.
+    std::function<void(QWidget*, const QString&)> ShowError;
+    std::function<QString()> ChooseFile;
+
+private:
+    void OnPrint();
+    void OnPrintToFileToggled(bool on);
+    void Browse();
+
+    QComboBox* FPrinters;
+    QRadioButton* FDupe;
+    QRadioButton* FAll;
+    QRadioButton* FRange;
+    QSpinBox* FQuantity;
+    QSpinBox* FFrom;
+    QSpinBox* FTo;
+    QSpinBox* FCopies;
+    QSpinBox* FStart;
+    QCheckBox* FCropMark;
+    QCheckBox* FToFile;
+    QLineEdit* FFileName;
+    QPushButton* FBrowse;
+    QPushButton* FPrint;
+    QPushButton* FPreview;
+};
+
+} // namespace strellis::design

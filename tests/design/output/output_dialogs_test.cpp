@@ -1,0 +1,329 @@
+// Printing, preview and export through the real dialogs of the main window, answering the
+// modal dialogs as a user would.
+
+#include "app/project/label_project.h"
+#include "design/dialogs/output/export_dialog.h"
+#include "design/dialogs/output/output_commands.h"
+#include "design/dialogs/output/output_dialog.h"
+#include "design/dialogs/output/preview_dialog.h"
+#include "design/mainwindow/main_window.h"
+#include "graphics/units.h"
+#include "model/document.h"
+#include "output/export_names.h"
+#include "output/layout/page_options.h"
+#include "output/layout/printers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace strellis::design {
+namespace {
+
+class NoPrinters : public TPrinterBackend {
+public:
+    QList<TPrinterDevice> Printers() override { return {}; }
+    QString DefaultPrinterName() override { return {}; }
+    bool DefaultDeviceMode(const QString&, TDeviceMode&) override { return false; }
+    bool Papers(const QString&, TPaperList&) override { return false; }
+    int Resolution(const QString&) override { return 0; }
+    void SubmitPdf(const QString&, const QString&, const QString&, const TDeviceMode&) override {}
+};
+
+template <typename T> T* Child(QWidget* window, const char* name) {
+    T* child = window ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
+
+// Runs `answer` on the next modal dialog once it shows, then triggers the command.
+void WithModal(QAction* command, std::function<void(QWidget*)> answer) {
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = nullptr;
+        for (int i = 0; i < 200 && !modal; ++i) {
+            modal = QApplication::activeModalWidget();
+            if (!modal)
+                QTest::qWait(10);
+        }
+        answered = true;
+        answer(modal);
+    });
+    command->trigger();
+    EXPECT_TRUE(answered);
+}
+
+QString RunTool(const QString& program, const QStringList& args) {
+    QProcess process;
+    process.start(program, args);
+    EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int PdfPages(const QString& file) {
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {file});
+    for (const QString& line : info.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+class OutputDialogs : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+        SetPrinterBackend(std::make_unique<NoPrinters>());
+        Printer().Refresh();
+        AdvPrinter().Refresh();
+        window = std::make_unique<TForm_Main>(dir.filePath(QStringLiteral("settings.conf")));
+        commands = InstallOutputDialogs(*window);
+        commands->AskOpenFolder = [this](QWidget*) {
+            ++folderQuestions;
+            return false;
+        };
+        commands->ShowError = [this](QWidget*, const QString& text) { errors << text; };
+        window->resize(1100, 750);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(
+            window->OpenFile(QStringLiteral(STRELLIS_SOURCE_DIR "/examples/address-labels.kzt7")));
+        page = window->Document()->PageOptions();
+        perPage = page->Rows() * page->Cols();
+        ASSERT_GE(window->Project().Table().RowCount() - 1, 5);
+    }
+    void TearDown() override {
+        window->close();
+        window.reset();
+        SetPrinterBackend(nullptr);
+    }
+
+    void ChooseRows(QWidget* dialog, int from, int to) {
+        Child<QRadioButton>(dialog, "RBtn_RowRange")->setChecked(true);
+        Child<QSpinBox>(dialog, "SEdit_From")->setValue(from);
+        Child<QSpinBox>(dialog, "SEdit_To")->setValue(to);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TForm_Main> window;
+    TOutputCommands* commands = nullptr;
+    TPageOptions* page = nullptr;
+    int perPage = 1;
+    int folderQuestions = 0;
+    QStringList errors;
+};
+
+TEST_F(OutputDialogs, PrintsRowRangeIntoPdfFile) {
+    ASSERT_GE(perPage, 4);
+    const QString file = dir.filePath(QStringLiteral("rows.pdf"));
+    // Start two cells before the end of the sheet: rows 2-3 on page 1, rows 4-5 on page 2.
+    WithModal(window->Action(QStringLiteral("Act_Print")), [&](QWidget* dialog) {
+        ASSERT_EQ(dialog->objectName(), QStringLiteral("Form_Output"));
+        auto* toFile = Child<QCheckBox>(dialog, "CKBox_PrintToFile");
+        // Without installed printers the job can only go into a file.
+        EXPECT_TRUE(toFile->isChecked());
+        EXPECT_EQ(Child<QComboBox>(dialog, "CBox_Printers")->count(), 0);
+        EXPECT_EQ(Child<QSpinBox>(dialog, "SEdit_To")->maximum(),
+                  window->Project().Table().RowCount() - 1);
+        EXPECT_EQ(Child<QSpinBox>(dialog, "SEdit_Start")->maximum(), perPage);
+        ChooseRows(dialog, 2, 5);
+        Child<QSpinBox>(dialog, "SEdit_Start")->setValue(perPage - 1);
+        Child<QLineEdit>(dialog, "Edt_Filename")->setText(file);
+        QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Print"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(PdfPages(file), 2);
+    EXPECT_EQ(folderQuestions, 1);
+    // The names of rows 2..5 are printed, row 1's and row 6's are not.
+    const QString text = RunTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    const auto& table = window->Project().Table();
+    for (int row = 1; row <= 6 && row < table.RowCount(); ++row) {
+        const QString name = table.Cell(1, row).trimmed();
+        EXPECT_EQ(text.contains(name), row >= 2 && row <= 5) << name.toStdString();
+    }
+}
+
+TEST_F(OutputDialogs, PrintToFileWithoutNameIsRefused) {
+    QStringList shown;
+    WithModal(window->Action(QStringLiteral("Act_Print")), [&](QWidget* dialog) {
+        auto* output = qobject_cast<TForm_Output*>(dialog);
+        ASSERT_NE(output, nullptr);
+        output->ShowError = [&](QWidget*, const QString& text) { shown << text; };
+        Child<QLineEdit>(dialog, "Edt_Filename")->clear();
+        QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Print"), Qt::LeftButton);
+        EXPECT_TRUE(dialog->isVisible()); // stays open
+        QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Cancel"), Qt::LeftButton);
+    });
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], window->GetTransedDlgMessage(pmErr_NoFilenameForPrint));
+    EXPECT_EQ(folderQuestions, 0);
+}
+
+TEST_F(OutputDialogs, CancelledPrintLeavesNoFile) {
+    const QString file = dir.filePath(QStringLiteral("cancelled.pdf"));
+    bool sawProgress = false;
+    WithModal(window->Action(QStringLiteral("Act_Print")), [&](QWidget* dialog) {
+        Child<QRadioButton>(dialog, "RBtn_DupeCopies")->setChecked(true);
+        Child<QSpinBox>(dialog, "SEdit_Quantity")->setValue(100000);
+        Child<QLineEdit>(dialog, "Edt_Filename")->setText(file);
+        // Cancel from the progress dialog once the job runs.
+        QTimer::singleShot(0, [&] {
+            for (int i = 0; i < 500 && !sawProgress; ++i) {
+                if (auto* progress =
+                        window->findChild<QProgressDialog*>(QStringLiteral("Form_PrintProgress"))) {
+                    sawProgress = true;
+                    QTest::qWait(50);
+                    progress->cancel();
+                } else {
+                    QTest::qWait(10);
+                }
+            }
+        });
+        QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Print"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(sawProgress);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(folderQuestions, 0);
+}
+
+TEST_F(OutputDialogs, PreviewStepsThroughPagesAndZooms) {
+    ASSERT_GE(perPage, 2);
+    const int rows = window->Project().Table().RowCount() - 1;
+    int pages = 0;
+    WithModal(window->Action(QStringLiteral("Act_Preview")), [&](QWidget* dialog) {
+        ASSERT_EQ(dialog->objectName(), QStringLiteral("Form_Output"));
+        EXPECT_FALSE(Child<QPushButton>(dialog, "Btn_Print")->isVisible());
+        EXPECT_FALSE(Child<QCheckBox>(dialog, "CKBox_PrintToFile")->isVisible());
+        Child<QRadioButton>(dialog, "RBtn_AllRows")->setChecked(true);
+        // All rows from the last cell of the first sheet: one label, then the rest.
+        Child<QSpinBox>(dialog, "SEdit_Start")->setValue(perPage);
+        QTimer::singleShot(0, [&] {
+            auto* preview = qobject_cast<TForm_Preview*>(QApplication::activeModalWidget());
+            ASSERT_NE(preview, nullptr);
+            pages = preview->Pages();
+            EXPECT_EQ(Child<QLabel>(preview, "Lab_Pages")->text(),
+                      QStringLiteral("/ %1").arg(pages));
+            EXPECT_EQ(preview->LabelsShown(), 1);
+            auto* index = Child<QSpinBox>(preview, "SEdt_PageIndex");
+            EXPECT_TRUE(index->isEnabled());
+            EXPECT_EQ(index->maximum(), pages);
+            const QImage first = preview->PageImage();
+            index->setValue(2);
+            EXPECT_EQ(preview->PageShown(), 2);
+            EXPECT_EQ(preview->LabelsShown(), std::min(rows - 1, perPage));
+            EXPECT_NE(preview->PageImage(), first);
+            // Zoom: 50 % and 150 % of the actual size.
+            const QSize actual = preview->PageImage().size();
+            auto* scale = Child<QComboBox>(preview, "CBox_Scale");
+            scale->setCurrentIndex(0);
+            EXPECT_NEAR(preview->PageImage().width(), actual.width() * 0.5, 1);
+            scale->setCurrentIndex(4);
+            EXPECT_NEAR(preview->PageImage().height(), actual.height() * 1.5, 1);
+            EXPECT_EQ(preview->LabelsShown(), std::min(rows - 1, perPage));
+            scale->setCurrentIndex(5); // fit to width
+            auto* box = Child<QScrollArea>(preview, "ScrollBox_Preview");
+            EXPECT_NEAR(preview->PageImage().width(), box->width() - 100, 1);
+            scale->setCurrentIndex(2);
+            index->setValue(1);
+            QApplication::processEvents();
+            QDir().mkpath(QStringLiteral(STRELLIS_TEST_ARTIFACTS));
+            preview->grab().save(QStringLiteral(STRELLIS_TEST_ARTIFACTS "/preview.png"));
+            QTest::mouseClick(Child<QPushButton>(preview, "Btn_Exit"), Qt::LeftButton);
+        });
+        QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Preview"), Qt::LeftButton);
+    });
+    EXPECT_EQ(pages, 1 + (rows - 1 + perPage - 1) / perPage);
+}
+
+TEST_F(OutputDialogs, LargeJobPreviewDrawsOnlyThePageShown) {
+    WithModal(window->Action(QStringLiteral("Act_Preview")), [&](QWidget* dialog) {
+        Child<QRadioButton>(dialog, "RBtn_DupeCopies")->setChecked(true);
+        Child<QSpinBox>(dialog, "SEdit_Quantity")->setValue(10000 * perPage);
+        QTimer::singleShot(0, [&] {
+            auto* preview = qobject_cast<TForm_Preview*>(QApplication::activeModalWidget());
+            ASSERT_NE(preview, nullptr);
+            EXPECT_EQ(preview->Pages(), 10000);
+            EXPECT_EQ(preview->PagesRendered(), 1);
+            Child<QSpinBox>(preview, "SEdt_PageIndex")->setValue(9999);
+            EXPECT_EQ(preview->PagesRendered(), 2);
+            EXPECT_EQ(preview->LabelsShown(), perPage);
+            preview->reject();
+        });
+        QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Preview"), Qt::LeftButton);
+    });
+}
+
+TEST_F(OutputDialogs, ExportsRowsToPngAt300Dpi) {
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto& table = window->Project().Table();
+    WithModal(window->Action(QStringLiteral("Act_ExportPic")), [&](QWidget* dialog) {
+        auto* exporter = qobject_cast<TForm_ExportToFile*>(dialog);
+        ASSERT_NE(exporter, nullptr);
+        int asked = 0;
+        exporter->AskOpenFolder = [&](QWidget*) {
+            ++asked;
+            return false;
+        };
+        auto* format = Child<QComboBox>(dialog, "CBox_Format");
+        Child<QRadioButton>(dialog, "RBtn_AllPage1File")->setChecked(true);
+        format->setCurrentIndex(2); // PNG
+        EXPECT_TRUE(Child<QRadioButton>(dialog, "RBtn_1Page1File")->isChecked());
+        EXPECT_FALSE(Child<QRadioButton>(dialog, "RBtn_AllPage1File")->isEnabled());
+        Child<QRadioButton>(dialog, "RBtn_1Label1File")->setChecked(true);
+        Child<QSpinBox>(dialog, "SEdt_ExportDPI")->setValue(300);
+        ChooseRows(dialog, 2, 3);
+        Child<QLineEdit>(dialog, "Edt_Path")->setText(folder);
+        auto* names = Child<QComboBox>(dialog, "CBox_Name");
+        EXPECT_TRUE(names->isVisible());
+        names->setCurrentIndex(0); // the first column
+        QApplication::processEvents();
+        QDir().mkpath(QStringLiteral(STRELLIS_TEST_ARTIFACTS));
+        dialog->grab().save(QStringLiteral(STRELLIS_TEST_ARTIFACTS "/export-dialog.png"));
+        QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Do"), Qt::LeftButton);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(exporter->LastResult().Labels, 2);
+        QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Cancel"), Qt::LeftButton);
+    });
+    const double dpi = 300;
+    const int width = qRound(
+        ConvertUnit(window->Document()->UnitType(), Inch, static_cast<float>(page->LabelWidth())) *
+        dpi);
+    const int height = qRound(
+        ConvertUnit(window->Document()->UnitType(), Inch, static_cast<float>(page->LabelHeight())) *
+        dpi);
+    QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 2) << files.join(QLatin1Char(' ')).toStdString();
+    for (int n = 1; n <= 2; ++n) {
+        const QString name = QStringLiteral("Label%1-%2.png")
+                                 .arg(n)
+                                 .arg(output::SafeFileNamePart(table.Cell(1, n + 1).trimmed()));
+        ASSERT_TRUE(files.contains(name)) << name.toStdString();
+        const QImage image(QDir(folder).filePath(name));
+        EXPECT_NEAR(image.width(), width, 1);
+        EXPECT_NEAR(image.height(), height, 1);
+    }
+}
+
+} // namespace
+} // namespace strellis::design
