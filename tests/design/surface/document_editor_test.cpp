@@ -79,14 +79,18 @@ QPointF HandlePos(TGraph* g, THandleKind kind) {
     return {p.X, p.Y};
 }
 
+// The text form of the document stream: every stored property, as the user's file holds it.
 QByteArray Stream(const TDocument& d) {
-    return SaveDocumentToBinary(d);
+    return SaveDocumentToText(d);
 }
 
 // The stream with nothing selected (the selection is stored with the elements).
+// Undo restores the binary snapshots, so states compare after one pass through that form.
 QByteArray Unselected(TDocumentEditor& e) {
     e.SetFocusedGraph(nullptr);
-    return Stream(*e.Document());
+    TDocument copy;
+    LoadDocumentFromBinary(copy, SaveDocumentToBinary(*e.Document()));
+    return Stream(copy);
 }
 
 class SurfaceTest : public ::testing::Test {
