@@ -243,8 +243,8 @@ TEST_F(OutputDialogs, PreviewStepsThroughPagesAndZooms) {
             scale->setCurrentIndex(5); // fit to width
             auto* box = Child<QScrollArea>(preview, "ScrollBox_Preview");
             EXPECT_NEAR(preview->PageImage().width(), box->width() - 100, 1);
-            scale->setCurrentIndex(2);
-            index->setValue(1);
+            scale->setCurrentIndex(6); // the whole second page for the picture
+            EXPECT_NEAR(preview->PageImage().height(), box->height() - 100, 1);
             QApplication::processEvents();
             QDir().mkpath(QStringLiteral(STRELLIS_TEST_ARTIFACTS));
             preview->grab().save(QStringLiteral(STRELLIS_TEST_ARTIFACTS "/preview.png"));

@@ -2,6 +2,10 @@
 // The main window's Print, Preview and Export commands: the dialogs are made once per window
 // and reused, printing runs with a progress dialog that can be cancelled.
 
+#include "design/dialogs/output/export_dialog.h"
+#include "design/dialogs/output/output_dialog.h"
+#include "design/dialogs/output/preview_dialog.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -11,9 +15,6 @@
 namespace strellis::design {
 
 class TForm_Main;
-class TForm_Output;
-class TForm_Preview;
-class TForm_ExportToFile;
 
 class TOutputCommands : public QObject {
     Q_OBJECT
