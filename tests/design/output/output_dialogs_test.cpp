@@ -325,5 +325,26 @@ TEST_F(OutputDialogs, ExportsRowsToPngAt300Dpi) {
     }
 }
 
+TEST_F(OutputDialogs, ExportIntoMissingFolderSaysWhy) {
+    const QString folder = dir.filePath(QStringLiteral("missing/folder"));
+    QStringList shown;
+    int asked = 0;
+    WithModal(window->Action(QStringLiteral("Act_ExportPic")), [&](QWidget* dialog) {
+        auto* exporter = qobject_cast<TForm_ExportToFile*>(dialog);
+        ASSERT_NE(exporter, nullptr);
+        exporter->AskOpenFolder = [&](QWidget*) { return ++asked, false; };
+        exporter->ShowError = [&](QWidget*, const QString& text) { shown << text; };
+        Child<QLineEdit>(dialog, "Edt_Path")->setText(folder);
+        QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Do"), Qt::LeftButton);
+        EXPECT_EQ(Child<QPushButton>(dialog, "Btn_Do")->text(), QStringLiteral("Export"));
+        EXPECT_TRUE(Child<QComboBox>(dialog, "CBox_Format")->isEnabled());
+        exporter->reject();
+    });
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(folder)) << shown[0].toStdString();
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
 } // namespace
 } // namespace strellis::design
