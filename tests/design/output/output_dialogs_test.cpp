@@ -48,6 +48,24 @@ public:
     void SubmitPdf(const QString&, const QString&, const QString&, const TDeviceMode&) override {}
 };
 
+// Two printers; jobs handed to the print system are recorded with their page count.
+class TwoPrinters : public NoPrinters {
+public:
+    QList<TPrinterDevice> Printers() override {
+        return {
+            {QStringLiteral("Office Laser"), QStringLiteral("Acme"), QStringLiteral("ipp://a")},
+            {QStringLiteral("Label Printer"), QStringLiteral("Acme"), QStringLiteral("usb://b")}};
+    }
+    QString DefaultPrinterName() override { return QStringLiteral("Office Laser"); }
+    bool DefaultDeviceMode(const QString&, TDeviceMode& mode) override {
+        mode = TDeviceMode{};
+        return true;
+    }
+    void SubmitPdf(const QString& printer, const QString& pdf, const QString&,
+                   const TDeviceMode&) override;
+    QStringList Jobs;
+};
+
 template <typename T> T* Child(QWidget* window, const char* name) {
     T* child = window ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
     EXPECT_NE(child, nullptr) << name;
@@ -84,6 +102,11 @@ int PdfPages(const QString& file) {
         if (line.startsWith(QLatin1String("Pages:")))
             return line.mid(6).trimmed().toInt();
     return -1;
+}
+
+void TwoPrinters::SubmitPdf(const QString& printer, const QString& pdf, const QString&,
+                            const TDeviceMode&) {
+    Jobs << QStringLiteral("%1:%2").arg(printer).arg(PdfPages(pdf));
 }
 
 class OutputDialogs : public testing::Test {
@@ -344,6 +367,30 @@ TEST_F(OutputDialogs, ExportIntoMissingFolderSaysWhy) {
     EXPECT_TRUE(shown[0].contains(folder)) << shown[0].toStdString();
     EXPECT_EQ(asked, 0);
     EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(OutputDialogs, PrintFromPreviewUsesPrinterOfDialog) {
+    auto owned = std::make_unique<TwoPrinters>();
+    TwoPrinters* printers = owned.get();
+    SetPrinterBackend(std::move(owned));
+    Printer().Refresh();
+    WithModal(window->Action(QStringLiteral("Act_Preview")), [&](QWidget* dialog) {
+        auto* list = Child<QComboBox>(dialog, "CBox_Printers");
+        ASSERT_EQ(list->count(), 2);
+        list->setCurrentIndex(1);
+        ChooseRows(dialog, 1, 3);
+        QTimer::singleShot(0, [&] {
+            auto* preview = qobject_cast<TForm_Preview*>(QApplication::activeModalWidget());
+            ASSERT_NE(preview, nullptr);
+            EXPECT_EQ(preview->LabelsShown(), 3);
+            QTest::mouseClick(Child<QPushButton>(preview, "Btn_Print"), Qt::LeftButton);
+        });
+        QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Preview"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(printers->Jobs, QStringList{QStringLiteral("Label Printer:1")});
+    EXPECT_EQ(page->CurPrinterName(), QStringLiteral("Label Printer"));
+    EXPECT_EQ(folderQuestions, 0); // only printing into a file asks about the folder
 }
 
 } // namespace
