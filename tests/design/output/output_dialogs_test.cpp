@@ -393,5 +393,34 @@ TEST_F(OutputDialogs, PrintFromPreviewUsesPrinterOfDialog) {
     EXPECT_EQ(folderQuestions, 0); // only printing into a file asks about the folder
 }
 
+TEST_F(OutputDialogs, StopEndsExportAfterCurrentLabel) {
+    const QString folder = dir.filePath(QStringLiteral("stopped"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    int asked = 0;
+    WithModal(window->Action(QStringLiteral("Act_ExportPic")), [&](QWidget* dialog) {
+        auto* exporter = qobject_cast<TForm_ExportToFile*>(dialog);
+        ASSERT_NE(exporter, nullptr);
+        exporter->AskOpenFolder = [&](QWidget*) { return ++asked, false; };
+        Child<QComboBox>(dialog, "CBox_Format")->setCurrentIndex(4); // BMP
+        Child<QSpinBox>(dialog, "SEdt_ExportDPI")->setValue(20);
+        Child<QRadioButton>(dialog, "RBtn_DupeCopies")->setChecked(true);
+        Child<QSpinBox>(dialog, "SEdit_Quantity")->setValue(50000);
+        Child<QLineEdit>(dialog, "Edt_Path")->setText(folder);
+        auto* run = Child<QPushButton>(dialog, "Btn_Do");
+        QTimer::singleShot(50, [&] {
+            EXPECT_EQ(run->text(), QStringLiteral("Stop"));
+            EXPECT_FALSE(Child<QComboBox>(dialog, "CBox_Format")->isEnabled());
+            QTest::mouseClick(run, Qt::LeftButton);
+        });
+        QTest::mouseClick(run, Qt::LeftButton);
+        EXPECT_EQ(run->text(), QStringLiteral("Export"));
+        EXPECT_TRUE(exporter->LastResult().Stopped);
+        EXPECT_GT(exporter->LastResult().Labels, 0);
+        EXPECT_LT(exporter->LastResult().Labels, 50000);
+        exporter->reject();
+    });
+    EXPECT_EQ(asked, 1);
+}
+
 } // namespace
 } // namespace strellis::design
