@@ -1,5 +1,6 @@
 // strellis-designer: the label designer's window. An optional argument names a project to open.
 #include "app/settings/app_settings.h"
+#include "design/datapage/data_page.h"
 #include "design/dialogs/output/output_commands.h"
 #include "design/dialogs/stock/label_setup_run.h"
 #include "design/mainwindow/about_dialog.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
 
     strellis::design::TForm_Main window;
     strellis::design::InstallLabelSetup(window);    // Setup command and the setup of New
+    strellis::design::InstallDataPage(window);      // the data page and its commands
     strellis::design::InstallOutputDialogs(window); // Print, Preview and Export
     window.LoadAppConfig();
     if (splash)

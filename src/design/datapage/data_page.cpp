@@ -1,0 +1,566 @@
+#include "design/datapage/data_page.h"
+
+#include "app/language/language.h"
+#include "app/project/label_project.h"
+#include "data/sources/data_source.h"
+#include "design/datapage/choose_table_dialog.h"
+#include "design/datapage/connection_dialog.h"
+#include "design/datapage/data_grid_model.h"
+#include "design/datapage/sequence_dialog.h"
+#include "design/datapage/sql_maker_dialog.h"
+#include "design/mainwindow/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTableView>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+namespace strellis::design {
+
+namespace {
+
+const char* const kImportFilter =
+    "All Supported Files (*.txt *.csv *.xls *.xlsx *.xlsm *.mdb *.mde);;"
+    "ASCII Data Files ( *.txt; *.csv ) (*.txt *.csv);;"
+    "Microsoft Excel Files ( *.xls;*.xlsx;*.xlsm ) (*.xls *.xlsx *.xlsm);;"
+    "Microsoft Access Database ( *.mdb ,*.mde) (*.mdb *.mde)";
+const char* const kLinkFilter =
+    "All Supported Files (*.txt *.csv *.xls *.mdb *.mde);;"
+    "ASCII Data Files ( *.txt; *.csv ) (*.txt *.csv);;"
+    "Microsoft Excel Files ( *.xls;*.xlsx;*.xlsm ) (*.xls *.xlsx *.xlsm);;"
+    "Microsoft Access Database ( *.mdb ,*.mde) (*.mdb *.mde)";
+const char* const kExportFilter = "CSV Text file (*.csv)";
+
+// Answers the table's questions with message boxes in the interface language.
+class TDataPageHost : public data::TDataTableHost {
+public:
+    TDataPageHost(TForm_Main& main, QWidget* parent) : FMain(main), FParent(parent) {}
+
+    bool Confirm(const data::TableMessage& message) override {
+        return QMessageBox::warning(FParent, Title(), Text(message),
+                                    QMessageBox::Yes | QMessageBox::Cancel,
+                                    QMessageBox::Cancel) == QMessageBox::Yes;
+    }
+    std::optional<QString> AskText(const data::TableMessage& title,
+                                   const data::TableMessage& prompt,
+                                   const QString& defaultText) override {
+        bool ok = false;
+        const QString text = QInputDialog::getText(FParent, Text(title), Text(prompt),
+                                                   QLineEdit::Normal, defaultText, &ok);
+        if (!ok)
+            return std::nullopt;
+        return text;
+    }
+    void ShowError(const data::TableMessage& message) override {
+        QMessageBox::critical(FParent, Title(), Text(message));
+    }
+
+private:
+    QString Title() const { return FMain.Language().SoftwareName(); }
+    QString Text(const data::TableMessage& message) const {
+        TDlgMessage id;
+        if (DlgMessageFromName(message.key, id)) {
+            const QString text = FMain.Language().Message(id);
+            if (!text.isEmpty())
+                return text;
+        }
+        return message.english;
+    }
+    TForm_Main& FMain;
+    QWidget* FParent;
+};
+
+// Undo step of one typed cell.
+class TCellEditCommand : public QUndoCommand {
+public:
+    TCellEditCommand(TDataGridModel* model, int col, int row, QString before, QString after)
+        : QUndoCommand(QStringLiteral("Edit cell")), FModel(model), FCol(col), FRow(row),
+          FBefore(std::move(before)), FAfter(std::move(after)) {}
+    void undo() override { FModel->WriteCell(FCol, FRow, FBefore); }
+    void redo() override { FModel->WriteCell(FCol, FRow, FAfter); }
+
+private:
+    TDataGridModel* FModel;
+    int FCol, FRow;
+    QString FBefore, FAfter;
+};
+
+// Undo step of a table command: the whole table before and after. The copies share their
+// unchanged rows, so even a large table costs little.
+class TTableCommand : public QUndoCommand {
+public:
+    TTableCommand(TDataPage* page, const QString& text, data::TDataTable before,
+                  data::TDataTable after)
+        : QUndoCommand(text), FPage(page), FBefore(std::move(before)), FAfter(std::move(after)) {}
+    void undo() override { FPage->ApplyTable(FBefore); }
+    void redo() override {
+        if (FFirst) {
+            FFirst = false; // already done when recorded
+            return;
+        }
+        FPage->ApplyTable(FAfter);
+    }
+
+private:
+    TDataPage* FPage;
+    data::TDataTable FBefore, FAfter;
+    bool FFirst = true;
+};
+
+} // namespace
+
+TDataPage::TDataPage(TForm_Main& main, QWidget* parent) : QWidget(parent), FMain(main) {
+    setObjectName(QStringLiteral("Pnl_DataPage"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    FSourceInfo = new QLabel(this);
+    FSourceInfo->setObjectName(QStringLiteral("Lbl_DataSource"));
+    FSourceInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(FSourceInfo);
+
+    FGrid = new QTableView(this);
+    FGrid->setObjectName(QStringLiteral("Grid_Data"));
+    FGrid->setAlternatingRowColors(true);
+    FGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+    FGrid->setTabKeyNavigation(true);
+    FGrid->horizontalHeader()->setSectionsClickable(true);
+    FGrid->horizontalHeader()->setDefaultSectionSize(data::TDataTable::kDefaultColumnWidth + 36);
+    FGrid->verticalHeader()->setDefaultSectionSize(data::TDataTable::kDefaultRowHeight);
+    FGrid->verticalHeader()->setMinimumWidth(data::TDataTable::kDefaultFixedWidth);
+    FGrid->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    FModel = new TDataGridModel(this);
+    FGrid->setModel(FModel);
+    layout->addWidget(FGrid);
+
+    FUndo = new QUndoStack(this);
+    FUndo->setUndoLimit(20);
+    FModel->OnEdit = [this](int col, int row, const QString& before, const QString& after) {
+        FUndo->push(new TCellEditCommand(FModel, col, row, before, after));
+        AfterChange();
+    };
+    connect(FGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TDataPage::OnCurrentChanged);
+    connect(FGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TDataPage::OnHeaderClicked);
+
+    const auto choose = [this](const char* filter, bool save) {
+        return [this, filter, save] {
+            return save ? QFileDialog::getSaveFileName(this, QString(), QString(),
+                                                       QString::fromLatin1(filter))
+                        : QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                       QString::fromLatin1(filter));
+        };
+    };
+    ChooseImportFile = choose(kImportFilter, false);
+    ChooseLinkFile = choose(kLinkFilter, false);
+    ChooseExportFile = choose(kExportFilter, true);
+    ChooseImageFile = [this] {
+        return QFileDialog::getOpenFileName(
+            this, QString(), QString(),
+            QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff *.svg);;"
+                           "All files (*)"));
+    };
+    ChooseConnection = [this](const QString& current) {
+        TForm_DataLink dialog(current, this);
+        dialog.Password = [this](const QString& c) { return AskPassword(c); };
+        FMain.RegisterDialog(&dialog);
+        return dialog.exec() == QDialog::Accepted ? dialog.Connection() : QString();
+    };
+    EditQuery = [this](TForm_SQLMaker& maker) {
+        FMain.RegisterDialog(&maker);
+        return maker.exec() == QDialog::Accepted;
+    };
+    Reload();
+}
+
+QString TDataPage::AskPassword(const QString& connection) {
+    bool ok = false;
+    const QString password = QInputDialog::getText(
+        this, QStringLiteral("Database password"),
+        QStringLiteral("Password for %1:").arg(connection), QLineEdit::Password, QString(), &ok);
+    return ok ? password : QString();
+}
+
+data::TDataTable& TDataPage::Table() {
+    return FMain.Project().Table();
+}
+
+QStringList TDataPage::CommandNames() {
+    return {QStringLiteral("Act_DataAddRow"),   QStringLiteral("Act_DataDelRow"),
+            QStringLiteral("Act_DataEmptyRow"), QStringLiteral("Act_DataAddCol"),
+            QStringLiteral("Act_DataDelCol"),   QStringLiteral("Act_DataEmptyCol"),
+            QStringLiteral("Act_RenameCol"),    QStringLiteral("Act_DataAmountCol"),
+            QStringLiteral("Act_DataFind"),     QStringLiteral("Act_DataRefresh"),
+            QStringLiteral("Act_DataSequence"), QStringLiteral("Act_DataImagePath"),
+            QStringLiteral("Act_DataImport"),   QStringLiteral("Act_DataLink"),
+            QStringLiteral("Act_DataExport"),   QStringLiteral("Act_DataSQL"),
+            QStringLiteral("Act_DataSortAsce"), QStringLiteral("Act_DataSortDesc"),
+            QStringLiteral("Act_DataSortNone")};
+}
+
+bool TDataPage::RunCommand(const QString& name) {
+    // Commands act on the cell the grid shows as current.
+    OnCurrentChanged();
+    TDataPageHost host(FMain, this);
+    using T = data::TDataTable;
+    if (name == QLatin1String("Act_DataAddRow"))
+        RunTableCommand(QStringLiteral("Insert row"), [](T& t) { return t.AddRow(); });
+    else if (name == QLatin1String("Act_DataDelRow"))
+        RunTableCommand(QStringLiteral("Delete row"), [&](T& t) { return t.DeleteRow(host); });
+    else if (name == QLatin1String("Act_DataEmptyRow"))
+        RunTableCommand(QStringLiteral("Clear row"), [&](T& t) { return t.EmptyRow(host); });
+    else if (name == QLatin1String("Act_DataAddCol"))
+        RunTableCommand(QStringLiteral("Insert column"), [&](T& t) { return t.AddColumn(host); });
+    else if (name == QLatin1String("Act_DataDelCol"))
+        RunTableCommand(QStringLiteral("Delete column"),
+                        [&](T& t) { return t.DeleteColumn(host); });
+    else if (name == QLatin1String("Act_DataEmptyCol"))
+        RunTableCommand(QStringLiteral("Clear column"), [&](T& t) { return t.EmptyColumn(host); });
+    else if (name == QLatin1String("Act_RenameCol"))
+        RunTableCommand(QStringLiteral("Rename column"),
+                        [&](T& t) { return t.RenameColumn(host); });
+    else if (name == QLatin1String("Act_DataAmountCol"))
+        RunTableCommand(QStringLiteral("Quantity column"),
+                        [](T& t) { return t.ToggleQuantityColumn(); });
+    else if (name == QLatin1String("Act_DataSortAsce"))
+        RunTableCommand(QStringLiteral("Sort"), [](T& t) { return t.SortAscending(); });
+    else if (name == QLatin1String("Act_DataSortDesc"))
+        RunTableCommand(QStringLiteral("Sort"), [](T& t) { return t.SortDescending(); });
+    else if (name == QLatin1String("Act_DataSortNone"))
+        RunTableCommand(QStringLiteral("Unsort"), [](T& t) { return t.SortNone(); });
+    else if (name == QLatin1String("Act_DataFind"))
+        Find();
+    else if (name == QLatin1String("Act_DataImagePath"))
+        AddImagePath();
+    else if (name == QLatin1String("Act_DataSequence"))
+        Sequence();
+    else if (name == QLatin1String("Act_DataImport"))
+        ReadDataFile(false);
+    else if (name == QLatin1String("Act_DataLink"))
+        ReadDataFile(true);
+    else if (name == QLatin1String("Act_DataRefresh"))
+        Refresh();
+    else if (name == QLatin1String("Act_DataExport"))
+        Export();
+    else if (name == QLatin1String("Act_DataSQL"))
+        Database();
+    else
+        return false;
+    return true;
+}
+
+void TDataPage::RunTableCommand(const QString& text,
+                                const std::function<bool(data::TDataTable&)>& command) {
+    data::TDataTable before = Table();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool changed = command(Table());
+    QApplication::restoreOverrideCursor();
+    if (!changed)
+        return;
+    Table().Modified = true;
+    FUndo->push(new TTableCommand(this, text, before, Table()));
+    FModel->Reload();
+    SyncCursorFromTable();
+    AfterChange();
+}
+
+void TDataPage::Undo() {
+    if (!FUndo->canUndo())
+        return;
+    FUndo->undo();
+    AfterChange();
+}
+
+void TDataPage::Redo() {
+    if (!FUndo->canRedo())
+        return;
+    FUndo->redo();
+    AfterChange();
+}
+
+void TDataPage::ApplyTable(const data::TDataTable& table) {
+    Table() = table;
+    FModel->Reload();
+    SyncCursorFromTable();
+    AfterChange();
+}
+
+void TDataPage::Reload() {
+    FUndo->clear();
+    ShowTable();
+}
+
+void TDataPage::ShowTable() {
+    FModel->SetTable(&Table());
+    SyncCursorFromTable();
+    ShowSourceInfo();
+}
+
+void TDataPage::AfterChange() {
+    FMain.SetDocumentModified(true);
+    FMain.ReloadCurrentRecord();
+    FMain.UpdateGraphProperties(); // the table summary
+    if (QAction* qty = FMain.Action(QStringLiteral("Act_DataAmountCol"))) {
+        qty->setCheckable(true);
+        qty->setChecked(Table().IsCurrentQuantityColumn());
+    }
+}
+
+void TDataPage::SyncCursorFromTable() {
+    FSyncing = true;
+    const QModelIndex index = FModel->index(Table().CurrentRow() - 1, Table().CurrentCol() - 1);
+    if (index.isValid()) {
+        FGrid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        FGrid->scrollTo(index);
+    }
+    FSyncing = false;
+}
+
+void TDataPage::OnCurrentChanged() {
+    if (FSyncing)
+        return;
+    const QModelIndex current = FGrid->currentIndex();
+    if (!current.isValid())
+        return;
+    const int row = current.row() + 1;
+    const bool rowChanged = row != Table().CurrentRow();
+    Table().SetCurrent(current.column() + 1, row);
+    if (rowChanged)
+        FMain.ReloadCurrentRecord(); // the label shows the current record
+    if (QAction* qty = FMain.Action(QStringLiteral("Act_DataAmountCol"))) {
+        qty->setCheckable(true);
+        qty->setChecked(Table().IsCurrentQuantityColumn());
+    }
+}
+
+void TDataPage::OnHeaderClicked(int section) {
+    // A click sorts by the column; a second click on the same column reverses the order.
+    const bool descending = FGrid->property("sortColumn").toInt() == section + 1 &&
+                            !FGrid->property("sortDescending").toBool();
+    Table().SetCurrent(section + 1, std::max(Table().CurrentRow(), 1));
+    RunCommand(descending ? QStringLiteral("Act_DataSortDesc")
+                          : QStringLiteral("Act_DataSortAsce"));
+    FGrid->setProperty("sortColumn", section + 1);
+    FGrid->setProperty("sortDescending", descending);
+}
+
+void TDataPage::Find() {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(this, QStringLiteral("Find"), QStringLiteral("Find what:"),
+                              QLineEdit::Normal, FGrid->property("findText").toString(), &ok);
+    if (!ok || text.isEmpty())
+        return;
+    FGrid->setProperty("findText", text);
+    const auto found = Table().Find(text, Table().CurrentCol(), Table().CurrentRow());
+    if (!found) {
+        QMessageBox::information(this, FMain.Language().SoftwareName(),
+                                 QStringLiteral("\"%1\" was not found in the table.").arg(text));
+        return;
+    }
+    Table().SetCurrent(found->first, found->second);
+    SyncCursorFromTable();
+    FMain.ReloadCurrentRecord();
+}
+
+void TDataPage::AddImagePath() {
+    const QString file = ChooseImageFile ? ChooseImageFile() : QString();
+    if (file.isEmpty())
+        return;
+    const QString path = QFileInfo(file).absoluteFilePath();
+    RunTableCommand(QStringLiteral("Image path"),
+                    [&](data::TDataTable& t) { return t.AddImagePaths({path}); });
+}
+
+void TDataPage::Sequence() {
+    if (!FSequence) {
+        FSequence = new TForm_SequenceData(this); // created once: it keeps its values
+        FMain.RegisterDialog(FSequence);
+    }
+    if (FSequence->exec() != QDialog::Accepted)
+        return;
+    const data::SequenceParameters parameters = FSequence->Parameters();
+    RunTableCommand(QStringLiteral("Sequence"),
+                    [&](data::TDataTable& t) { return t.FillSequence(parameters); });
+}
+
+void TDataPage::ReadDataFile(bool link) {
+    if (!link) {
+        const QString question = FMain.Language().Message(pmConf_ReplaceGridData);
+        if (QMessageBox::warning(
+                this, FMain.Language().SoftwareName(),
+                question.isEmpty() ? QStringLiteral("All existing data will be replaced, Continue?")
+                                   : question,
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            return;
+    }
+    const QString file = link ? (ChooseLinkFile ? ChooseLinkFile() : QString())
+                              : (ChooseImportFile ? ChooseImportFile() : QString());
+    if (file.isEmpty())
+        return;
+    bool keepHeaders = false;
+    if (!link && data::SourceKindOfFile(file) == data::SourceKind::DelimitedText)
+        keepHeaders = QMessageBox::question(this, FMain.Language().SoftwareName(),
+                                            QStringLiteral("Do you want to keep current columns "
+                                                           "header?"),
+                                            QMessageBox::Yes | QMessageBox::No,
+                                            QMessageBox::No) == QMessageBox::Yes;
+    QString name;
+    for (;;) {
+        try {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            if (link)
+                FMain.Project().LinkDataFile(file, name);
+            else
+                FMain.Project().ImportDataFile(file, name, keepHeaders);
+            QApplication::restoreOverrideCursor();
+            break;
+        } catch (const data::DataSourceError& error) {
+            QApplication::restoreOverrideCursor();
+            if (name.isEmpty() && !error.Names.isEmpty()) {
+                // A sheet or table is needed: the user picks one of those on offer.
+                TForm_ChooseAccessTable chooser(error.Names, this);
+                FMain.RegisterDialog(&chooser);
+                if (chooser.exec() != QDialog::Accepted || chooser.Chosen().isEmpty())
+                    return; // nothing changed
+                name = chooser.Chosen();
+                continue;
+            }
+            ShowError(QString::fromStdString(error.what()));
+            return;
+        } catch (const std::exception& error) {
+            QApplication::restoreOverrideCursor();
+            ShowError(QString::fromStdString(error.what()));
+            return;
+        }
+    }
+    FReadTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    Reload();
+    AfterChange();
+}
+
+void TDataPage::Refresh() {
+    const data::TDataSetting& setting = FMain.Project().Setting();
+    if (setting.DataFrom == data::dfInner)
+        return;
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        FMain.Project().RefreshData();
+        QApplication::restoreOverrideCursor();
+    } catch (const std::exception& error) {
+        QApplication::restoreOverrideCursor();
+        ShowError(QString::fromStdString(error.what()));
+        return;
+    }
+    FReadTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    Reload();
+    AfterChange();
+}
+
+void TDataPage::Export() {
+    QString file = ChooseExportFile ? ChooseExportFile() : QString();
+    if (file.isEmpty())
+        return;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".csv");
+    try {
+        FMain.Project().ExportDataCsv(file);
+    } catch (const std::exception& error) {
+        ShowError(QString::fromStdString(error.what()));
+    }
+}
+
+void TDataPage::Database() {
+    app::TLabelProject& project = FMain.Project();
+    const QString oldConnection = project.Setting().Connection;
+    const QString oldSql = project.Setting().SQL;
+    QString connection = oldConnection;
+    if (connection.trimmed().isEmpty()) {
+        connection = ChooseConnection ? ChooseConnection(QString()) : QString();
+        if (connection.isEmpty())
+            return;
+    }
+    TForm_SQLMaker maker([this](const QString& c) { return AskPassword(c); }, this);
+    maker.ChooseConnection = ChooseConnection;
+    if (!maker.Connect(connection) && oldConnection.isEmpty())
+        return;
+    maker.SetSQL(oldSql);
+    if (!EditQuery || !EditQuery(maker))
+        return;
+    const QString sql = maker.SQL().trimmed();
+    if (maker.Connection().isEmpty() || sql.isEmpty())
+        return;
+    if (maker.Connection() == oldConnection && sql == oldSql.trimmed() &&
+        project.Setting().DataFrom == data::dfDatabase)
+        return; // nothing changed
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        project.LoadFromDatabase(maker.Connection(), sql);
+        QApplication::restoreOverrideCursor();
+    } catch (const std::exception& error) {
+        QApplication::restoreOverrideCursor();
+        ShowError(QString::fromStdString(error.what()));
+        return;
+    }
+    FReadTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    Reload();
+    AfterChange();
+}
+
+void TDataPage::ShowSourceInfo() {
+    const data::TDataSetting& setting = FMain.Project().Setting();
+    QString text;
+    switch (setting.DataFrom) {
+    case data::dfInner:
+        text = QStringLiteral("Data kept in the project");
+        break;
+    case data::dfLink:
+        text = QStringLiteral("Linked file: %1").arg(setting.FileName);
+        if (!setting.ExFileName.isEmpty())
+            text += QStringLiteral(" [%1]").arg(setting.ExFileName);
+        break;
+    case data::dfDatabase:
+        text = QStringLiteral("Database: %1").arg(setting.Connection);
+        break;
+    }
+    if (setting.DataFrom != data::dfInner && !FReadTime.isEmpty())
+        text += QStringLiteral(" (read %1)").arg(FReadTime);
+    FSourceInfo->setText(text);
+}
+
+void TDataPage::ShowError(const QString& text) {
+    QMessageBox::critical(this, FMain.Language().SoftwareName(), text);
+}
+
+void InstallDataPage(TForm_Main& main) {
+    auto* page = new TDataPage(main);
+    main.SetDataPageWidget(page);
+    for (const QString& name : TDataPage::CommandNames())
+        main.SetCommandHandler(name, [page, name] { page->RunCommand(name); });
+    main.SetCommandHandler(QStringLiteral("QAct_Undo"), [page] { page->Undo(); });
+    main.SetCommandHandler(QStringLiteral("QAct_Redo"), [page] { page->Redo(); });
+    // A database project asks its password when it is opened; it is never kept.
+    main.Project().AskDatabasePassword = [page](const QString& c) { return page->AskPassword(c); };
+    QObject::connect(&main, &TForm_Main::ProjectReplaced, page, [page, &main] {
+        main.Project().AskDatabasePassword = [page](const QString& c) {
+            return page->AskPassword(c);
+        };
+        page->Reload();
+    });
+    QObject::connect(&main, &TForm_Main::DataPageShownChanged, page, [page](bool shown) {
+        if (shown)
+            page->ShowTable();
+    });
+}
+
+} // namespace strellis::design

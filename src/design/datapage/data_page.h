@@ -1,0 +1,91 @@
+#pragma once
+// The data page of the designer: the editable grid over the project's data table, the
+// table's commands answered by message boxes, undo of grid edits, the current record shown on
+// the label, sequences, import, link, refresh and export.
+
+#include "data/data_table.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QTableView;
+class QUndoStack;
+
+namespace strellis::design {
+
+class TForm_Main;
+class TDataGridModel;
+class TForm_SequenceData;
+class TForm_SQLMaker;
+
+class TDataPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TDataPage(TForm_Main& main, QWidget* parent = nullptr);
+
+    QTableView* Grid() const { return FGrid; }
+    TDataGridModel* Model() const { return FModel; }
+    QUndoStack* UndoStack() const { return FUndo; }
+    // Runs a data command by its action name ("Act_DataAddRow" ...); false when unknown.
+    bool RunCommand(const QString& name);
+    static QStringList CommandNames();
+
+    // File choosers; replaceable for tests. Empty result = cancelled.
+    std::function<QString()> ChooseImportFile;
+    std::function<QString()> ChooseLinkFile;
+    std::function<QString()> ChooseExportFile;
+    std::function<QString()> ChooseImageFile;
+    // The database steps; replaceable for tests. ChooseConnection returns the connection text
+    // (empty: cancelled); EditQuery shows the query builder on it and returns false on Cancel.
+    std::function<QString(const QString& current)> ChooseConnection;
+    std::function<bool(TForm_SQLMaker& maker)> EditQuery;
+    // Asks for a database password; never stored.
+    QString AskPassword(const QString& connection);
+
+    // The project's table changed as a whole (another project, an import): shows it again and
+    // forgets the undo steps of the old one.
+    void Reload();
+    // Shows the table again after the page comes back into view (undo steps kept).
+    void ShowTable();
+    // Undo and redo of grid edits and table commands.
+    void Undo();
+    void Redo();
+    // Applies a whole-table state (undo and redo of commands).
+    void ApplyTable(const data::TDataTable& table);
+
+private:
+    data::TDataTable& Table();
+    // Runs a table command, recording it for undo when it changed the table.
+    void RunTableCommand(const QString& text,
+                         const std::function<bool(data::TDataTable&)>& command);
+    void AfterChange();
+    void SyncCursorFromTable();
+    void OnCurrentChanged();
+    void OnHeaderClicked(int section);
+    void Find();
+    void AddImagePath();
+    void Sequence();
+    // Import (link = false) or link of a data file, the sheet or table chosen when needed.
+    void ReadDataFile(bool link);
+    void Refresh();
+    void Export();
+    void Database();
+    void ShowSourceInfo();
+    void ShowError(const QString& text);
+
+    TForm_Main& FMain;
+    QLabel* FSourceInfo = nullptr;
+    QTableView* FGrid = nullptr;
+    TDataGridModel* FModel = nullptr;
+    QUndoStack* FUndo = nullptr;
+    TForm_SequenceData* FSequence = nullptr;
+    QString FReadTime; // when the linked source was last read
+    bool FSyncing = false;
+};
+
+// Creates the data page, puts it in the window and connects every data command.
+void InstallDataPage(TForm_Main& main);
+
+} // namespace strellis::design

@@ -1,0 +1,391 @@
+// The data page driven through the real grid, commands and dialogs.
+
+#include "app/project/label_project.h"
+#include "data/data_table.h"
+#include "data/sources/xlsx_writer.h"
+#include "design/datapage/choose_table_dialog.h"
+#include "design/datapage/data_grid_model.h"
+#include "design/datapage/data_page.h"
+#include "design/datapage/sequence_dialog.h"
+#include "design/mainwindow/main_window.h"
+#include "design/mainwindow/ribbon.h"
+#include "model/document.h"
+#include "model/text_graph.h"
+#include "support/barcode_check.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace strellis;
+using namespace strellis::design;
+
+namespace {
+
+// Answers the modal windows that appear, in order: each answer gets the modal widget.
+class ModalAnswers {
+public:
+    explicit ModalAnswers(QList<std::function<void(QWidget*)>> answers)
+        : FAnswers(std::move(answers)) {
+        FTimer.setInterval(10);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == FLast || FAnswers.isEmpty())
+                return;
+            FLast = modal;
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                Texts << box->text();
+            FAnswers.takeFirst()(modal);
+        });
+        FTimer.start();
+    }
+    bool AllAnswered() const { return FAnswers.isEmpty(); }
+    QStringList Texts; // texts of the message boxes seen
+
+private:
+    QList<std::function<void(QWidget*)>> FAnswers;
+    QPointer<QWidget> FLast;
+    QTimer FTimer;
+};
+
+std::function<void(QWidget*)> Press(QMessageBox::StandardButton button) {
+    return [button](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr) << w->metaObject()->className();
+        box->button(button)->click();
+    };
+}
+
+std::function<void(QWidget*)> Type(const QString& text) {
+    return [text](QWidget* w) {
+        auto* input = qobject_cast<QInputDialog*>(w);
+        ASSERT_NE(input, nullptr) << w->metaObject()->className();
+        input->setTextValue(text);
+        input->accept();
+    };
+}
+
+class DataPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+        window = std::make_unique<TForm_Main>(dir.filePath(QStringLiteral("settings.conf")));
+        InstallDataPage(*window);
+        window->resize(1100, 700);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->Ribbon()->SetCurrentIndex(2); // the data page
+        page = window->findChild<TDataPage*>();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(window->DataPageShown());
+        grid = page->Grid();
+    }
+    void TearDown() override {
+        if (window) {
+            window->SetDocumentModified(false);
+            window->close();
+        }
+    }
+
+    data::TDataTable& Table() { return window->Project().Table(); }
+
+    void Trigger(const char* name) {
+        QAction* a = window->Action(QLatin1String(name));
+        ASSERT_NE(a, nullptr) << name;
+        ASSERT_TRUE(a->isEnabled()) << name;
+        a->trigger();
+    }
+    // Makes a grid cell current as a click does (model coordinates: record and data column
+    // from 0).
+    void Click(int record, int column) {
+        const QModelIndex index = grid->model()->index(record, column);
+        grid->scrollTo(index);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+        ASSERT_EQ(grid->currentIndex(), index);
+    }
+    QString Shown(int record, int column) const {
+        return grid->model()->index(record, column).data().toString();
+    }
+    QStringList Headers() const {
+        QStringList out;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            out << grid->model()->headerData(c, Qt::Horizontal).toString();
+        return out;
+    }
+    QString WriteFile(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    void Import(const QString& path, bool keepHeaders = false) {
+        page->ChooseImportFile = [path] { return path; };
+        ModalAnswers answers(
+            {Press(QMessageBox::Yes), Press(keepHeaders ? QMessageBox::Yes : QMessageBox::No)});
+        Trigger("Act_DataImport");
+        EXPECT_TRUE(answers.AllAnswered());
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TForm_Main> window;
+    TDataPage* page = nullptr;
+    QTableView* grid = nullptr;
+};
+
+TEST_F(DataPageTest, ImportEditAddColumnQuantityUndoSortAndExport) {
+    Import(WriteFile(QStringLiteral("items.csv"), "Name,Qty\nB,2\nA,3\nC,1\n"));
+    EXPECT_EQ(Headers(), (QStringList{"Name", "Qty"}));
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(Shown(1, 0), QStringLiteral("A"));
+    EXPECT_TRUE(window->DocumentModified());
+
+    // Typing into a cell edits it.
+    Click(0, 0);
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Bee"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the delegate commits on the next turn of the loop
+    EXPECT_EQ(Table().Cell(1, 1), QStringLiteral("Bee"));
+
+    // A new column goes before the current one.
+    Click(0, 1);
+    {
+        ModalAnswers answers({Type(QStringLiteral("  Price "))});
+        Trigger("Act_DataAddCol");
+        EXPECT_TRUE(answers.AllAnswered());
+    }
+    EXPECT_EQ(Headers(), (QStringList{"Name", "Price", "Qty"}));
+
+    // The quantity column is marked in the grid and the command shows checked.
+    Click(0, 2);
+    Trigger("Act_DataAmountCol");
+    EXPECT_EQ(Table().QuantityCtrlCol, 3);
+    EXPECT_EQ(grid->model()->index(1, 2).data(Qt::BackgroundRole).value<QColor>(),
+              QColor(255, 255, 225));
+    EXPECT_TRUE(window->Action(QStringLiteral("Act_DataAmountCol"))->isChecked());
+
+    // Undo walks back through the quantity, the column and the typed cell.
+    Trigger("QAct_Undo");
+    EXPECT_EQ(Table().QuantityCtrlCol, -1);
+    Trigger("QAct_Undo");
+    EXPECT_EQ(Headers(), (QStringList{"Name", "Qty"}));
+    Trigger("QAct_Undo");
+    EXPECT_EQ(Shown(0, 0), QStringLiteral("B"));
+    Trigger("QAct_Redo");
+    EXPECT_EQ(Shown(0, 0), QStringLiteral("Bee"));
+
+    // A header click sorts, a second one reverses, unsort restores the read order.
+    QHeaderView* header = grid->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+    EXPECT_EQ((QStringList{Shown(0, 0), Shown(1, 0), Shown(2, 0)}), (QStringList{"A", "Bee", "C"}));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+    EXPECT_EQ((QStringList{Shown(0, 0), Shown(1, 0), Shown(2, 0)}), (QStringList{"C", "Bee", "A"}));
+    Trigger("Act_DataSortNone");
+    EXPECT_EQ((QStringList{Shown(0, 0), Shown(1, 0), Shown(2, 0)}), (QStringList{"Bee", "A", "C"}));
+
+    // The export holds what the grid shows.
+    const QString out = dir.filePath(QStringLiteral("out.csv"));
+    page->ChooseExportFile = [out] { return out; };
+    Trigger("Act_DataExport");
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(f.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QStringList expected{Headers().join(QLatin1Char(','))};
+    for (int r = 0; r < grid->model()->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            cells << Shown(r, c);
+        expected << cells.join(QLatin1Char(','));
+    }
+    EXPECT_EQ(lines, expected);
+}
+
+// Refused commands show the language table's message and change nothing.
+TEST_F(DataPageTest, RefusedCommandsShowTheirMessage) {
+    Import(WriteFile(QStringLiteral("two.csv"), "Name,Qty\nA,1\n"));
+    const data::TDataTable before = Table();
+    struct Case {
+        const char* command;
+        QString answer;
+        QString message;
+    };
+    const QList<Case> cases{
+        {"Act_DataAddCol", QStringLiteral("   "),
+         QStringLiteral("You input a blank name or this name has been exist!")},
+        {"Act_DataAddCol", QStringLiteral("Qty"),
+         QStringLiteral("You input a blank name or this name has been exist!")},
+        {"Act_RenameCol", QStringLiteral("Qty"), QStringLiteral("The column already exists!")},
+    };
+    for (const Case& c : cases) {
+        Click(0, 0);
+        ModalAnswers answers({Type(c.answer), Press(QMessageBox::Ok)});
+        Trigger(c.command);
+        EXPECT_TRUE(answers.AllAnswered()) << c.command;
+        EXPECT_EQ(answers.Texts, QStringList{c.message}) << c.command;
+        EXPECT_TRUE(Table() == before) << c.command;
+    }
+    // Cancel on the delete question keeps the row; Yes removes it.
+    Click(0, 0);
+    {
+        ModalAnswers answers({Press(QMessageBox::Cancel)});
+        Trigger("Act_DataDelRow");
+        EXPECT_EQ(answers.Texts,
+                  QStringList{QStringLiteral("Are you sure you want to delete this row?")});
+    }
+    EXPECT_TRUE(Table() == before);
+}
+
+TEST_F(DataPageTest, SequenceFillsTheCurrentColumnDownwards) {
+    Import(WriteFile(QStringLiteral("s.csv"), "Code,Name\nx,a\ny,b\n"));
+    Click(1, 0); // second record
+    ModalAnswers answers({[](QWidget* w) {
+        auto* dialog = qobject_cast<TForm_SequenceData*>(w);
+        ASSERT_NE(dialog, nullptr);
+        auto* to = dialog->findChild<QSpinBox*>(QStringLiteral("SEdt_To"));
+        to->selectAll();
+        QTest::keyClicks(to, QStringLiteral("010"));
+        dialog->findChild<QSpinBox*>(QStringLiteral("SEdt_Step"))->setValue(4);
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("Edt_Prefix")),
+                         QStringLiteral("A"));
+        dialog->findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
+    }});
+    Trigger("Act_DataSequence");
+    ASSERT_TRUE(answers.AllAnswered());
+    // 1, 5, 9 padded to the three typed characters, from the second record down.
+    ASSERT_EQ(grid->model()->rowCount(), 4);
+    EXPECT_EQ((QStringList{Shown(0, 0), Shown(1, 0), Shown(2, 0), Shown(3, 0)}),
+              (QStringList{"x", "A001", "A005", "A009"}));
+    EXPECT_EQ(Shown(0, 1), QStringLiteral("a"));
+    EXPECT_EQ(Shown(1, 1), QStringLiteral("b"));
+    Trigger("QAct_Undo");
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_EQ(Shown(1, 0), QStringLiteral("y"));
+}
+
+TEST_F(DataPageTest, WorkbookSheetChosenInTheChooserThenLinkedAndRefreshed) {
+    const QString book = dir.filePath(QStringLiteral("book.xlsx"));
+    const auto write = [&](const QByteArray& lastRow) {
+        strellis::testing::WriteXlsx(
+            book,
+            {{QStringLiteral("Empty"), strellis::testing::WorksheetXml("")},
+             {QStringLiteral("Items"),
+              strellis::testing::WorksheetXml("<row r=\"1\"><c t=\"inlineStr\"><is><t>Item</t></is>"
+                                              "</c></row><row r=\"2\"><c t=\"inlineStr\"><is><t>"
+                                              "Apple</t></is></c></row>" +
+                                              lastRow)}});
+    };
+    write("");
+    page->ChooseLinkFile = [book] { return book; };
+    ModalAnswers answers({[](QWidget* w) {
+        auto* chooser = qobject_cast<TForm_ChooseAccessTable*>(w);
+        ASSERT_NE(chooser, nullptr) << w->metaObject()->className();
+        auto* tables = chooser->findChild<QComboBox*>(QStringLiteral("CBox_Tables"));
+        ASSERT_GE(tables->findText(QStringLiteral("Items")), 0);
+        tables->setCurrentIndex(tables->findText(QStringLiteral("Items")));
+        chooser->findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
+    }});
+    Trigger("Act_DataLink");
+    ASSERT_TRUE(answers.AllAnswered());
+    EXPECT_EQ(Headers(), QStringList{"Item"});
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(Shown(0, 0), QStringLiteral("Apple"));
+    EXPECT_EQ(window->Project().Setting().DataFrom, data::dfLink);
+    EXPECT_FALSE(grid->model()->flags(grid->model()->index(0, 0)) & Qt::ItemIsEditable);
+    const QString info = page->findChild<QLabel*>(QStringLiteral("Lbl_DataSource"))->text();
+    EXPECT_TRUE(info.contains(QStringLiteral("book.xlsx")) &&
+                info.contains(QStringLiteral("Items")))
+        << info.toStdString();
+
+    // The file changes; a refresh reads the same sheet again without asking.
+    write("<row r=\"3\"><c t=\"inlineStr\"><is><t>Pear</t></is></c></row>");
+    Trigger("Act_DataRefresh");
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_EQ(Shown(1, 0), QStringLiteral("Pear"));
+}
+
+TEST_F(DataPageTest, AMissingFileIsReportedAndTheTableKept) {
+    Import(WriteFile(QStringLiteral("keep.csv"), "Name\nA\n"));
+    const data::TDataTable before = Table();
+    const QString missing = dir.filePath(QStringLiteral("gone.csv"));
+    page->ChooseImportFile = [missing] { return missing; };
+    ModalAnswers answers({Press(QMessageBox::Yes), Press(QMessageBox::No), Press(QMessageBox::Ok)});
+    Trigger("Act_DataImport");
+    ASSERT_TRUE(answers.AllAnswered());
+    ASSERT_EQ(answers.Texts.size(), 3);
+    EXPECT_TRUE(answers.Texts.last().contains(QStringLiteral("gone.csv")))
+        << answers.Texts.last().toStdString();
+    EXPECT_TRUE(Table() == before);
+}
+
+// A large table is served row by row: it scrolls and sorts through the grid.
+TEST_F(DataPageTest, LargeTableScrollsAndSorts) {
+    QByteArray csv = "Code\n";
+    for (int i = 100000; i > 0; --i)
+        csv += QByteArray::number(i).rightJustified(6, '0') + '\n';
+    Import(WriteFile(QStringLiteral("big.csv"), csv));
+    ASSERT_EQ(grid->model()->rowCount(), 100000);
+    grid->scrollToBottom();
+    QTest::qWait(10);
+    QHeaderView* header = grid->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+    EXPECT_EQ(Shown(0, 0), QStringLiteral("000001"));
+    EXPECT_EQ(Shown(99999, 0), QStringLiteral("100000"));
+}
+
+// The label shows the record of the grid's current row.
+TEST_F(DataPageTest, CurrentRecordIsShownOnTheLabel) {
+    auto* text = new TTextGraph();
+    window->Document()->AddGraph(text);
+    text->SetDataType(dtDataTable);
+    text->SetDataExpression(QStringLiteral("Name"));
+    Import(WriteFile(QStringLiteral("names.csv"), "Code,Name\n1,Anna\n2,Bert\n3,Cleo\n"));
+    Click(2, 0);
+    EXPECT_EQ(text->DataValue(), QStringLiteral("Cleo"));
+    Click(1, 1);
+    EXPECT_EQ(text->DataValue(), QStringLiteral("Bert"));
+    window->Ribbon()->SetCurrentIndex(1); // back on the design page
+    EXPECT_EQ(text->DataValue(), QStringLiteral("Bert"));
+}
+
+TEST_F(DataPageTest, ScreenshotOfTheDataPage) {
+    Import(WriteFile(QStringLiteral("shot.csv"),
+                     "Name,Code,Qty\nApple,4006381333931,2\nPear,4006381333948,1\n"
+                     "Plum,4006381333955,5\n"));
+    Click(0, 2);
+    Trigger("Act_DataAmountCol");
+    Click(1, 0);
+    QTest::qWait(20);
+    const QString path =
+        strellis::testing::SaveArtifact(window->grab().toImage(), QStringLiteral("data_page.png"));
+    EXPECT_GT(QImage(path).width(), 0) << path.toStdString();
+}
+
+} // namespace
