@@ -4,9 +4,11 @@
 #include "data/data_table.h"
 #include "data/sources/xlsx_writer.h"
 #include "design/datapage/choose_table_dialog.h"
+#include "design/datapage/connection_dialog.h"
 #include "design/datapage/data_grid_model.h"
 #include "design/datapage/data_page.h"
 #include "design/datapage/sequence_dialog.h"
+#include "design/datapage/sql_maker_dialog.h"
 #include "design/mainwindow/main_window.h"
 #include "design/mainwindow/ribbon.h"
 #include "model/document.h"
@@ -23,12 +25,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -358,6 +365,73 @@ TEST_F(DataPageTest, LargeTableScrollsAndSorts) {
                       QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
     EXPECT_EQ(Shown(0, 0), QStringLiteral("000001"));
     EXPECT_EQ(Shown(99999, 0), QStringLiteral("100000"));
+}
+
+// A SQLite file chosen in the connection dialog, a query ticked in the builder, the rows in the
+// grid.
+TEST_F(DataPageTest, SqliteThroughTheConnectionDialogAndQueryBuilder) {
+    const QString file = dir.filePath(QStringLiteral("shop.db"));
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE Items (Name TEXT, Price INTEGER)")));
+        ASSERT_TRUE(q.exec(
+            QStringLiteral("INSERT INTO Items VALUES ('Pear', 3), ('Apple', 2), ('Fig', NULL)")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+
+    ModalAnswers answers(
+        {[file](QWidget* w) {
+             auto* link = qobject_cast<TForm_DataLink*>(w);
+             ASSERT_NE(link, nullptr) << w->metaObject()->className();
+             auto* driver = link->findChild<QComboBox*>(QStringLiteral("CBox_Driver"));
+             ASSERT_GE(driver->findText(QStringLiteral("QSQLITE")), 0);
+             driver->setCurrentText(QStringLiteral("QSQLITE"));
+             QTest::keyClicks(link->findChild<QLineEdit*>(QStringLiteral("Edt_File")), file);
+             link->findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
+         },
+         [](QWidget* w) {
+             auto* maker = qobject_cast<TForm_SQLMaker*>(w);
+             ASSERT_NE(maker, nullptr) << w->metaObject()->className();
+             auto* tree = maker->findChild<QTreeWidget*>(QStringLiteral("Tree_Tabels"));
+             ASSERT_EQ(tree->topLevelItemCount(), 1);
+             QTreeWidgetItem* items = tree->topLevelItem(0);
+             ASSERT_EQ(items->text(0), QStringLiteral("Items"));
+             // Tick the Name field only, then sort by it.
+             items->setExpanded(true);
+             QTreeWidgetItem* name = items->child(1);
+             ASSERT_EQ(name->text(0), QStringLiteral("Name"));
+             QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                               tree->visualItemRect(name).center());
+             EXPECT_EQ(name->checkState(0), Qt::Checked);
+             EXPECT_EQ(items->child(0)->checkState(0), Qt::PartiallyChecked);
+             auto* terms = maker->findChild<QTabWidget*>(QStringLiteral("Pages_Terms"));
+             terms->setCurrentWidget(maker->findChild<QWidget*>(QStringLiteral("lbSort")));
+             auto* sort = maker->findChild<QTableWidget*>(QStringLiteral("lbSort"));
+             sort->item(0, 0)->setText(QStringLiteral("DESC"));
+             sort->item(0, 1)->setText(QStringLiteral("Items.Name"));
+             maker->findChild<QPushButton*>(QStringLiteral("Btn_GetSql"))->click();
+             const QString sql =
+                 maker->findChild<QPlainTextEdit*>(QStringLiteral("Memo_SQL"))->toPlainText();
+             EXPECT_TRUE(sql.contains(QStringLiteral("ORDER BY Items.Name DESC")))
+                 << sql.toStdString();
+             maker->findChild<QPushButton*>(QStringLiteral("Btn_RunSQL"))->click();
+             EXPECT_EQ(maker->Preview().RowCount(), 4);
+             maker->findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
+         }});
+    Trigger("Act_DataSQL");
+    ASSERT_TRUE(answers.AllAnswered());
+    EXPECT_EQ(Headers(), QStringList{"Name"});
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ((QStringList{Shown(0, 0), Shown(1, 0), Shown(2, 0)}),
+              (QStringList{"Pear", "Fig", "Apple"}));
+    EXPECT_EQ(window->Project().Setting().DataFrom, data::dfDatabase);
+    EXPECT_TRUE(window->Project().Setting().Connection.contains(file));
+    EXPECT_TRUE(page->findChild<QLabel*>(QStringLiteral("Lbl_DataSource"))->text().contains(file));
 }
 
 // The label shows the record of the grid's current row.
