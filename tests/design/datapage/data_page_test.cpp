@@ -316,6 +316,8 @@ TEST_F(DataPageTest, WorkbookSheetChosenInTheChooserThenLinkedAndRefreshed) {
         auto* tables = chooser->findChild<QComboBox*>(QStringLiteral("CBox_Tables"));
         ASSERT_GE(tables->findText(QStringLiteral("Items")), 0);
         tables->setCurrentIndex(tables->findText(QStringLiteral("Items")));
+        strellis::testing::SaveArtifact(chooser->grab().toImage(),
+                                        QStringLiteral("data_sheet_chooser.png"));
         chooser->findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
     }});
     Trigger("Act_DataLink");
@@ -421,6 +423,8 @@ TEST_F(DataPageTest, SqliteThroughTheConnectionDialogAndQueryBuilder) {
                  << sql.toStdString();
              maker->findChild<QPushButton*>(QStringLiteral("Btn_RunSQL"))->click();
              EXPECT_EQ(maker->Preview().RowCount(), 4);
+             strellis::testing::SaveArtifact(maker->grab().toImage(),
+                                             QStringLiteral("data_sql_maker.png"));
              maker->findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
          }});
     Trigger("Act_DataSQL");
@@ -432,6 +436,45 @@ TEST_F(DataPageTest, SqliteThroughTheConnectionDialogAndQueryBuilder) {
     EXPECT_EQ(window->Project().Setting().DataFrom, data::dfDatabase);
     EXPECT_TRUE(window->Project().Setting().Connection.contains(file));
     EXPECT_TRUE(page->findChild<QLabel*>(QStringLiteral("Lbl_DataSource"))->text().contains(file));
+}
+
+TEST_F(DataPageTest, FindMovesToTheNextMatchOrSaysItIsMissing) {
+    Import(WriteFile(QStringLiteral("f.csv"), "Name,City\nAnna,Oslo\nBert,Rome\nCleo,Roma\n"));
+    Click(0, 0);
+    {
+        ModalAnswers answers({Type(QStringLiteral("rom"))});
+        Trigger("Act_DataFind");
+        ASSERT_TRUE(answers.AllAnswered());
+    }
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, 1));
+    {
+        ModalAnswers answers({Type(QStringLiteral("Paris")), Press(QMessageBox::Ok)});
+        Trigger("Act_DataFind");
+        ASSERT_TRUE(answers.AllAnswered());
+        ASSERT_EQ(answers.Texts.size(), 1);
+        EXPECT_TRUE(answers.Texts.first().contains(QStringLiteral("Paris")));
+    }
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, 1));
+}
+
+// A server field cannot add connection keys of its own.
+TEST(DataLinkDialogTest, FieldsCannotAddConnectionKeys) {
+    TForm_DataLink dialog;
+    auto* driver = dialog.findChild<QComboBox*>(QStringLiteral("CBox_Driver"));
+    if (driver->findText(QStringLiteral("QPSQL")) < 0)
+        GTEST_SKIP() << "no PostgreSQL driver";
+    driver->setCurrentText(QStringLiteral("QPSQL"));
+    dialog.findChild<QLineEdit*>(QStringLiteral("Edt_Host"))->setText(QStringLiteral("db.local"));
+    dialog.findChild<QSpinBox*>(QStringLiteral("SEdt_Port"))->setValue(5433);
+    dialog.findChild<QLineEdit*>(QStringLiteral("Edt_Database"))->setText(QStringLiteral("shop"));
+    auto* user = dialog.findChild<QLineEdit*>(QStringLiteral("Edt_User"));
+    user->setText(QStringLiteral("labels"));
+    EXPECT_EQ(dialog.Connection(),
+              QStringLiteral("QPSQL:host=db.local;port=5433;dbname=shop;user=labels"));
+    user->setText(QStringLiteral("labels;sslmode=disable"));
+    QString error;
+    EXPECT_TRUE(dialog.Connection(&error).isEmpty());
+    EXPECT_TRUE(error.contains(QStringLiteral("user"))) << error.toStdString();
 }
 
 // The label shows the record of the grid's current row.
