@@ -339,6 +339,42 @@ TEST_F(DataPageTest, WorkbookSheetChosenInTheChooserThenLinkedAndRefreshed) {
     EXPECT_EQ(Shown(1, 0), QStringLiteral("Pear"));
 }
 
+// An Access table chosen in the chooser; Cancel there keeps the table as it was.
+TEST_F(DataPageTest, AccessTableChosenInTheChooser) {
+    QFile packed(QStringLiteral(STRELLIS_TEST_DATA "/sources/fruit.mdb.qz"));
+    ASSERT_TRUE(packed.open(QIODevice::ReadOnly));
+    const QString mdb = WriteFile(QStringLiteral("fruit.mdb"), qUncompress(packed.readAll()));
+    const auto choose = [](const QString& name) {
+        return [name](QWidget* w) {
+            auto* chooser = qobject_cast<TForm_ChooseAccessTable*>(w);
+            ASSERT_NE(chooser, nullptr) << w->metaObject()->className();
+            auto* tables = chooser->findChild<QComboBox*>(QStringLiteral("CBox_Tables"));
+            EXPECT_EQ(tables->count(), 5);
+            if (name.isEmpty()) {
+                chooser->findChild<QPushButton*>(QStringLiteral("Btn_Cancel"))->click();
+                return;
+            }
+            tables->setCurrentIndex(tables->findText(name));
+            chooser->findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
+        };
+    };
+    page->ChooseImportFile = [mdb] { return mdb; };
+    {
+        ModalAnswers answers({Press(QMessageBox::Yes), choose(QStringLiteral("Veggie Salad"))});
+        Trigger("Act_DataImport");
+        ASSERT_TRUE(answers.AllAnswered());
+    }
+    EXPECT_EQ(Shown(2, 0), QStringLiteral("Pepper, Red Bell"));
+    EXPECT_EQ(window->Project().Setting().ExFileName, QStringLiteral("Veggie Salad"));
+    const data::TDataTable before = Table();
+    {
+        ModalAnswers answers({Press(QMessageBox::Yes), choose(QString())});
+        Trigger("Act_DataImport");
+        ASSERT_TRUE(answers.AllAnswered());
+    }
+    EXPECT_TRUE(Table() == before);
+}
+
 TEST_F(DataPageTest, AMissingFileIsReportedAndTheTableKept) {
     Import(WriteFile(QStringLiteral("keep.csv"), "Name\nA\n"));
     const data::TDataTable before = Table();
