@@ -348,8 +348,9 @@ void TDataPage::OnHeaderClicked(int section) {
     const bool descending = FGrid->property("sortColumn").toInt() == section + 1 &&
                             !FGrid->property("sortDescending").toBool();
     Table().SetCurrent(section + 1, std::max(Table().CurrentRow(), 1));
-    RunCommand(descending ? QStringLiteral("Act_DataSortDesc")
-                          : QStringLiteral("Act_DataSortAsce"));
+    RunTableCommand(QStringLiteral("Sort"), [descending](data::TDataTable& t) {
+        return descending ? t.SortDescending() : t.SortAscending();
+    });
     FGrid->setProperty("sortColumn", section + 1);
     FGrid->setProperty("sortDescending", descending);
 }
