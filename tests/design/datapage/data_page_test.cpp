@@ -513,6 +513,18 @@ TEST(DataLinkDialogTest, FieldsCannotAddConnectionKeys) {
     EXPECT_TRUE(error.contains(QStringLiteral("user"))) << error.toStdString();
 }
 
+TEST_F(DataPageTest, ImagePathGoesIntoTheCurrentCell) {
+    Import(WriteFile(QStringLiteral("img.csv"), "Name,Picture\nA,\nB,\n"));
+    const QString picture = WriteFile(QStringLiteral("b.png"), "not read here");
+    page->ChooseImageFile = [picture] { return picture; };
+    Click(1, 1); // last record: the path goes there, no row is added
+    Trigger("Act_DataImagePath");
+    EXPECT_EQ(Shown(1, 1), picture);
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    Trigger("QAct_Undo");
+    EXPECT_EQ(Shown(1, 1), QString());
+}
+
 // The label shows the record of the grid's current row.
 TEST_F(DataPageTest, CurrentRecordIsShownOnTheLabel) {
     auto* text = new TTextGraph();
