@@ -66,7 +66,8 @@ TEST(StreamCommandLine, UnreadableFilesGiveTheReadersMessage) {
     file.close();
     const ProcessResult info = RunStrellis({QStringLiteral("info"), bad});
     EXPECT_EQ(info.status, 1);
-    EXPECT_TRUE(info.err.contains(QStringLiteral("strellis info: Class TCircle not found")))
+    EXPECT_TRUE(
+        info.err.contains(QStringLiteral("strellis info: %1: Class TCircle not found").arg(bad)))
         << info.err.toStdString();
 
     const QString out = dir.filePath(QStringLiteral("out.bin"));
@@ -76,8 +77,8 @@ TEST(StreamCommandLine, UnreadableFilesGiveTheReadersMessage) {
     const ProcessResult convert =
         RunStrellis({QStringLiteral("convert"), QStringLiteral("--to-binary"), bad, out});
     EXPECT_EQ(convert.status, 1);
-    EXPECT_TRUE(
-        convert.err.contains(QStringLiteral("strellis convert: Unterminated string on line 2")))
+    EXPECT_TRUE(convert.err.contains(
+        QStringLiteral("strellis convert: %1: Unterminated string on line 2").arg(bad)))
         << convert.err.toStdString();
     EXPECT_FALSE(QFile::exists(out));
 

@@ -149,6 +149,9 @@ void TLabelProject::Open(const QString& path) {
         OpenLegacyLabel(path);
         return;
     }
+    // A project's name promises a compound file: anything else is not a project.
+    if (QFileInfo(path).suffix().compare(QLatin1String("kzt7"), Qt::CaseInsensitive) == 0)
+        throw UnsupportedProjectFormat();
     auto document = std::make_unique<TDocument>();
     if (head.startsWith("TPF0"))
         LoadFromBinFile(*document, path);

@@ -446,6 +446,17 @@ TPropertyContext TVirtualPropertyTree::Context() const {
 }
 
 void TVirtualPropertyTree::UpdateGraphProperties() {
+    // Following an editor, take its document and graphs now: after an undo or a new project
+    // the pointers held here are stale, and the window may ask before the editor's own
+    // signal has reached the panel.
+    if (FEditor) {
+        FDocument = FEditor->Document();
+        TGraph* focused = FEditor->FocusedGraph();
+        if (focused != FFocused)
+            FPending.clear();
+        FFocused = focused;
+        FSelection = FEditor->SelectedGraphs();
+    }
     if (!FFocused && !FHasPrinters && FDocument)
         FHasPrinters = TAdvPrinter().HasPrinters();
     // Keep the row the user is on across the rebuild.
