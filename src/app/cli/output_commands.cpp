@@ -111,8 +111,8 @@ QString LoadProject(const ParsedOptions& a, const QString& path, app::TLabelProj
         if (!a.Has(QStringLiteral("--allow-missing-columns")))
             return text + QStringLiteral(". Names must match exactly; "
                                          "--allow-missing-columns prints the label's own values");
-        PrintErr(QStringLiteral("strellis: warning: %1; the label's own values are used\n")
-                     .arg(text));
+        PrintErr(
+            QStringLiteral("strellis: warning: %1; the label's own values are used\n").arg(text));
     }
     // Bind the current record of the table the run uses.
     project.UpdateDataGraphs(project.Table().CurrentRow(), QStringLiteral("1"));
@@ -204,20 +204,24 @@ const char* kPrintUsage =
     "a PDF file ('-' writes the PDF to standard output). The data options work as for\n"
     "'strellis export'.\n";
 
+// The options export and print share: the label set, strictness and the data source.
+QList<OptionSpec> SharedOutputOptions() {
+    return QList<OptionSpec>{{{"--quantity"}},
+                             {{"--rows"}},
+                             {{"--allow-missing-columns"}, false},
+                             {{"--keep-going"}, false}} +
+           ValueOptions(DataOptionNames());
+}
+
 } // namespace
 
 int RunExport(const QStringList& args) {
     const QString command = QStringLiteral("export");
-    const ParsedOptions a = ParseOptions(args, QList<OptionSpec>{{{"-o", "--output"}},
-                                                                 {{"--format"}},
-                                                                 {{"--mode"}},
-                                                                 {{"--dpi"}},
-                                                                 {{"--quantity"}},
-                                                                 {{"--rows"}},
-                                                                 {{"--name-column"}},
-                                                                 {{"--allow-missing-columns"}, false},
-                                                                 {{"--keep-going"}, false}} +
-                                                   ValueOptions(DataOptionNames()));
+    const ParsedOptions a = ParseOptions(
+        args,
+        QList<OptionSpec>{
+            {{"-o", "--output"}}, {{"--format"}}, {{"--mode"}}, {{"--dpi"}}, {{"--name-column"}}} +
+            SharedOutputOptions());
     if (a.help) {
         PrintOut(QString::fromLatin1(kExportUsage) + ExitStatusHelp());
         return kExitOk;
@@ -238,10 +242,10 @@ int RunExport(const QStringList& args) {
     output::ExportOptions options;
     const QString formatName = a.Value(QStringLiteral("--format"), QStringLiteral("pdf"));
     if (!output::ExportFormatByName(formatName, options.Format))
-        return UsageError(
-            command,
-            QStringLiteral("unknown format '%1' (use pdf, png, jpg, tif, bmp or gif)").arg(formatName),
-            kExportUsage);
+        return UsageError(command,
+                          QStringLiteral("unknown format '%1' (use pdf, png, jpg, tif, bmp or gif)")
+                              .arg(formatName),
+                          kExportUsage);
     const bool pdf = options.Format == output::ExportFormat::Pdf;
     const QString mode =
         a.Value(QStringLiteral("--mode"), pdf ? QStringLiteral("all") : QStringLiteral("label"))
@@ -299,8 +303,8 @@ int RunExport(const QStringList& args) {
         const TPageOptions& page = *project.Document().PageOptions();
         const TUnitType unit = project.Document().UnitType();
         const bool labels = options.Mode == output::ExportMode::LabelPerFile;
-        const double w =
-            ConvertUnit(unit, Inch, static_cast<float>(labels ? page.LabelWidth() : page.PaperWidth()));
+        const double w = ConvertUnit(
+            unit, Inch, static_cast<float>(labels ? page.LabelWidth() : page.PaperWidth()));
         const double h = ConvertUnit(
             unit, Inch, static_cast<float>(labels ? page.LabelHeight() : page.PaperHeight()));
         const qint64 pixels = std::llround(w * options.Dpi) * std::llround(h * options.Dpi);
@@ -323,9 +327,10 @@ int RunExport(const QStringList& args) {
         output::MakeOutputPlan(*request, project.Table(), project.QuantityCtrlCol());
     WarnAboutQuantities(command, plan, project);
     if (plan.Total > plan.Count)
-        return Fail(command, QStringLiteral("the job would have %1 labels; at most %2 fit in one run")
-                                 .arg(plan.Total)
-                                 .arg(output::kMaxPlanLabels));
+        return Fail(command,
+                    QStringLiteral("the job would have %1 labels; at most %2 fit in one run")
+                        .arg(plan.Total)
+                        .arg(output::kMaxPlanLabels));
 
     const QString folder = a.Value(QStringLiteral("-o"));
     if (QFileInfo(folder).exists() && !QFileInfo(folder).isDir())
@@ -358,15 +363,9 @@ int RunExport(const QStringList& args) {
 
 int RunPrint(const QStringList& args) {
     const QString command = QStringLiteral("print");
-    const ParsedOptions a = ParseOptions(args, QList<OptionSpec>{{{"--printer"}},
-                                                                 {{"--to-file"}},
-                                                                 {{"--copies"}},
-                                                                 {{"--start"}},
-                                                                 {{"--quantity"}},
-                                                                 {{"--rows"}},
-                                                                 {{"--allow-missing-columns"}, false},
-                                                                 {{"--keep-going"}, false}} +
-                                                   ValueOptions(DataOptionNames()));
+    const ParsedOptions a = ParseOptions(
+        args, QList<OptionSpec>{{{"--printer"}}, {{"--to-file"}}, {{"--copies"}}, {{"--start"}}} +
+                  SharedOutputOptions());
     if (a.help) {
         PrintOut(QString::fromLatin1(kPrintUsage) + ExitStatusHelp());
         return kExitOk;
@@ -434,7 +433,8 @@ int RunPrint(const QStringList& args) {
         printer.SetOutputFilename(spool.fileName());
     } else if (toFile) {
         if (QFileInfo(file).isDir())
-            return Fail(command, QStringLiteral("%1 is a folder; --to-file needs a file").arg(file));
+            return Fail(command,
+                        QStringLiteral("%1 is a folder; --to-file needs a file").arg(file));
         printer.SetPrintToFile(true);
         printer.SetOutputFilename(QFileInfo(file).absoluteFilePath());
     } else {
@@ -456,34 +456,35 @@ int RunPrint(const QStringList& args) {
         output::MakeOutputPlan(*request, project.Table(), project.QuantityCtrlCol());
     WarnAboutQuantities(command, plan, project);
     if (plan.Total > plan.Count)
-        return Fail(command, QStringLiteral("the job would have %1 labels; at most %2 fit in one run")
-                                 .arg(plan.Total)
-                                 .arg(output::kMaxPlanLabels));
+        return Fail(command,
+                    QStringLiteral("the job would have %1 labels; at most %2 fit in one run")
+                        .arg(plan.Total)
+                        .arg(output::kMaxPlanLabels));
     RefusedValues refused(command);
     try {
         const output::JobResult result =
             output::PrintPages(project.Document(), plan, options, printer,
                                CheckingLoader(project, refused), ProgressOnStderr());
-        QString target = toStdout ? QStringLiteral(" to standard output")
-                         : toFile ? QStringLiteral(" into ") + printer.OutputFilename()
-                                  : QStringLiteral(" to ") +
-                                        printer.Printers().value(printer.PrinterIndex());
+        QString target =
+            toStdout ? QStringLiteral(" to standard output")
+            : toFile ? QStringLiteral(" into ") + printer.OutputFilename()
+                     : QStringLiteral(" to ") + printer.Printers().value(printer.PrinterIndex());
         if (toStdout) {
             QFile pdfFile(spool.fileName());
             QFile out;
             if (!pdfFile.open(QIODevice::ReadOnly) ||
                 !out.open(stdout, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-                return Fail(command, QStringLiteral("cannot read back the PDF written to %1")
-                                         .arg(spool.fileName()));
+                return Fail(
+                    command,
+                    QStringLiteral("cannot read back the PDF written to %1").arg(spool.fileName()));
             const QByteArray bytes = pdfFile.readAll();
             if (out.write(bytes) != bytes.size() || !out.flush() || std::fflush(stdout) != 0)
                 return Fail(command, QStringLiteral("cannot write the PDF to standard output"));
         }
         // With the PDF on standard output the summary goes to standard error.
-        const QString summary =
-            QStringLiteral("Printed %1 on %2%3\n")
-                .arg(Plural(result.Labels, "label", "labels"),
-                     Plural(result.Pages, "page", "pages"), target);
+        const QString summary = QStringLiteral("Printed %1 on %2%3\n")
+                                    .arg(Plural(result.Labels, "label", "labels"),
+                                         Plural(result.Pages, "page", "pages"), target);
         if (toStdout)
             PrintErr(summary);
         else
