@@ -86,8 +86,10 @@ bool IsLegacyLabelFileName(const QString& path) {
 }
 
 QString LegacyOpenDialogFilter() {
-    return QStringLiteral("Strellis 7 File (*.kzt7);;Previous Version File (*.kzt *.kzq);;"
-                          "All Files (*)");
+    // Name filters compare case-sensitively here; files from the old system are often in
+    // capitals.
+    return QStringLiteral("Strellis 7 File (*.kzt7 *.KZT7);;"
+                          "Previous Version File (*.kzt *.kzq *.KZT *.KZQ);;All Files (*)");
 }
 
 bool ImportLegacyLabel(TDocument& document, data::TDataTable& grid,

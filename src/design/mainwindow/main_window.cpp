@@ -1,5 +1,6 @@
 #include "design/mainwindow/main_window.h"
 
+#include "app/legacy/legacy_label.h"
 #include "app/project/label_project.h"
 #include "app/project/project_file.h"
 #include "design/mainwindow/about_dialog.h"
@@ -44,14 +45,10 @@
 namespace strellis::design {
 namespace {
 
-const char* const kOpenFilter = "Strellis 7 File (*.kzt7);;Previous Version File (*.kzt *.kzq);;"
-                                "All Files (*)";
 const char* const kSaveFilter = "Strellis File (*.kzt7);;All Files (*)";
 
 bool IsLegacyLabel(const QString& path) {
-    const QString suffix = QFileInfo(path).suffix();
-    return suffix.compare(QLatin1String("kzt"), Qt::CaseInsensitive) == 0 ||
-           suffix.compare(QLatin1String("kzq"), Qt::CaseInsensitive) == 0;
+    return app::IsLegacyLabelFileName(path);
 }
 
 bool IsProjectFile(const QString& path) {
@@ -171,7 +168,8 @@ TForm_Main::TForm_Main(const QString& settingsPath, QWidget* parent)
     setWindowIcon(ApplicationIcon());
     setAcceptDrops(true);
     ChooseOpenFile = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(), QLatin1String(kOpenFilter));
+        return QFileDialog::getOpenFileName(this, QString(), QString(),
+                                            app::LegacyOpenDialogFilter());
     };
     ChooseSaveFile = [this] {
         QString path = QFileDialog::getSaveFileName(this, QString(), FCurrentFileName,
