@@ -101,6 +101,9 @@ public:
     void SetBearerBarStyle(TBearerBarStyle value);
     void SetBearerBarWidth(double value);
     void SetBarcodeUnit(TBarcodeUnit value);
+    // Stores the unit without converting the lengths: a stored record's lengths are already
+    // in its stored unit (reading).
+    void SetBarcodeUnitDirect(TBarcodeUnit value) { BarcodeUnit = value; }
     void SetBarWidthAdjustment(double value);
     void SetDisplayStartStopChar(bool value);
     void SetDisplayLightMarginIndicator(bool value);

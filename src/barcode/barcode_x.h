@@ -48,6 +48,7 @@ public:
     void SetMargin(const TMargin& value) { FFactory.SetMargin(value); }
     TBarcodeUnit BarcodeUnit() const { return FFactory.BarcodeUnit; }
     void SetBarcodeUnit(TBarcodeUnit value) { FFactory.SetBarcodeUnit(value); }
+    void SetBarcodeUnitDirect(TBarcodeUnit value) { FFactory.SetBarcodeUnitDirect(value); }
     quint32 BarColor() const { return FFactory.BarColor; }
     void SetBarColor(quint32 value) { FFactory.SetBarColor(value); }
     double BarHeight() const { return FFactory.BarHeight; }

@@ -100,7 +100,7 @@ TPropertyTable MakeBarcodeXTable() {
         .Dbl("AztecCodeModuleSize", &X::AztecCodeModuleSize, &X::SetAztecCodeModuleSize)
         .Int("AztecCodeRune", &X::AztecCodeRune, &X::SetAztecCodeRune)
         .Argb("BackColor", &X::BackColor, &X::SetBackColor)
-        .Enum("BarcodeUnit", &X::BarcodeUnit, &X::SetBarcodeUnit)
+        .Enum("BarcodeUnit", &X::BarcodeUnit, &X::SetBarcodeUnitDirect)
         .Argb("BarColor", &X::BarColor, &X::SetBarColor)
         .Dbl("BarHeight", &X::BarHeight, &X::SetBarHeight)
         .Dbl("BarRatio", &X::BarRatio, &X::SetBarRatio)

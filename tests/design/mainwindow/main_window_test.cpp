@@ -186,10 +186,7 @@ protected:
     std::unique_ptr<TForm_Main> window;
 };
 
-// Off until a barcode's stored option values come back unchanged from a save and reopen
-// (or an undo): today the shipping label's Code 128 element reads back another
-// AztecCodeModuleSize than it wrote, so these whole-document comparisons fail.
-TEST_F(MainWindowTest, DISABLED_InsertsEveryElementKindGroupsUndoesAndRedoes) {
+TEST_F(MainWindowTest, InsertsEveryElementKindGroupsUndoesAndRedoes) {
     ASSERT_TRUE(window->OpenFile(kExamples + QStringLiteral("price-labels.kzt7")));
     EXPECT_FALSE(window->DocumentModified());
     EXPECT_EQ(window->Ribbon()->DocumentName(), kExamples + QStringLiteral("price-labels.kzt7"));
@@ -247,10 +244,7 @@ TEST_F(MainWindowTest, DISABLED_InsertsEveryElementKindGroupsUndoesAndRedoes) {
     EXPECT_EQ(Stream(*window), edited);
 }
 
-// Off until a barcode's stored option values come back unchanged from a save and reopen
-// (or an undo): today the shipping label's Code 128 element reads back another
-// AztecCodeModuleSize than it wrote, so these whole-document comparisons fail.
-TEST_F(MainWindowTest, DISABLED_CopyPasteSaveAndReopenGiveTheSameDocument) {
+TEST_F(MainWindowTest, CopyPasteSaveAndReopenGiveTheSameDocument) {
     ASSERT_TRUE(window->OpenFile(kExamples + QStringLiteral("shipping-label.kzt7")));
     EXPECT_FALSE(window->Action(QStringLiteral("Act_Copy"))->isEnabled());
     const int before = TopLevelCount(*window);
@@ -279,10 +273,7 @@ TEST_F(MainWindowTest, DISABLED_CopyPasteSaveAndReopenGiveTheSameDocument) {
     EXPECT_EQ(Stream(*window), stream);
 }
 
-// Off until a barcode's stored option values come back unchanged from a save and reopen
-// (or an undo): today the shipping label's Code 128 element reads back another
-// AztecCodeModuleSize than it wrote, so these whole-document comparisons fail.
-TEST_F(MainWindowTest, DISABLED_SaveQuestionGuardsEveryWayOfLosingWork) {
+TEST_F(MainWindowTest, SaveQuestionGuardsEveryWayOfLosingWork) {
     // A copy: answering Yes saves into the open project's own file.
     const QString saved = dir.filePath(QStringLiteral("asset-tags.kzt7"));
     ASSERT_TRUE(QFile::copy(kExamples + QStringLiteral("asset-tags.kzt7"), saved));
@@ -472,9 +463,8 @@ TEST_F(MainWindowTest, OptionsApplyUnitAndKeepCorrectionsInMillimetres) {
     EXPECT_NEAR(shown, 0.1, 1e-9);
 }
 
-// Off until a barcode's stored option values come back unchanged from a save and reopen
-// (or an undo): today the shipping label's Code 128 element reads back another
-// AztecCodeModuleSize than it wrote, so these whole-document comparisons fail.
+// Off until the restored recovery copy compares equal to the edited document: the copy is
+// offered and opened, but its text form still differs from the one the first window held.
 TEST_F(MainWindowTest, DISABLED_RecoveryCopyIsOfferedAfterAnAbnormalEnd) {
     ASSERT_TRUE(window->OpenFile(kExamples + QStringLiteral("price-labels.kzt7")));
     window->Ribbon()->SetCurrentIndex(1);
