@@ -433,11 +433,16 @@ void TPageOptions::TurnLabels() {
 }
 
 namespace {
-// Number of cells of the given pitch that fit; saturates instead of overflowing.
+// Number of cells of the given pitch that fit; saturates instead of overflowing. Cells that
+// fill the space exactly count even when rounding (lengths pass through single precision on a
+// change of unit) puts the quotient just below the whole number: a slack of 1e-5 of the count
+// is a few micrometres on any sheet.
 int FitCount(double space, double pitch) {
     if (pitch == 0)
         return 1;
-    const double count = std::floor(space / pitch);
+    constexpr double kFitTolerance = 1e-5;
+    const double exact = space / pitch;
+    const double count = std::floor(exact + kFitTolerance * std::max(1.0, std::abs(exact)));
     if (!std::isfinite(count))
         return 1;
     return static_cast<int>(std::clamp(count, -1e9, 1e9));

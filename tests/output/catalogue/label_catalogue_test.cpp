@@ -136,6 +136,12 @@ TEST(LabelCatalogue, EveryLineLoadsAndItsLabelsFitOnThePaper) {
             EXPECT_LE(last.x() + o.LabelWidth(), o.PaperWidth() - o.MarginRight() + 1e-4) << where;
             EXPECT_LE(last.y() + o.LabelHeight(), o.PaperHeight() - o.MarginBottom() + 1e-4)
                 << where;
+            // The sheet's own layout is among the layouts its labels allow, in any unit.
+            for (TUnitType unit : {Inch, Millimeter, Centimeter}) {
+                o.ChangeUnit(o.UnitType(), unit);
+                EXPECT_GE(o.MaxCols(), o.Cols()) << where << " unit " << unit;
+                EXPECT_GE(o.MaxRows(), o.Rows()) << where << " unit " << unit;
+            }
             ++checked;
         }
     }
