@@ -82,26 +82,6 @@ void TAbstractBarcode::MakeBarcode() {
     Encode();
 }
 
-void TAbstractBarcode::AddBar(bool isBlack, double barWidth) {
-    if (isBlack) {
-        const double height = IsGuardBar ? BarHeight + GuardBarHeight : BarHeight;
-        Bars.BarList.append(TBar{CurrentX, 0, barWidth + BarWidthAdjustment, height, true});
-        CurrentX += barWidth + BarWidthAdjustment;
-    } else {
-        CurrentX += barWidth - BarWidthAdjustment;
-    }
-}
-
-void TAbstractBarcode::AddBar(bool isBlack, double barWidth, double barHeight, double offsetY) {
-    if (isBlack) {
-        Bars.BarList.append(
-            TBar{CurrentX, offsetY, barWidth + BarWidthAdjustment, barHeight, true});
-        CurrentX += barWidth + BarWidthAdjustment;
-    } else {
-        CurrentX += barWidth - BarWidthAdjustment;
-    }
-}
-
 double TAbstractBarcode::WidthOfPattern(QChar ch) const {
     const char16_t c = ch.unicode();
     if (c >= u'0' && c <= u'9')
@@ -174,14 +154,6 @@ void TAbstractBarcode::AddBar_Str(const QString& str) {
             Bars.BarList.append(TBar{CurrentX, 0, w, BarHeight, true});
         CurrentX += BarWidth + BarWidth * BarRatio;
     }
-}
-
-void TAbstractBarcode::AddBar(double x, double y, double w) {
-    Bars.BarList.append(TBar{x, y, w, w, true});
-}
-
-void TAbstractBarcode::AddBar(double x, double y, double w, double h, bool b) {
-    Bars.BarList.append(TBar{x, y, w, h, b});
 }
 
 double TUnitFunctions::ConvertToInch(Unit unit, double value) {

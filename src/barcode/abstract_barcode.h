@@ -6,6 +6,7 @@
 #include <QVector>
 
 #include <stdexcept>
+#include <vector>
 
 namespace strellis::barcode {
 
@@ -30,9 +31,32 @@ struct TBar {
 // Dark bounding rectangle of two bars.
 TBar UniteBar(const TBar& bar1, const TBar& bar2);
 
+// The rectangles of a symbol in building order. A plain array: appending a bar is the inner
+// step of every encoder, so it must inline to a capacity check and a store. Keeps the QList
+// spellings (isEmpty, first, append, signed size) the rest of the code uses.
+class TBarList : public std::vector<TBar> {
+public:
+    using std::vector<TBar>::vector;
+
+    qsizetype size() const { return static_cast<qsizetype>(std::vector<TBar>::size()); }
+    qsizetype count() const { return size(); }
+    bool isEmpty() const { return empty(); }
+    TBar& first() { return front(); }
+    const TBar& first() const { return front(); }
+    TBar& last() { return back(); }
+    const TBar& last() const { return back(); }
+    const TBar& at(qsizetype i) const { return (*this)[static_cast<size_t>(i)]; }
+    void append(const TBar& bar) { push_back(bar); }
+    // A dark-or-light rectangle added in place.
+    void Add(double x, double y, double w, double h, bool isBlack = true) {
+        push_back(TBar{x, y, w, h, isBlack});
+    }
+    void reserve(qsizetype n) { std::vector<TBar>::reserve(static_cast<size_t>(n)); }
+};
+
 class TBars {
 public:
-    QVector<TBar> BarList;
+    TBarList BarList;
     double SupplementStartPos = 0;
     double SupplementStopPos = 0;
     double Part1StartPos = 0;
@@ -101,16 +125,36 @@ public:
     QString ValidCharset = QStringLiteral("0123456789");
 
 protected:
-    // Bar-building operations (all lengths in inches).
-    void AddBar(bool isBlack, double barWidth);
-    void AddBar(bool isBlack, double barWidth, double barHeight, double offsetY);
+    // Bar-building operations (all lengths in inches). A light bar only moves CurrentX.
+    void AddBar(bool isBlack, double barWidth) {
+        if (isBlack)
+            AddBar(true, barWidth, IsGuardBar ? BarHeight + GuardBarHeight : BarHeight, 0);
+        else
+            CurrentX += barWidth - BarWidthAdjustment;
+    }
+    void AddBar(bool isBlack, double barWidth, double barHeight, double offsetY) {
+        if (isBlack) {
+            Bars.BarList.Add(CurrentX, offsetY, barWidth + BarWidthAdjustment, barHeight);
+            CurrentX += barWidth + BarWidthAdjustment;
+        } else {
+            CurrentX += barWidth - BarWidthAdjustment;
+        }
+    }
+    // Bars and spaces alternating from a dark bar; each digit of `widths` is a width in
+    // modules of BarWidth.
+    void AddModules(const char* widths) {
+        for (int i = 0; widths[i]; ++i)
+            AddBar(i % 2 == 0, (widths[i] - '0') * BarWidth);
+    }
     void AddBars(const QString& patternNW, const QString& patternBW);
     void AddBars(const QString& patternNW, const QString& patternBW, double barHeight,
                  double offsetY);
     void AddBar_Char(QChar ch);
     void AddBar_Str(const QString& str);
-    void AddBar(double x, double y, double w);                   // dark square module
-    void AddBar(double x, double y, double w, double h, bool b); // any rectangle
+    void AddBar(double x, double y, double w) { Bars.BarList.Add(x, y, w, w); } // dark square
+    void AddBar(double x, double y, double w, double h, bool b) {               // any rectangle
+        Bars.BarList.Add(x, y, w, h, b);
+    }
 
 private:
     double WidthOfPattern(QChar ch) const;
