@@ -21,16 +21,14 @@ constexpr const char* kPatterns[106] = {
     "113141", "114131", "311141", "411131", "211412", "211214", "211232"};
 } // namespace
 
-namespace {
-const char* PatternText(int value) {
+const char* PatternWidths(int value) {
     if (value == kStop)
         return "2331112";
     return value >= 0 && value < 106 ? kPatterns[value] : "";
 }
-} // namespace
 
 QString Pattern(int value) {
-    return QString::fromLatin1(PatternText(value));
+    return QString::fromLatin1(PatternWidths(value));
 }
 
 int CheckValue(const QVector<int>& values) {
@@ -114,8 +112,39 @@ TCode128::TCode128() {
     CodeRegex = QStringLiteral("^[\\x01-\\x7f\\xC9-\\xCB]*$");
 }
 
+namespace {
+// Whether every character of `text` passes `keep`.
+template <typename Keep> bool AllKept(const QString& text, Keep keep) {
+    for (QChar ch : text)
+        if (!keep(ch))
+            return false;
+    return true;
+}
+} // namespace
+
 QString TCode128::GetValidCode(const QString& code) {
+    // Data that is valid as it stands is kept without copying.
+    switch (CodeSet) {
+    case c128CodeA:
+        if (!code.isEmpty() && AllKept(code, [](QChar ch) { return ch.unicode() <= 95; }))
+            return code;
+        break;
+    case c128CodeB:
+        if (!code.isEmpty() &&
+            AllKept(code, [](QChar ch) { return ch.unicode() >= 32 && ch.unicode() <= 127; }))
+            return code;
+        break;
+    case c128CodeC:
+        if (code.size() % 2 == 0 && AllKept(code, IsDigit))
+            return code;
+        break;
+    default:
+        if (!code.isEmpty() && AllKept(code, [](QChar ch) { return ch.unicode() <= 255; }))
+            return code;
+        break;
+    }
     QString result;
+    result.reserve(code.size() + 1);
     switch (CodeSet) {
     case c128CodeA:
         for (QChar ch : code)
@@ -151,8 +180,13 @@ QVector<int> TCode128::ForcedValues(const QString& text, TCode128CodeSet codeSet
     QVector<int> values;
     bool ok = !text.isEmpty();
     if (codeSet == c128CodeC) {
+        values.reserve(text.size() / 2 + 3);
         values.append(kStartC);
         for (int i = 0; i < text.size(); i += 2) {
+            if (i + 1 < text.size() && IsDigit(text[i]) && IsDigit(text[i + 1])) {
+                values.append((text[i].unicode() - '0') * 10 + (text[i + 1].unicode() - '0'));
+                continue;
+            }
             const QString pair = text.mid(i, 2);
             bool number = false;
             const int v = pair.toInt(&number);
@@ -164,6 +198,7 @@ QVector<int> TCode128::ForcedValues(const QString& text, TCode128CodeSet codeSet
         }
     } else {
         const bool inA = codeSet == c128CodeA;
+        values.reserve(text.size() + 3);
         values.append(inA ? kStartA : kStartB);
         for (QChar ch : text) {
             const int v = inA ? ValueA(ch.unicode()) : ValueB(ch.unicode());
@@ -181,6 +216,7 @@ QVector<int> TCode128::ForcedValues(const QString& text, TCode128CodeSet codeSet
 
 QVector<int> TCode128::ExplicitValues(const QString& text) {
     QVector<int> values;
+    values.reserve(text.size() + 3);
     const char16_t first = text[0].unicode();
     int set = first - kSelectA; // 0 A, 1 B, 2 C
     values.append(kStartA + set);
@@ -197,7 +233,7 @@ QVector<int> TCode128::ExplicitValues(const QString& text) {
             if (c == kFnc1Char || c == kGs1Fnc1) {
                 values.append(kFnc1);
             } else if (IsDigit(text[i]) && i + 1 < text.size() && IsDigit(text[i + 1])) {
-                values.append(text.mid(i, 2).toInt());
+                values.append((c - '0') * 10 + (text[i + 1].unicode() - '0'));
                 ++i;
             }
             // Anything else cannot be written in set C and is left out.
@@ -213,6 +249,8 @@ QVector<int> TCode128::ExplicitValues(const QString& text) {
 QVector<int> TCode128::AutoValues(const QString& text) {
     QVector<int> values;
     const int n = static_cast<int>(text.size());
+    // Start, data, check: one value per character unless shifts or FNC4 are needed.
+    values.reserve(n + 8);
     enum Set { A, B, C } set;
     auto ch = [&](int i) { return i < n ? text[i].unicode() : char16_t(0xFFFF); };
 
@@ -312,18 +350,17 @@ QVector<int> TCode128::AutoValues(const QString& text) {
 void TCode128::DrawValues(QVector<int> values, bool addCheck) {
     if (addCheck)
         values.append(CheckValue(values));
-    Values = values;
-    // Module counts straight from the table: bar, space, bar ... from a dark bar.
-    auto draw = [this](const char* widths) {
-        for (int i = 0; widths[i]; ++i)
-            AddBar(i % 2 == 0, (widths[i] - '0') * BarWidth);
-    };
-    for (int v : values)
-        draw(PatternText(v));
-    draw(PatternText(kStop));
+    Values = std::move(values);
+    // Three dark bars per symbol character, four in the stop.
+    Bars.BarList.reserve(Bars.BarList.size() + 3 * Values.size() + 4);
+    for (int v : std::as_const(Values))
+        AddModules(PatternWidths(v));
+    AddModules(PatternWidths(kStop));
 }
 
 QString TCode128::ReadableText(const QString& text) const {
+    if (AllKept(text, [](QChar ch) { return ch.unicode() < kSelectA || ch.unicode() > kSelectC; }))
+        return text;
     QString result;
     for (QChar ch : text)
         if (ch.unicode() < kSelectA || ch.unicode() > kSelectC)
@@ -345,7 +382,7 @@ void TCode128::Encode() {
         // A value that cannot be found leaves the check character out.
         values = ForcedValues(text, CodeSet, &withCheck);
     }
-    DrawValues(values, withCheck);
+    DrawValues(std::move(values), withCheck);
     HumanReadableText = ReadableText(text);
 }
 

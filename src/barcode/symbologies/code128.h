@@ -37,6 +37,8 @@ constexpr char16_t kSelectC = 203;
 
 // Module widths (bar, space, ...) of a symbol value 0..106.
 QString Pattern(int value);
+// The same as digits ("212222"); "" for a value outside 0..106.
+const char* PatternWidths(int value);
 // The check value of a start value followed by data values (positions from 1).
 int CheckValue(const QVector<int>& values);
 } // namespace code128

@@ -1,7 +1,9 @@
 // GS1-128 and the application symbologies encoded through it.
 #include "barcode/symbologies/code128.h"
 
-#include <QHash>
+#include <QStringView>
+
+#include <algorithm>
 
 namespace strellis::barcode {
 
@@ -15,57 +17,87 @@ bool IsDigit(QChar ch) {
 
 const QChar kFnc1Ch(kGs1Fnc1);
 
-// Identifier -> total element length (identifier digits plus data), -1 = variable length.
-QHash<QString, int> BuildIdentifierTable() {
-    QHash<QString, int> t;
-    auto add = [&t](int from, int to, int digits, int length) {
-        for (int id = from; id <= to; ++id)
-            t.insert(QStringLiteral("%1").arg(id, digits, 10, QLatin1Char('0')), length);
-    };
-    add(0, 0, 2, 20);
-    add(1, 2, 2, 16);
-    add(10, 10, 2, -1);
-    for (int id : {11, 12, 13, 15, 17})
-        add(id, id, 2, 8);
-    add(20, 20, 2, 4);
-    add(21, 23, 2, -1);
-    add(30, 30, 2, -1);
-    add(37, 37, 2, -1);
-    add(90, 99, 2, -1);
-    add(240, 242, 3, -1);
-    add(250, 254, 3, -1);
-    add(400, 401, 3, -1);
-    add(403, 403, 3, -1);
-    add(402, 402, 3, 20);
-    add(410, 415, 3, 16);
-    add(420, 421, 3, -1);
-    add(423, 423, 3, -1);
-    for (int id : {422, 424, 425, 426})
-        add(id, id, 3, 6);
-    add(3100, 3699, 4, 10);
-    add(3900, 3939, 4, -1);
-    add(7001, 7001, 4, 17);
-    add(7002, 7002, 4, -1);
-    add(7003, 7003, 4, 16);
-    add(7030, 7039, 4, -1);
-    add(8001, 8001, 4, 18);
-    for (int id : {8002, 8003, 8004, 8007, 8008, 8020})
-        add(id, id, 4, -1);
-    add(8005, 8005, 4, 10);
-    add(8100, 8100, 4, 10);
-    add(8006, 8006, 4, 22);
-    add(8018, 8018, 4, 22);
-    add(8101, 8101, 4, 14);
-    add(8102, 8102, 4, 6);
-    return t;
+// Total element length (identifier digits plus data) of an application identifier given as
+// `digits` digits with the value `id`; -1 = variable length, -2 = not a known identifier.
+int ElementLength(int digits, int id) {
+    auto in = [id](int from, int to) { return id >= from && id <= to; };
+    switch (digits) {
+    case 2:
+        if (id == 0)
+            return 20;
+        if (in(1, 2))
+            return 16;
+        if (id == 11 || id == 12 || id == 13 || id == 15 || id == 17)
+            return 8;
+        if (id == 20)
+            return 4;
+        if (id == 10 || in(21, 23) || id == 30 || id == 37 || in(90, 99))
+            return -1;
+        return -2;
+    case 3:
+        if (id == 402)
+            return 20;
+        if (in(410, 415))
+            return 16;
+        if (id == 422 || in(424, 426))
+            return 6;
+        if (in(240, 242) || in(250, 254) || in(400, 401) || id == 403 || in(420, 421) || id == 423)
+            return -1;
+        return -2;
+    case 4:
+        if (in(3100, 3699))
+            return 10;
+        if (in(3900, 3939) || id == 7002 || in(7030, 7039) || in(8002, 8004) || id == 8007 ||
+            id == 8008 || id == 8020)
+            return -1;
+        switch (id) {
+        case 7001:
+            return 17;
+        case 7003:
+            return 16;
+        case 8001:
+            return 18;
+        case 8005:
+        case 8100:
+            return 10;
+        case 8006:
+        case 8018:
+            return 22;
+        case 8101:
+            return 14;
+        case 8102:
+            return 6;
+        default:
+            return -2;
+        }
+    default:
+        return -2;
+    }
 }
 
-const QHash<QString, int>& IdentifierTable() {
-    static const QHash<QString, int> table = BuildIdentifierTable();
-    return table;
+// IdentifierLength on a piece of text.
+bool LengthOf(QStringView identifier, int& length) {
+    if (identifier.size() < 2 || identifier.size() > 4)
+        return false;
+    int id = 0;
+    for (QChar ch : identifier) {
+        if (!IsDigit(ch))
+            return false;
+        id = id * 10 + (ch.unicode() - '0');
+    }
+    const int n = ElementLength(static_cast<int>(identifier.size()), id);
+    if (n == -2)
+        return false;
+    length = n;
+    return true;
 }
 
 QString RemoveChars(const QString& text, char16_t from, char16_t to) {
+    bool any = false;
+    for (QChar ch : text)
+        any = any || (ch.unicode() >= from && ch.unicode() <= to);
+    if (!any)
+        return text;
     QString result;
     for (QChar ch : text)
         if (ch.unicode() < from || ch.unicode() > to)
@@ -73,11 +105,15 @@ QString RemoveChars(const QString& text, char16_t from, char16_t to) {
     return result;
 }
 
-QString KeepPrintable(const QString& text) {
-    QString result;
+void AppendPrintable(QString& result, QStringView text) {
     for (QChar ch : text)
         if (ch.unicode() >= 32 && ch.unicode() <= 126)
             result += ch;
+}
+
+QString KeepPrintable(const QString& text) {
+    QString result;
+    AppendPrintable(result, text);
     return result;
 }
 
@@ -100,11 +136,7 @@ QChar Gs1Check(const QString& digits) {
 } // namespace
 
 bool TUccEan128::IdentifierLength(const QString& identifier, int& length) {
-    const auto it = IdentifierTable().constFind(identifier);
-    if (it == IdentifierTable().constEnd())
-        return false;
-    length = it.value();
-    return true;
+    return LengthOf(identifier, length);
 }
 
 TUccEan128::TUccEan128() {
@@ -118,23 +150,26 @@ QString TUccEan128::GetValidCode(const QString& code) {
 QString TUccEan128::FormatCodes(const QString& text) {
     QString result;
     if (text.startsWith(QLatin1Char('('))) {
+        result.reserve(text.size());
+        const QStringView view(text);
         int p = 0;
         while (p < text.size()) {
             // At an opening parenthesis.
             const int close = static_cast<int>(text.indexOf(QLatin1Char(')'), p + 1));
             if (close < 0)
                 throw BarcodeError(QStringLiteral("Invalid code"));
-            const QString identifier = text.mid(p + 1, close - p - 1);
+            const QStringView identifier = view.sliced(p + 1, close - p - 1);
             int length = 0;
-            if (identifier.size() < 2 || !IdentifierLength(identifier, length))
+            if (identifier.size() < 2 || !LengthOf(identifier, length))
                 throw BarcodeError(QStringLiteral("Invalid code"));
             int next = static_cast<int>(text.indexOf(QLatin1Char('('), close + 1));
             if (next < 0)
                 next = static_cast<int>(text.size());
-            const QString data = text.mid(close + 1, next - close - 1);
+            const QStringView data = view.sliced(close + 1, next - close - 1);
             if (length > 0 && identifier.size() + data.size() != length)
                 throw BarcodeError(QStringLiteral("Error"));
-            result += identifier + data;
+            result += identifier;
+            result += data;
             if (length < 0 && next < text.size())
                 result += kFnc1Ch;
             p = next;
@@ -166,17 +201,19 @@ QString TUccEan128::FormatSpecialText(const QString& text) {
 
 QString TUccEan128::FormatNormalText(const QString& text) {
     QString result;
+    result.reserve(text.size() + 16);
+    const QStringView view(text);
     int p = 0;
     while (true) {
         while (p < text.size() && text[p] == kFnc1Ch)
             ++p;
-        QString identifier;
+        QStringView identifier;
         int length = 0;
         for (int n = 2; n <= 4; ++n) {
             if (p + n > text.size())
                 break;
-            if (IdentifierLength(text.mid(p, n), length)) {
-                identifier = text.mid(p, n);
+            if (LengthOf(view.sliced(p, n), length)) {
+                identifier = view.sliced(p, n);
                 break;
             }
         }
@@ -184,26 +221,30 @@ QString TUccEan128::FormatNormalText(const QString& text) {
             break;
         if (length > 0 && p + length > text.size())
             break; // fewer characters than the element needs
-        result += QLatin1Char('(') + identifier + QLatin1Char(')');
+        result += QLatin1Char('(');
+        result += identifier;
+        result += QLatin1Char(')');
         p += static_cast<int>(identifier.size());
         if (length < 0) {
             int end = static_cast<int>(text.indexOf(kFnc1Ch, p));
             if (end < 0)
                 end = static_cast<int>(text.size());
-            result += text.mid(p, end - p);
+            result += view.sliced(p, end - p);
             p = end;
         } else {
             const int n = length - static_cast<int>(identifier.size());
-            result += KeepPrintable(text.mid(p, n));
+            AppendPrintable(result, view.sliced(p).first(std::min<qsizetype>(n, text.size() - p)));
             p += n;
         }
     }
-    result += KeepPrintable(text.mid(p));
+    if (p < text.size())
+        AppendPrintable(result, view.sliced(p));
     return result;
 }
 
 QVector<int> TUccEan128::EncodeValues(const QString& formatted) {
     QVector<int> values;
+    values.reserve(formatted.size() + 8);
     const int n = static_cast<int>(formatted.size());
     auto ch = [&](int i) { return formatted[i].unicode(); };
 
@@ -361,10 +402,12 @@ void TUccEan128::Encode() {
     const QString formatted = FormatCodes(prepared);
     QVector<int> values = EncodeValues(formatted);
     values.append(CheckValue(values));
-    Values = values;
-    for (int v : values)
-        AddBars(Pattern(v), QStringLiteral("bwbwbw"));
-    AddBars(Pattern(kStop), QStringLiteral("bwbwbwb"));
+    Values = std::move(values);
+    // Three dark bars per symbol character, four in the stop.
+    Bars.BarList.reserve(Bars.BarList.size() + 3 * Values.size() + 4);
+    for (int v : std::as_const(Values))
+        AddModules(PatternWidths(v));
+    AddModules(PatternWidths(kStop));
     if (DisplayCode)
         HumanReadableText = BuildReadableText(prepared, formatted);
 }
