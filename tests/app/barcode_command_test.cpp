@@ -240,3 +240,43 @@ TEST_F(BarcodeCommand, AztecSymbolsReadAt300Dpi) {
         EXPECT_EQ(QString::fromStdString(decoded.text), data);
     }
 }
+
+// Module edges lie on pixel edges at any resolution (no grey seams), and a symbol keeps its
+// true size: an EAN-13 drawn at 600 dpi is about three times as wide as at 203 dpi (its
+// thirteenth-of-a-module bar corrections do not blow the picture up).
+TEST_F(BarcodeCommand, ModulesFallOnWholePixelsAtTrueSize) {
+    struct Case {
+        const char* symbology;
+        const char* data;
+    } matrixCases[] = {
+        {"bsAztec", "Aztec sample 1 HELLO WORLD 12345"},
+        {"bsQRCode", "https://www.strellis.org"},
+        {"bsDataMatrix", "DM 12345"},
+    };
+    for (const Case& c : matrixCases)
+        for (const char* dpi : {"203", "300", "600"}) {
+            const QString out = Path(QStringLiteral("grid.png"));
+            const CommandRun run =
+                Strellis({"--symbology", c.symbology, "--data", c.data, "--dpi", dpi, "-o", out});
+            ASSERT_EQ(run.status, 0) << c.symbology << ": " << run.err.toStdString();
+            const QImage image = QImage(out).convertToFormat(QImage::Format_Grayscale8);
+            int grey = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (const int g = qGray(image.pixel(x, y)); g > 8 && g < 247)
+                        ++grey;
+            EXPECT_EQ(grey, 0) << c.symbology << " at " << dpi << " dpi";
+        }
+
+    QList<int> widths;
+    for (const char* dpi : {"203", "600"}) {
+        const QString out = Path(QStringLiteral("ean%1.png").arg(dpi));
+        const CommandRun run =
+            Strellis({"--symbology", "bsEan13", "--data", "400638133393", "--dpi", dpi, "-o", out});
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        const QImage image(out);
+        EXPECT_TRUE(strellis::testing::DecodeImage(image, "EAN-13").ok) << dpi << " dpi";
+        widths.append(image.width());
+    }
+    EXPECT_NEAR(double(widths[1]) / widths[0], 600.0 / 203.0, 0.15);
+}

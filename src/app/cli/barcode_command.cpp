@@ -2,6 +2,7 @@
 #include "app/cli/cli_options.h"
 #include "app/cli/cli_project.h"
 #include "app/cli/commands.h"
+#include "app/cli/drawn_extent.h"
 
 #include "barcode/bar_dump.h"
 #include "barcode/barcode_x.h"
@@ -14,11 +15,11 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPicture>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -102,15 +103,16 @@ int QuietZoneModules(TBarcodeSymbology symbology) {
     }
 }
 
-// The narrowest bar or gap of the symbol (its horizontal step), in the bar list's unit.
-double NarrowestStep(const TBars& bars) {
+// Distances between neighbouring bar edges, on a fine grid of `quantum` (bar list units), so
+// that rounding noise makes no hairline steps.
+std::vector<long long> EdgeGaps(const TBars& bars, double& quantum) {
     double widest = 0;
     for (const TBar& bar : bars.BarList)
         widest = std::max(widest, bar.FBarWidth);
+    std::vector<long long> gaps;
     if (widest <= 0)
-        return 0;
-    // Edges are compared on a fine grid, so that rounding noise makes no hairline steps.
-    const double quantum = widest / 100000.0;
+        return gaps;
+    quantum = widest / 100000.0;
     std::set<long long> edges;
     for (const TBar& bar : bars.BarList) {
         if (!bar.FIsBlackBar || bar.FBarWidth <= 0 || bar.FBarHeight <= 0)
@@ -118,29 +120,68 @@ double NarrowestStep(const TBars& bars) {
         edges.insert(std::llround(bar.FOffsetX / quantum));
         edges.insert(std::llround((bar.FOffsetX + bar.FBarWidth) / quantum));
     }
-    std::vector<long long> gaps;
     for (auto it = edges.begin(); it != edges.end() && std::next(it) != edges.end(); ++it)
         if (const long long d = *std::next(it) - *it; d > 100) // under 0.1 %: rounding noise
             gaps.push_back(d);
-    if (gaps.empty())
-        return 0;
-    // The step is the largest part of the narrowest gap that every edge distance is a whole
-    // multiple of (bars 2 units wide on a pitch of 5 give a step of 1 unit).
-    const double narrowest = static_cast<double>(*std::min_element(gaps.begin(), gaps.end()));
+    return gaps;
+}
+
+// The largest part of `base` (up to a twelfth) that every gap is a whole multiple of, within
+// `tolerance` of a step; 0 when none is.
+double StepDividing(const std::vector<long long>& gaps, double base, double tolerance) {
     for (int parts = 1; parts <= 12; ++parts) {
-        const double step = narrowest / parts;
-        const bool fits = std::all_of(gaps.begin(), gaps.end(), [step](long long d) {
+        const double step = base / parts;
+        const bool fits = std::all_of(gaps.begin(), gaps.end(), [&](long long d) {
             const double n = d / step;
-            return std::abs(n - std::round(n)) < 0.02;
+            return std::abs(n - std::round(n)) < tolerance;
         });
         if (fits)
-            return step * quantum;
+            return step;
     }
-    return narrowest * quantum;
+    return 0;
+}
+
+// The narrowest bar or gap of the symbol (its horizontal step), in the bar list's unit: every
+// bar edge falls on this step, so a dump at it loses no bar (bars 2 units wide on a pitch of 5
+// give a step of 1 unit).
+double NarrowestStep(const TBars& bars) {
+    double quantum = 0;
+    const std::vector<long long> gaps = EdgeGaps(bars, quantum);
+    if (gaps.empty())
+        return 0;
+    const double narrowest = static_cast<double>(*std::min_element(gaps.begin(), gaps.end()));
+    const double step = StepDividing(gaps, narrowest, 0.02);
+    return (step > 0 ? step : narrowest) * quantum;
+}
+
+// The module of the symbol, in the bar list's unit: the step most edge distances are whole
+// multiples of. Unlike NarrowestStep it passes over fine corrections of single bars (EAN/UPC
+// draws the bars of some digits a thirteenth of a module thinner or thicker), so a picture
+// keeps its true size with whole-pixel modules.
+double ModuleStep(const TBars& bars) {
+    double quantum = 0;
+    const std::vector<long long> gaps = EdgeGaps(bars, quantum);
+    if (gaps.empty())
+        return 0;
+    // The most frequent distance, compared on a 1 % grid; its exact value is the mean of the
+    // distances in that group.
+    std::map<long long, std::pair<int, double>> groups; // count, sum
+    for (long long d : gaps) {
+        auto& group = groups[std::llround(d / 1000.0)];
+        ++group.first;
+        group.second += static_cast<double>(d);
+    }
+    const auto common = std::max_element(groups.begin(), groups.end(), [](auto& a, auto& b) {
+        return a.second.first < b.second.first ||
+               (a.second.first == b.second.first && a.first > b.first);
+    });
+    const double base = common->second.second / common->second.first;
+    const double step = StepDividing(gaps, base, 0.1);
+    return step > 0 ? step * quantum : NarrowestStep(bars);
 }
 
 // Where and how large the symbol is drawn: the whole extent (text included) plus the margin,
-// with the narrowest element a whole number of pixels.
+// with the narrowest element a whole number of pixels and the bars' edges on pixel edges.
 struct Placement {
     double scale = 1; // drawing scale that makes the narrowest element whole pixels
     QPointF pos;      // position handed to DrawWhole (BarcodeUnit)
@@ -154,31 +195,36 @@ Placement Place(TBarcodeX& component, double dpi, double stepInch, double margin
         const double px = stepInch * dpi;
         p.scale = std::max(1.0, std::round(px)) / px;
     }
-    const double unit = component.Options().ToInch(1.0);
-    // Record the drawing to learn its real extent (text may reach beyond the bars).
-    QPicture picture;
-    {
-        QPainter recorder(&picture);
-        component.DrawWhole(&recorder, QPointF(0, 0), p.scale);
-    }
-    const double pictureDpi = picture.logicalDpiX();
-    const QRectF drawn = QRectF(picture.boundingRect());
+    // Measure the drawing at two positions: what it covers, and how far a unit of position
+    // moves it on the device.
+    auto measure = [&](QPointF pos) {
+        return MeasureDrawing(dpi, component.BarColor(), [&](QPainter& painter) {
+            component.DrawWhole(&painter, pos, p.scale);
+        });
+    };
+    const DrawnExtent at0 = measure(QPointF(0, 0));
+    const DrawnExtent at1 = measure(QPointF(1, 1));
+    const QPointF perUnit = at1.All.topLeft() - at0.All.topLeft();
     const QSizeF full = component.GetFullDrawingSize() * p.scale;
-    QRectF extent(QPointF(0, 0), full); // inches
-    if (drawn.isValid())
-        extent = extent.united(QRectF(drawn.left() / pictureDpi, drawn.top() / pictureDpi,
-                                      drawn.width() / pictureDpi, drawn.height() / pictureDpi));
+    const QRectF extent = at0.All.united(QRectF(at0.All.topLeft(), full * dpi));
+
+    // A shift of whole pixels plus the fraction that puts the first bar edge on a pixel edge.
+    auto fraction = [](double edge) {
+        const double f = std::ceil(edge - 1e-6) - edge;
+        return f < 1e-6 ? 0.0 : f;
+    };
+    const bool hasBars = at0.Bars.isValid();
+    const QPointF snap(hasBars ? fraction(at0.Bars.left()) : 0.0,
+                       hasBars ? fraction(at0.Bars.top()) : 0.0);
     const int marginPx = static_cast<int>(std::lround(marginModules * stepInch * p.scale * dpi));
-    const int leftPx = static_cast<int>(std::floor(extent.left() * dpi));
-    const int topPx = static_cast<int>(std::floor(extent.top() * dpi));
-    const int rightPx = static_cast<int>(std::ceil(extent.right() * dpi));
-    const int bottomPx = static_cast<int>(std::ceil(extent.bottom() * dpi));
-    p.pixels = QSize(std::max(1, rightPx - leftPx + 2 * marginPx),
-                     std::max(1, bottomPx - topPx + 2 * marginPx));
+    const QPointF shift(std::ceil(marginPx - extent.left() - snap.x() - 1e-6) + snap.x(),
+                        std::ceil(marginPx - extent.top() - snap.y() - 1e-6) + snap.y());
+    p.pixels = QSize(
+        std::max(1, static_cast<int>(std::ceil(extent.right() + shift.x() - 1e-6)) + marginPx),
+        std::max(1, static_cast<int>(std::ceil(extent.bottom() + shift.y() - 1e-6)) + marginPx));
     p.sizeInch = QSizeF(p.pixels.width() / dpi, p.pixels.height() / dpi);
-    // A whole-pixel shift keeps module edges on pixel edges.
-    const QPointF shiftInch((marginPx - leftPx) / dpi, (marginPx - topPx) / dpi);
-    p.pos = QPointF(shiftInch.x() / p.scale / unit, shiftInch.y() / p.scale / unit);
+    p.pos = QPointF(perUnit.x() != 0 ? shift.x() / perUnit.x() : 0.0,
+                    perUnit.y() != 0 ? shift.y() / perUnit.y() : 0.0);
     return p;
 }
 
@@ -374,15 +420,16 @@ int RunBarcode(const QStringList& args) {
                         .arg(Elided(component.Code()), title),
                     kExitPartial);
 
-    const double step = NarrowestStep(component.Options().Bars);
     if (dump) {
-        const QStringList rows = DumpModules(component.Options().Bars, step);
+        const TBars& bars = component.Options().Bars;
+        const QStringList rows = DumpModules(bars, NarrowestStep(bars));
         PrintOut(rows.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     }
     if (!output.isEmpty()) {
         QString error;
-        const Placement placement = Place(
-            component, dpi, step, margin >= 0 ? margin : QuietZoneModules(component.Symbology()));
+        const Placement placement =
+            Place(component, dpi, ModuleStep(component.Options().Bars),
+                  margin >= 0 ? margin : QuietZoneModules(component.Symbology()));
         const bool ok = suffix == QLatin1String("png")
                             ? WritePng(component, output, dpi, placement, error)
                             : WritePdf(component, output, dpi, placement, error);
