@@ -95,8 +95,8 @@ void LoadSourceFile(const QString& path, const QString& name, TDataTable& table,
         return;
     }
     case SourceKind::Excel97: {
-        const QStringList names = XlsSheetNames(path);
-        RequireName(path, name, names, "sheet");
+        if (name.isEmpty()) // the reader checks a given name itself, in one pass
+            RequireName(path, name, XlsSheetNames(path), "sheet");
         TableBuilder builder;
         ReadXlsSheet(path, name, builder);
         builder.Finish(table);

@@ -107,6 +107,41 @@ TEST_F(SqliteSource, ErrorsNameTheSourceAndKeepTheTable) {
     }
 }
 
+// The same SQLite file through ODBC: the SQLite ODBC driver (libsqliteodbc) named in a
+// connection text without a DSN.
+TEST_F(SqliteSource, OdbcConnectionReadsTablesAndQueries) {
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
+        GTEST_SKIP() << "the Qt ODBC driver (libqt6sql6-odbc) is not installed";
+    const QString connection = QStringLiteral("QODBC:DRIVER={SQLite3};Database=") + path;
+    EXPECT_TRUE(DatabaseSession(connection).Tables().contains(QStringLiteral("items")));
+    TDataTable table;
+    LoadFromDatabase(connection,
+                     QStringLiteral("SELECT code, ean, price, note FROM items ORDER BY code"),
+                     table);
+    ASSERT_EQ(table.RowCount(), 3);
+    EXPECT_EQ(table.GetDataColumns(), (QStringList{"", "code", "ean", "price", "note"}));
+    EXPECT_EQ(table.Cell(2, 1), QStringLiteral("4006381333931"));
+    EXPECT_EQ(table.Cell(3, 1).toDouble(), 1.5);
+    EXPECT_EQ(table.Cell(4, 1), QString::fromUtf8("Grüße 東京"));
+    EXPECT_EQ(table.Cell(1, 2), QStringLiteral("B2"));
+    EXPECT_EQ(table.Cell(4, 2), QString()); // NULL
+
+    table.SetCell(1, 1, QStringLiteral("keep"));
+    const QString refused[] = {
+        QStringLiteral("QODBC:DRIVER={SQLite3};Database=%1;PWD=secret").arg(path),
+        QStringLiteral("QODBC:DRIVER={No Such Driver};Database=") + path,
+    };
+    for (const QString& bad : refused) {
+        try {
+            LoadFromDatabase(bad, QStringLiteral("SELECT 1"), table);
+            FAIL() << bad.toStdString();
+        } catch (const DataSourceError& error) {
+            EXPECT_FALSE(QString::fromUtf8(error.what()).contains(QStringLiteral("secret")));
+        }
+        EXPECT_EQ(table.Cell(1, 1), QStringLiteral("keep"));
+    }
+}
+
 // Connection text of the test server, or empty when none was started.
 QString PostgresConnection() {
     const QString port = qEnvironmentVariable("STRELLIS_TEST_PG_PORT");

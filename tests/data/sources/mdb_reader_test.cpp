@@ -56,17 +56,19 @@ TEST_F(MdbReader, UnknownTableAndDamagedFilesAreRefused) {
         EXPECT_EQ(error.Names.size(), 5);
         EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QStringLiteral("Vegetables")));
     }
-    for (const QByteArray& content :
-         {bytes.left(3000), QByteArray("not a database\n"), QByteArray()}) {
-        const QString damaged = Write(QStringLiteral("damaged.mdb"), content);
-        try {
-            LoadSourceFile(damaged, QStringLiteral("Fruit"), table);
-            FAIL() << content.size() << " bytes were read";
-        } catch (const DataSourceError& error) {
-            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QStringLiteral("damaged.mdb")))
-                << error.what();
+    // An .accdb goes to the same reader, which refuses what it cannot read in the same words.
+    for (const QString& name : {QStringLiteral("damaged.mdb"), QStringLiteral("damaged.accdb")}) {
+        for (const QByteArray& content :
+             {bytes.left(3000), QByteArray("not a database\n"), QByteArray()}) {
+            const QString damaged = Write(name, content);
+            try {
+                LoadSourceFile(damaged, QStringLiteral("Fruit"), table);
+                FAIL() << content.size() << " bytes were read";
+            } catch (const DataSourceError& error) {
+                EXPECT_TRUE(QString::fromUtf8(error.what()).contains(name)) << error.what();
+            }
+            EXPECT_EQ(table.Cell(1, 1), QStringLiteral("keep"));
         }
-        EXPECT_EQ(table.Cell(1, 1), QStringLiteral("keep"));
     }
 }
 

@@ -10,6 +10,8 @@ using namespace strellis::data;
 namespace {
 
 const QString kFixture = QStringLiteral(STRELLIS_TEST_DATA "/sources/products.xls");
+// A damaged copy of products.xls on which FreeXL reads far past a buffer while opening it.
+const QString kOverread = QStringLiteral(STRELLIS_TEST_DATA "/sources/overread.xls");
 
 QStringList Row(const TDataTable& table, int row) {
     QStringList cells;
@@ -18,15 +20,17 @@ QStringList Row(const TDataTable& table, int row) {
     return cells;
 }
 
-TEST(XlsReader, SheetsAndCellsAsTheWorkbookHoldsThem) {
+// Numbers and dates as their cells' formats show them ("0.00", "yyyy-mm-dd"), a 13-digit EAN
+// and whole numbers in General form.
+TEST(XlsReader, SheetsAndCellsAsTheWorkbookShowsThem) {
     EXPECT_EQ(ListSourceNames(kFixture), (QStringList{"Other", "Products"}));
     TDataTable table;
     LoadSourceFile(kFixture, QStringLiteral("Products"), table);
     ASSERT_EQ(table.RowCount(), 4);
     EXPECT_EQ(Row(table, 0), (QStringList{"Name", "EAN", "Price", "Date", "Note"}));
     EXPECT_EQ(Row(table, 1),
-              (QStringList{"Gruesse", "4006381333931", "1.5", "2024-03-05", "first"}));
-    EXPECT_EQ(Row(table, 2), (QStringList{"Plain", "5901234123457", "12", "1999-12-31", ""}));
+              (QStringList{"Gruesse", "4006381333931", "1.50", "2024-03-05", "first"}));
+    EXPECT_EQ(Row(table, 2), (QStringList{"Plain", "5901234123457", "12.00", "1999-12-31", ""}));
     EXPECT_EQ(Row(table, 3), (QStringList{"", "42", "-0.25", "", "last"}));
 
     LoadSourceFile(kFixture, QStringLiteral("Other"), table);
@@ -48,8 +52,10 @@ TEST(XlsReader, UnknownSheetAndDamagedFilesAreRefused) {
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     const QByteArray bytes = fixture.readAll();
     QTemporaryDir dir;
+    QFile overread(kOverread);
+    ASSERT_TRUE(overread.open(QIODevice::ReadOnly));
     const QByteArray damaged[] = {bytes.left(bytes.size() / 3), bytes.left(600),
-                                  QByteArray("Name\tEAN\n"), QByteArray()};
+                                  QByteArray("Name\tEAN\n"), QByteArray(), overread.readAll()};
     for (const QByteArray& content : damaged) {
         const QString path = dir.filePath(QStringLiteral("damaged.xls"));
         QFile file(path);
@@ -64,6 +70,7 @@ TEST(XlsReader, UnknownSheetAndDamagedFilesAreRefused) {
                 << error.what();
         }
         EXPECT_EQ(table.Cell(1, 1), QStringLiteral("keep"));
+        EXPECT_THROW(ListSourceNames(path), DataSourceError);
     }
 }
 

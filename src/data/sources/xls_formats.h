@@ -1,0 +1,33 @@
+#pragma once
+// Number formats of the cells of an Excel 97-2003 workbook (.xls), read from its BIFF records:
+// the cell reader gives values only, and a number shows as its cell's format makes it.
+
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+namespace strellis::data {
+
+class XlsNumberFormats {
+public:
+    // Reads the workbook's formats and those of the numeric cells of `sheet` (none for an empty
+    // name). Raises DataSourceError when the file is no compound file holding a workbook
+    // stream; records it cannot follow further on leave the remaining cells General.
+    XlsNumberFormats(const QString& path, const QString& sheet);
+
+    // A number cell as its format shows it (General when it has none).
+    QString Format(double value, quint32 row, quint32 col) const;
+    // The format code of a cell; empty when it is General or not known.
+    QString FormatCode(quint32 row, quint32 col) const;
+    bool Date1904() const { return FDate1904; }
+
+private:
+    void ReadStream(void* input, const QString& sheet);
+
+    bool FDate1904 = false;
+    QHash<int, QString> FCustomFormats; // format index -> code
+    QVector<quint16> FXfFormats;        // cell style (XF) index -> format index
+    QVector<QVector<quint16>> FCellXf;  // [row][col] -> XF index + 1 (0: none recorded)
+};
+
+} // namespace strellis::data
