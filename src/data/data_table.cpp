@@ -1,9 +1,13 @@
 #include "data/data_table.h"
 
+#include "data/progress.h"
+
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <numeric>
 #include <stdexcept>
@@ -613,25 +617,39 @@ bool TDataTable::Sort(bool ascending) {
     const int col = FCurrentCol;
     if (col < 1 || col >= FColCount || RowCount() < 3)
         return false;
-    if (FUnsortedOrder.isEmpty())
-        FUnsortedOrder = FRowIds.mid(1);
-    QVector<int> order(RowCount() - 1);
-    std::iota(order.begin(), order.end(), 1);
+    const int rows = RowCount() - 1;
+    // Each cell is read as a number once, not at every comparison.
     const QLocale locale;
+    QVector<std::optional<double>> numbers(RowCount());
+    for (int r = 1; r <= rows; ++r) {
+        bool ok = false;
+        const double value = locale.toDouble(FCells[r][col].trimmed(), &ok);
+        if (ok)
+            numbers[r] = value;
+        if (r % 4096 == 0)
+            ReportProgress(r, 2 * qint64(rows));
+    }
+    QVector<int> order(rows);
+    std::iota(order.begin(), order.end(), 1);
     auto compare = [&](int a, int b) {
-        const QString& x = FCells[a][col];
-        const QString& y = FCells[b][col];
-        bool okX = false, okY = false;
-        const double dx = locale.toDouble(x.trimmed(), &okX);
-        const double dy = locale.toDouble(y.trimmed(), &okY);
-        if (okX && okY)
-            return dx < dy ? -1 : (dx > dy ? 1 : 0);
-        return x.localeAwareCompare(y);
+        if (numbers[a] && numbers[b])
+            return *numbers[a] < *numbers[b] ? -1 : (*numbers[a] > *numbers[b] ? 1 : 0);
+        return FCells[a][col].localeAwareCompare(FCells[b][col]);
     };
+    // Progress by comparisons against n log n; a stop leaves the rows as they were, since
+    // only the order list is being sorted.
+    const qint64 expected = std::max<qint64>(1, qint64(rows) * std::bit_width(unsigned(rows)));
+    const bool listened = ProgressListened();
+    qint64 comparisons = 0;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        if (listened && ++comparisons % 65536 == 0)
+            ReportProgress(rows + std::min(comparisons * rows / expected, qint64(rows)),
+                           2 * qint64(rows));
         const int c = compare(a, b);
         return ascending ? c < 0 : c > 0;
     });
+    if (FUnsortedOrder.isEmpty())
+        FUnsortedOrder = FRowIds.mid(1);
     ReorderRows(order);
     return true;
 }
@@ -648,9 +666,13 @@ bool TDataTable::SortNone() {
         return false;
     QVector<int> order(RowCount() - 1);
     std::iota(order.begin(), order.end(), 1);
+    // Rank of each row id in the order before sorting (rows added since go last).
+    QHash<int, qsizetype> ranks;
+    ranks.reserve(FUnsortedOrder.size());
+    for (qsizetype i = 0; i < FUnsortedOrder.size(); ++i)
+        ranks.insert(FUnsortedOrder[i], i);
     auto rank = [&](int row) {
-        const auto index = FUnsortedOrder.indexOf(FRowIds[row]);
-        return index < 0 ? std::numeric_limits<qsizetype>::max() : index;
+        return ranks.value(FRowIds[row], std::numeric_limits<qsizetype>::max());
     };
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return rank(a) < rank(b); });
     ReorderRows(order);
@@ -699,10 +721,14 @@ std::optional<std::pair<int, int>> TDataTable::Find(const QString& text, int fro
                                                     Qt::CaseSensitivity cs) const {
     if (text.isEmpty())
         return std::nullopt;
-    for (int r = std::max(fromRow, 1); r < RowCount(); ++r)
+    const int first = std::max(fromRow, 1);
+    for (int r = first; r < RowCount(); ++r) {
+        if ((r - first) % 4096 == 4095)
+            ReportProgress(r - first, RowCount() - first);
         for (int c = (r == fromRow ? fromCol + 1 : 1); c < FColCount; ++c)
             if (c >= 1 && FCells[r][c].contains(text, cs))
                 return std::make_pair(c, r);
+    }
     return std::nullopt;
 }
 

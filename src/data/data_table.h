@@ -105,7 +105,8 @@ public:
     int ColumnOfHeader(const QString& header) const; // first exact match, or -1
     TableSummary Summary(TGridDataFrom source) const;
 
-    // Commands; each returns true when it changed the table.
+    // Commands; each returns true when it changed the table. Sorting and Find report their
+    // progress (data/progress.h); stopped, they raise OperationCancelled with the table as it was.
     bool AddRow();
     bool DeleteRow(TDataTableHost& host);
     bool AddColumn(TDataTableHost& host);

@@ -1,5 +1,6 @@
 #include "data/sources/database_source.h"
 
+#include "data/progress.h"
 #include "data/sources/table_builder.h"
 
 #include <QAtomicInteger>
@@ -206,7 +207,11 @@ void DatabaseSession::LoadQuery(const QString& sql, TDataTable& table) const {
         headers.append(record.fieldName(i));
     TableBuilder builder;
     builder.AddRecord(headers);
+    const qint64 total = std::max(query.size(), 0); // not known for every driver
+    qint64 rows = 0;
     while (query.next()) {
+        if (++rows % 1024 == 0)
+            ReportProgress(rows, total);
         QStringList fields;
         fields.reserve(record.count());
         for (int i = 0; i < record.count(); ++i)

@@ -1,11 +1,13 @@
 #include "data/sources/mdb_reader.h"
 
+#include "data/progress.h"
 #include "data/sources/data_source.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <clocale>
+#include <memory>
 #include <vector>
 
 // glib first: mdbtools.h uses its types without including it.
@@ -106,6 +108,8 @@ void ReadMdbTable(const QString& path, const QString& tableName, TableBuilder& b
             QStringLiteral("The table '%1' of %2 cannot be read (damaged database).")
                 .arg(tableName, file.Source()));
     }
+    // Freed however the reading ends (an error, a stop).
+    const std::unique_ptr<MdbTableDef, void (*)(MdbTableDef*)> tableGuard(table, mdb_free_tabledef);
     const unsigned int columns = table->num_cols;
     const size_t bindSize = entry->mdb->bind_size;
     std::vector<std::vector<char>> buffers(columns, std::vector<char>(bindSize + 1));
@@ -135,8 +139,9 @@ void ReadMdbTable(const QString& path, const QString& tableName, TableBuilder& b
             record.append(text);
         }
         builder.AddRecord(std::move(record));
+        if (builder.Records() % 1024 == 0)
+            ReportProgress(builder.Records(), table->num_rows);
     }
-    mdb_free_tabledef(table);
 }
 
 } // namespace strellis::data

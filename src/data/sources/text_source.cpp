@@ -1,6 +1,7 @@
 #include "data/sources/text_source.h"
 
 #include "data/delimited_text.h"
+#include "data/progress.h"
 #include "data/sources/data_source.h"
 #include "data/sources/table_builder.h"
 #include "graphics/code_page.h"
@@ -189,6 +190,7 @@ bool ReadPass(QIODevice& device, Encoding encoding, qint64 skip, const QStringLi
         }
         if (atEnd)
             break;
+        ReportProgress(device.pos(), device.size());
     }
     if (!anyText)
         throw DataSourceError(QStringLiteral("File is empty"));

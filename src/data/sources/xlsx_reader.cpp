@@ -1,5 +1,6 @@
 #include "data/sources/xlsx_reader.h"
 
+#include "data/progress.h"
 #include "data/sources/data_source.h"
 #include "data/sources/number_format.h"
 
@@ -283,6 +284,8 @@ void XlsxWorkbook::ReadSheet(const QString& name, TableBuilder& builder) {
             inRow = false;
             while (!record.isEmpty() && record.last().isEmpty())
                 record.removeLast();
+            if (rowNumber % 1024 == 0)
+                ReportProgress(rowNumber, 0); // the sheet's size is not known in advance
             if (!record.isEmpty()) {
                 builder.AddEmptyRecords(rowNumber - lastRow - 1);
                 builder.AddRecord(std::move(record));
