@@ -2,6 +2,7 @@
 
 #include "app/language/language.h"
 #include "app/project/label_project.h"
+#include "data/progress.h"
 #include "data/sources/data_source.h"
 #include "design/datapage/choose_table_dialog.h"
 #include "design/datapage/connection_dialog.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -20,6 +22,8 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -176,6 +180,13 @@ TDataPage::TDataPage(TForm_Main& main, QWidget* parent) : QWidget(parent), FMain
         FMain.RegisterDialog(&dialog);
         return dialog.exec() == QDialog::Accepted ? dialog.Connection() : QString();
     };
+    AskFindText = [this](const QString& last) -> std::optional<QString> {
+        bool ok = false;
+        const QString text =
+            QInputDialog::getText(this, QStringLiteral("Find"), QStringLiteral("Find what:"),
+                                  QLineEdit::Normal, last, &ok);
+        return ok ? std::optional<QString>(text) : std::nullopt;
+    };
     EditQuery = [this](TForm_SQLMaker& maker) {
         FMain.RegisterDialog(&maker);
         return maker.exec() == QDialog::Accepted;
@@ -259,19 +270,56 @@ bool TDataPage::RunCommand(const QString& name) {
     return true;
 }
 
-void TDataPage::RunTableCommand(const QString& text,
+bool TDataPage::RunWithProgress(const QString& label, const std::function<void()>& operation) {
+    QProgressDialog progress(label, QStringLiteral("Cancel"), 0, 0, this);
+    progress.setObjectName(QStringLiteral("Dlg_Progress"));
+    progress.setWindowTitle(FMain.Language().SoftwareName());
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.reset(); // shown here when the operation takes long, not by its own timer
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastShown = -1;
+    const data::ProgressScope scope([&](qint64 done, qint64 total) {
+        const qint64 now = clock.elapsed();
+        if (now < ProgressDelay || (lastShown >= 0 && now - lastShown < 40))
+            return !progress.wasCanceled();
+        lastShown = now;
+        const int maximum = total > 0 ? 1000 : 0; // 0: busy, the size is not known
+        if (progress.maximum() != maximum)
+            progress.setRange(0, maximum);
+        if (total > 0)
+            progress.setValue(static_cast<int>(std::min(done, total) * 1000 / total));
+        if (!progress.isVisible() && !progress.wasCanceled())
+            progress.show();
+        QCoreApplication::processEvents(); // the dialog is modal: only its Cancel is live
+        return !progress.wasCanceled();
+    });
+    try {
+        operation();
+    } catch (const data::OperationCancelled&) {
+        return false;
+    }
+    return true;
+}
+
+bool TDataPage::RunTableCommand(const QString& text,
                                 const std::function<bool(data::TDataTable&)>& command) {
     data::TDataTable before = Table();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool changed = command(Table());
+    bool changed = false;
+    const bool done =
+        RunWithProgress(text + QStringLiteral("..."), [&] { changed = command(Table()); });
     QApplication::restoreOverrideCursor();
-    if (!changed)
-        return;
+    if (!done || !changed)
+        return false;
     Table().Modified = true;
     FUndo->push(new TTableCommand(this, text, before, Table()));
     FModel->Reload();
     SyncCursorFromTable();
     AfterChange();
+    return true;
 }
 
 void TDataPage::Undo() {
@@ -348,22 +396,26 @@ void TDataPage::OnHeaderClicked(int section) {
     const bool descending = FGrid->property("sortColumn").toInt() == section + 1 &&
                             !FGrid->property("sortDescending").toBool();
     Table().SetCurrent(section + 1, std::max(Table().CurrentRow(), 1));
-    RunTableCommand(QStringLiteral("Sort"), [descending](data::TDataTable& t) {
-        return descending ? t.SortDescending() : t.SortAscending();
-    });
+    if (!RunTableCommand(QStringLiteral("Sort"), [descending](data::TDataTable& t) {
+            return descending ? t.SortDescending() : t.SortAscending();
+        }))
+        return;
     FGrid->setProperty("sortColumn", section + 1);
     FGrid->setProperty("sortDescending", descending);
 }
 
 void TDataPage::Find() {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(this, QStringLiteral("Find"), QStringLiteral("Find what:"),
-                              QLineEdit::Normal, FGrid->property("findText").toString(), &ok);
-    if (!ok || text.isEmpty())
+    const std::optional<QString> asked =
+        AskFindText ? AskFindText(FGrid->property("findText").toString()) : std::nullopt;
+    if (!asked || asked->isEmpty())
         return;
+    const QString text = *asked;
     FGrid->setProperty("findText", text);
-    const auto found = Table().Find(text, Table().CurrentCol(), Table().CurrentRow());
+    std::optional<std::pair<int, int>> found;
+    if (!RunWithProgress(QStringLiteral("Finding..."), [&] {
+            found = Table().Find(text, Table().CurrentCol(), Table().CurrentRow());
+        }))
+        return; // stopped: the cursor stays
     if (!found) {
         QMessageBox::information(this, FMain.Language().SoftwareName(),
                                  QStringLiteral("\"%1\" was not found in the table.").arg(text));
@@ -420,11 +472,15 @@ void TDataPage::ReadDataFile(bool link) {
     for (;;) {
         try {
             QApplication::setOverrideCursor(Qt::WaitCursor);
-            if (link)
-                FMain.Project().LinkDataFile(file, name);
-            else
-                FMain.Project().ImportDataFile(file, name, keepHeaders);
+            const bool done = RunWithProgress(QStringLiteral("Reading %1...").arg(file), [&] {
+                if (link)
+                    FMain.Project().LinkDataFile(file, name);
+                else
+                    FMain.Project().ImportDataFile(file, name, keepHeaders);
+            });
             QApplication::restoreOverrideCursor();
+            if (!done)
+                return; // stopped: the table is as it was
             break;
         } catch (const data::DataSourceError& error) {
             QApplication::restoreOverrideCursor();
@@ -456,8 +512,11 @@ void TDataPage::Refresh() {
         return;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        FMain.Project().RefreshData();
+        const bool done = RunWithProgress(QStringLiteral("Reading the data again..."),
+                                          [this] { FMain.Project().RefreshData(); });
         QApplication::restoreOverrideCursor();
+        if (!done)
+            return;
     } catch (const std::exception& error) {
         QApplication::restoreOverrideCursor();
         ShowError(QString::fromStdString(error.what()));
@@ -491,7 +550,16 @@ void TDataPage::Database() {
         if (connection.isEmpty())
             return;
     }
-    TForm_SQLMaker maker([this](const QString& c) { return AskPassword(c); }, this);
+    // The password that opened the builder's connection also serves the load after it, so
+    // the command asks once; it lives only as long as this command.
+    QString askedFor, answer;
+    const auto forget = qScopeGuard([&] { answer.fill(QLatin1Char(' ')); });
+    TForm_SQLMaker maker(
+        [&](const QString& c) {
+            askedFor = c;
+            return answer = AskPassword(c);
+        },
+        this);
     maker.ChooseConnection = ChooseConnection;
     if (!maker.Connect(connection) && oldConnection.isEmpty())
         return;
@@ -506,8 +574,17 @@ void TDataPage::Database() {
         return; // nothing changed
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        project.LoadFromDatabase(maker.Connection(), sql);
+        const auto ask = project.AskDatabasePassword;
+        const auto restore = qScopeGuard([&] { project.AskDatabasePassword = ask; });
+        project.AskDatabasePassword = [&](const QString& c) {
+            return c == askedFor ? answer : (ask ? ask(c) : QString());
+        };
+        const bool done = RunWithProgress(QStringLiteral("Running the query..."), [&] {
+            project.LoadFromDatabase(maker.Connection(), sql);
+        });
         QApplication::restoreOverrideCursor();
+        if (!done)
+            return;
     } catch (const std::exception& error) {
         QApplication::restoreOverrideCursor();
         ShowError(QString::fromStdString(error.what()));
@@ -550,14 +627,13 @@ void InstallDataPage(TForm_Main& main) {
         main.SetCommandHandler(name, [page, name] { page->RunCommand(name); });
     main.SetCommandHandler(QStringLiteral("QAct_Undo"), [page] { page->Undo(); });
     main.SetCommandHandler(QStringLiteral("QAct_Redo"), [page] { page->Redo(); });
-    // A database project asks its password when it is opened; it is never kept.
-    main.Project().AskDatabasePassword = [page](const QString& c) { return page->AskPassword(c); };
-    QObject::connect(&main, &TForm_Main::ProjectReplaced, page, [page, &main] {
-        main.Project().AskDatabasePassword = [page](const QString& c) {
-            return page->AskPassword(c);
-        };
-        page->Reload();
-    });
+    // A database project asks its password when it is read (opened, refreshed); the answer is
+    // never kept.
+    main.PrepareProjectHook = [page](app::TLabelProject& project) {
+        project.AskDatabasePassword = [page](const QString& c) { return page->AskPassword(c); };
+    };
+    main.PrepareProjectHook(main.Project());
+    QObject::connect(&main, &TForm_Main::ProjectReplaced, page, [page] { page->Reload(); });
     QObject::connect(&main, &TForm_Main::DataPageShownChanged, page, [page](bool shown) {
         if (shown)
             page->ShowTable();

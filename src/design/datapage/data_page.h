@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QTableView;
@@ -41,6 +42,8 @@ public:
     // (empty: cancelled); EditQuery shows the query builder on it and returns false on Cancel.
     std::function<QString(const QString& current)> ChooseConnection;
     std::function<bool(TForm_SQLMaker& maker)> EditQuery;
+    // Asks the text to find (the last one offered); nullopt: cancelled. Replaceable.
+    std::function<std::optional<QString>(const QString& last)> AskFindText;
     // Asks for a database password; never stored.
     QString AskPassword(const QString& connection);
 
@@ -55,10 +58,17 @@ public:
     // Applies a whole-table state (undo and redo of commands).
     void ApplyTable(const data::TDataTable& table);
 
+    // Runs a long operation (reading a source, sorting, finding) with a progress window
+    // ("Dlg_Progress") whose Cancel stops it; false when stopped, the operation having changed
+    // nothing. Other errors pass through.
+    bool RunWithProgress(const QString& label, const std::function<void()>& operation);
+    // Milliseconds an operation runs before its progress window shows.
+    int ProgressDelay = 400;
+
 private:
     data::TDataTable& Table();
-    // Runs a table command, recording it for undo when it changed the table.
-    void RunTableCommand(const QString& text,
+    // Runs a table command, recording it for undo when it changed the table; true then.
+    bool RunTableCommand(const QString& text,
                          const std::function<bool(data::TDataTable&)>& command);
     void AfterChange();
     void SyncCursorFromTable();

@@ -855,6 +855,8 @@ void TForm_Main::ReplaceProject(std::unique_ptr<app::TLabelProject> project) {
 
 void TForm_Main::NewBlankProject(bool keepLayout) {
     auto project = std::make_unique<app::TLabelProject>();
+    if (PrepareProjectHook)
+        PrepareProjectHook(*project);
     project->New();
     if (keepLayout) {
         project->Document().SetUnitType(Document()->UnitType());
@@ -891,6 +893,8 @@ bool TForm_Main::AskSaveChanges() {
 
 bool TForm_Main::OpenFile(const QString& path, bool quiet) {
     auto project = std::make_unique<app::TLabelProject>();
+    if (PrepareProjectHook)
+        PrepareProjectHook(*project);
     QString error;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -973,6 +977,8 @@ void TForm_Main::FileNew() {
         return;
     const bool wizard = FSettings.NewDocMode == app::ndmWizard;
     auto project = std::make_unique<app::TLabelProject>();
+    if (PrepareProjectHook)
+        PrepareProjectHook(*project);
     project->New();
     TDocument& document = project->Document();
     document.SetUnitType(Document()->UnitType());

@@ -85,6 +85,9 @@ public:
     std::function<bool(TForm_Main&, bool wizard, TPageOptions& layout)> NewLabelSetupHook;
     // Prints the crop-mark test page (Options dialog); null disables the button.
     std::function<void(TForm_Main&)> CropMarkHook;
+    // Prepares every project the window creates (opened or new) before it is read; the data
+    // page sets the database password question here.
+    std::function<void(app::TLabelProject&)> PrepareProjectHook;
     // File choosers; replaceable for tests. Empty result = cancelled.
     std::function<QString()> ChooseOpenFile;
     std::function<QString()> ChooseSaveFile;

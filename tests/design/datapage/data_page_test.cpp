@@ -26,9 +26,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
@@ -36,6 +38,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +73,31 @@ private:
     QList<std::function<void(QWidget*)>> FAnswers;
     QPointer<QWidget> FLast;
     QTimer FTimer;
+};
+
+// Presses Cancel on every progress window as soon as it shows, and counts them.
+class CancelProgress : public QObject {
+public:
+    CancelProgress() { qApp->installEventFilter(this); }
+    ~CancelProgress() override { qApp->removeEventFilter(this); }
+    QStringList Shown; // their labels
+    bool Cancel = true;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* progress = qobject_cast<QProgressDialog*>(object);
+        if (progress && event->type() == QEvent::Show) {
+            Shown << progress->findChild<QLabel*>()->text();
+            if (Cancel) {
+                auto* button = progress->findChild<QPushButton*>();
+                // Clicked once the dialog is on screen (the operation turns the event loop).
+                QMetaObject::invokeMethod(
+                    button, [button] { QTest::mouseClick(button, Qt::LeftButton); },
+                    Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
 };
 
 std::function<void(QWidget*)> Press(QMessageBox::StandardButton button) {
@@ -551,6 +579,224 @@ TEST_F(DataPageTest, ScreenshotOfTheDataPage) {
     const QString path =
         strellis::testing::SaveArtifact(window->grab().toImage(), QStringLiteral("data_page.png"));
     EXPECT_GT(QImage(path).width(), 0) << path.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Long operations show their progress; Cancel leaves the table and the cursor as they were.
+TEST_F(DataPageTest, LongOperationsShowProgressAndCancelChangesNothing) {
+    Import(WriteFile(QStringLiteral("small.csv"), "Name\nA\nB\n"));
+    QByteArray csv = "Code,Name\n";
+    for (int i = 100000; i > 0; --i)
+        csv += QByteArray::number(i) + ",n" + QByteArray::number(i % 7) + '\n';
+    const QString big = WriteFile(QStringLiteral("big.csv"), csv);
+    page->ProgressDelay = 0;
+    const auto sameGrid = [&](const data::TDataTable& before) {
+        EXPECT_TRUE(Table() == before);
+        EXPECT_EQ(grid->model()->rowCount(), before.RowCount() - 1);
+    };
+
+    {
+        const data::TDataTable before = Table();
+        CancelProgress cancel;
+        Import(big);
+        EXPECT_EQ(cancel.Shown.size(), 1);
+        sameGrid(before);
+    }
+    {
+        CancelProgress watch;
+        watch.Cancel = false;
+        Import(big);
+        EXPECT_EQ(watch.Shown.size(), 1);
+        ASSERT_EQ(grid->model()->rowCount(), 100000);
+    }
+    const data::TDataTable before = Table();
+    const int undoSteps = page->UndoStack()->count();
+    Click(0, 0);
+    {
+        CancelProgress cancel;
+        QHeaderView* header = grid->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+        EXPECT_EQ(cancel.Shown.size(), 1);
+        sameGrid(before);
+        EXPECT_EQ(page->UndoStack()->count(), undoSteps);
+        EXPECT_EQ(Shown(0, 0), QStringLiteral("100000"));
+
+        ModalAnswers answers({Type(QStringLiteral("no such code"))});
+        Trigger("Act_DataFind");
+        EXPECT_TRUE(answers.AllAnswered());
+        EXPECT_EQ(cancel.Shown.size(), 2);
+        EXPECT_TRUE(answers.Texts.isEmpty()); // stopped: no "not found"
+        EXPECT_EQ(grid->currentIndex(), grid->model()->index(0, 0));
+    }
+    // Without Cancel the sort ends with every row in order.
+    QHeaderView* header = grid->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+    EXPECT_EQ(Shown(0, 0), QStringLiteral("1"));
+    EXPECT_EQ(Shown(99999, 0), QStringLiteral("100000"));
+}
+
+// The test server's connection fields, or nothing when no server was started.
+struct PostgresServer {
+    QString port = qEnvironmentVariable("STRELLIS_TEST_PG_PORT");
+    QString db = qEnvironmentVariable("STRELLIS_TEST_PG_DB");
+    QString user = qEnvironmentVariable("STRELLIS_TEST_PG_USER");
+    QString password = qEnvironmentVariable("STRELLIS_TEST_PG_PASSWORD");
+    bool Present() const { return !port.isEmpty(); }
+    // Runs statements as the test user.
+    bool Exec(const QStringList& statements) const {
+        bool ok = true;
+        {
+            QSqlDatabase db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), "pgfill");
+            db_.setHostName(QStringLiteral("127.0.0.1"));
+            db_.setPort(port.toInt());
+            db_.setDatabaseName(db);
+            db_.setUserName(user);
+            db_.setPassword(password);
+            ok = db_.open();
+            EXPECT_TRUE(ok) << db_.lastError().text().toStdString();
+            for (const QString& statement : statements) {
+                QSqlQuery q(db_);
+                if (ok && !q.exec(statement)) {
+                    ADD_FAILURE() << q.lastError().text().toStdString();
+                    ok = false;
+                }
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("pgfill"));
+        return ok;
+    }
+};
+
+// Fills the connection dialog with the server's fields and presses OK.
+std::function<void(QWidget*)> FillPostgres(const PostgresServer& server) {
+    return [server](QWidget* w) {
+        auto* link = qobject_cast<TForm_DataLink*>(w);
+        ASSERT_NE(link, nullptr) << w->metaObject()->className();
+        auto* driver = link->findChild<QComboBox*>(QStringLiteral("CBox_Driver"));
+        ASSERT_GE(driver->findText(QStringLiteral("QPSQL")), 0);
+        driver->setCurrentText(QStringLiteral("QPSQL"));
+        QTest::keyClicks(link->findChild<QLineEdit*>(QStringLiteral("Edt_Host")),
+                         QStringLiteral("127.0.0.1"));
+        link->findChild<QSpinBox*>(QStringLiteral("SEdt_Port"))->setValue(server.port.toInt());
+        QTest::keyClicks(link->findChild<QLineEdit*>(QStringLiteral("Edt_Database")), server.db);
+        QTest::keyClicks(link->findChild<QLineEdit*>(QStringLiteral("Edt_User")), server.user);
+        QTest::keyClicks(link->findChild<QLineEdit*>(QStringLiteral("Edt_Options")),
+                         QStringLiteral("connect_timeout=5"));
+        link->findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
+    };
+}
+
+// Connection dialog, password, query builder and rows on the label against the test server;
+// a wrong password shows the server's refusal and changes nothing; the saved project asks the
+// password again when opened and the file never holds it.
+TEST_F(DataPageTest, PostgresThroughTheDialogsAndReopened) {
+    const PostgresServer server;
+    if (!server.Present())
+        GTEST_SKIP() << "no test server: run through scripts/with-postgres.sh (make test does)";
+    ASSERT_TRUE(server.Exec({"DROP TABLE IF EXISTS shelf",
+                             "CREATE TABLE shelf (name TEXT, ean TEXT, qty INT)",
+                             "INSERT INTO shelf VALUES ('Pear', '4006381333931', 2), "
+                             "('Apple', '4006381333948', 5), ('Fig', NULL, 1)"}));
+    auto* text = new TTextGraph();
+    window->Document()->AddGraph(text);
+    text->SetDataType(dtDataTable);
+    text->SetDataExpression(QStringLiteral("name"));
+    Import(WriteFile(QStringLiteral("old.csv"), "name\nkept\n"));
+    const data::TDataTable before = Table();
+
+    // A wrong password: the server's refusal is shown, the table stays.
+    {
+        ModalAnswers answers(
+            {FillPostgres(server), Type(QStringLiteral("wrong-password")), Press(QMessageBox::Ok)});
+        Trigger("Act_DataSQL");
+        ASSERT_TRUE(answers.AllAnswered());
+        ASSERT_EQ(answers.Texts.size(), 1);
+        EXPECT_TRUE(answers.Texts.first().contains(QStringLiteral("password authentication")))
+            << answers.Texts.first().toStdString();
+        EXPECT_FALSE(answers.Texts.first().contains(QStringLiteral("wrong-password")));
+    }
+    EXPECT_TRUE(Table() == before);
+    EXPECT_EQ(window->Project().Setting().DataFrom, data::dfInner);
+    EXPECT_EQ(text->DataValue(), QStringLiteral("kept"));
+
+    // The right one, asked once for the builder and the load after it.
+    int asked = 0;
+    const auto password = [&](QWidget* w) {
+        ++asked;
+        auto* input = qobject_cast<QInputDialog*>(w);
+        ASSERT_NE(input, nullptr) << w->metaObject()->className();
+        EXPECT_EQ(input->textEchoMode(), QLineEdit::Password);
+        input->setTextValue(server.password);
+        input->accept();
+    };
+    {
+        ModalAnswers answers(
+            {FillPostgres(server), password, [](QWidget* w) {
+                 auto* maker = qobject_cast<TForm_SQLMaker*>(w);
+                 ASSERT_NE(maker, nullptr) << w->metaObject()->className();
+                 auto* tree = maker->findChild<QTreeWidget*>(QStringLiteral("Tree_Tabels"));
+                 const auto shelves = tree->findItems(QStringLiteral("shelf"), Qt::MatchExactly);
+                 ASSERT_EQ(shelves.size(), 1);
+                 QTreeWidgetItem* shelf = shelves.first();
+                 shelf->setExpanded(true);
+                 QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                                   tree->visualItemRect(shelf->child(0)).center()); // all fields
+                 auto* terms = maker->findChild<QTabWidget*>(QStringLiteral("Pages_Terms"));
+                 terms->setCurrentWidget(maker->findChild<QWidget*>(QStringLiteral("lbSort")));
+                 auto* sort = maker->findChild<QTableWidget*>(QStringLiteral("lbSort"));
+                 sort->item(0, 0)->setText(QStringLiteral("ASC"));
+                 sort->item(0, 1)->setText(QStringLiteral("shelf.name"));
+                 maker->findChild<QPushButton*>(QStringLiteral("Btn_GetSql"))->click();
+                 maker->findChild<QPushButton*>(QStringLiteral("Btn_RunSQL"))->click();
+                 EXPECT_EQ(maker->Preview().RowCount(), 4);
+                 maker->findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
+             }});
+        Trigger("Act_DataSQL");
+        ASSERT_TRUE(answers.AllAnswered());
+    }
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Headers(), (QStringList{"name", "ean", "qty"}));
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ((QStringList{Shown(0, 0), Shown(1, 0), Shown(2, 0)}),
+              (QStringList{"Apple", "Fig", "Pear"}));
+    EXPECT_EQ(window->Project().Setting().DataFrom, data::dfDatabase);
+    Click(2, 1);
+    EXPECT_EQ(text->DataValue(), QStringLiteral("Pear"));
+
+    // Saved and opened again: the password is asked through the dialog, never written.
+    const QString file = dir.filePath(QStringLiteral("shelf.kzt7"));
+    ASSERT_TRUE(window->SaveProjectToFile(file));
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    EXPECT_FALSE(bytes.contains(server.password.toUtf8()));
+    EXPECT_FALSE(bytes.contains(server.password.toUtf8().toBase64()));
+    ASSERT_TRUE(server.Exec({"INSERT INTO shelf VALUES ('Quince', NULL, 9)"}));
+    asked = 0;
+    {
+        ModalAnswers answers({password});
+        ASSERT_TRUE(window->OpenFile(file));
+        EXPECT_TRUE(answers.AllAnswered());
+    }
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(grid->model()->rowCount(), 4);
+    EXPECT_EQ(Shown(3, 0), QStringLiteral("Quince"));
+    // A wrong answer on opening: the design opens, the refusal is shown, no rows.
+    {
+        ModalAnswers answers({Type(QStringLiteral("wrong-password")), Press(QMessageBox::Ok)});
+        ASSERT_TRUE(window->OpenFile(file));
+        EXPECT_TRUE(answers.AllAnswered());
+        ASSERT_EQ(answers.Texts.size(), 1);
+        EXPECT_TRUE(answers.Texts.first().contains(QStringLiteral("password authentication")))
+            << answers.Texts.first().toStdString();
+    }
+    EXPECT_NE(Headers(), (QStringList{"name", "ean", "qty"}));
+    EXPECT_EQ(window->Project().Setting().DataFrom, data::dfDatabase);
 }
 
 } // namespace
