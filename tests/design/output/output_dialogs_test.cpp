@@ -57,8 +57,15 @@ public:
             {QStringLiteral("Label Printer"), QStringLiteral("Acme"), QStringLiteral("usb://b")}};
     }
     QString DefaultPrinterName() override { return QStringLiteral("Office Laser"); }
+    // The printers are set to Letter.
     bool DefaultDeviceMode(const QString&, TDeviceMode& mode) override {
         mode = TDeviceMode{};
+        mode.PaperSize = 1;
+        return true;
+    }
+    bool Papers(const QString&, TPaperList& papers) override {
+        papers = {{false, 9, QStringLiteral("A4"), poPortrait, 297, 210},
+                  {false, 1, QStringLiteral("Letter"), poPortrait, 279.4, 215.9}};
         return true;
     }
     void SubmitPdf(const QString& printer, const QString& pdf, const QString&,
@@ -391,6 +398,51 @@ TEST_F(OutputDialogs, PrintFromPreviewUsesPrinterOfDialog) {
     EXPECT_EQ(printers->Jobs, QStringList{QStringLiteral("Label Printer:1")});
     EXPECT_EQ(page->CurPrinterName(), QStringLiteral("Label Printer"));
     EXPECT_EQ(folderQuestions, 0); // only printing into a file asks about the folder
+}
+
+TEST_F(OutputDialogs, PrinterSetupShowsThePrinterWithThePaperOfTheLabel) {
+    // No printer: nothing to set up.
+    WithModal(window->Action(QStringLiteral("Act_Print")), [&](QWidget* dialog) {
+        EXPECT_FALSE(Child<QPushButton>(dialog, "Btn_PrinterSetup")->isEnabled());
+        QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Cancel"), Qt::LeftButton);
+    });
+
+    SetPrinterBackend(std::make_unique<TwoPrinters>());
+    Printer().Refresh();
+    // The example's sheet lies on A4 in portrait.
+    ASSERT_NEAR(page->GetPaperWidthInMM(), 210, 0.1);
+    ASSERT_NEAR(page->GetPaperHeightInMM(), 297, 0.1);
+    ASSERT_EQ(page->Orientation(), poPortrait);
+    QStringList shown;
+    bool setupEnabled = false;
+    WithModal(window->Action(QStringLiteral("Act_Print")), [&](QWidget* dialog) {
+        Child<QComboBox>(dialog, "CBox_Printers")->setCurrentIndex(1);
+        auto* setup = Child<QPushButton>(dialog, "Btn_PrinterSetup");
+        setupEnabled = setup->isEnabled();
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            ASSERT_NE(modal, nullptr);
+            EXPECT_EQ(modal->objectName(), QStringLiteral("Dlg_PrinterSetup"));
+            for (const char* name : {"Lab_PrinterName", "Lab_PrinterDriver", "Lab_PrinterPort",
+                                     "Lab_PrinterResolution"})
+                shown << Child<QLabel>(modal, name)->text();
+            auto* paper = Child<QComboBox>(modal, "CBox_Paper");
+            shown << paper->currentText() << Child<QLabel>(modal, "Lab_PaperSizeValue")->text();
+            // Paper and orientation follow the label setup here.
+            EXPECT_FALSE(paper->isEnabled());
+            EXPECT_TRUE(Child<QRadioButton>(modal, "RBtn_Portrait")->isChecked());
+            EXPECT_FALSE(Child<QRadioButton>(modal, "RBtn_Landscape")->isEnabled());
+            QTest::mouseClick(Child<QPushButton>(modal, "Btn_OK"), Qt::LeftButton);
+        });
+        QTest::mouseClick(setup, Qt::LeftButton);
+        EXPECT_TRUE(dialog->isVisible()); // back in the print dialog
+        QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Cancel"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(setupEnabled);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Label Printer"), QStringLiteral("Acme"),
+                                  QStringLiteral("usb://b"), QStringLiteral("600 dpi"),
+                                  QStringLiteral("A4"), QStringLiteral("210.0 x 297.0 mm")}));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(OutputDialogs, StopEndsExportAfterCurrentLabel) {

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -41,6 +42,25 @@ public:
     bool Papers(const QString&, TPaperList&) override { return false; }
     int Resolution(const QString&) override { return 0; }
     void SubmitPdf(const QString&, const QString&, const QString&, const TDeviceMode&) override {}
+};
+
+// One printer offering A4 and Letter.
+class OnePrinter : public NoPrinters {
+public:
+    QList<TPrinterDevice> Printers() override {
+        return {
+            {QStringLiteral("Office"), QStringLiteral("Acme Laser"), QStringLiteral("ipp://o")}};
+    }
+    QString DefaultPrinterName() override { return QStringLiteral("Office"); }
+    bool DefaultDeviceMode(const QString&, TDeviceMode& mode) override {
+        mode = TDeviceMode{};
+        return true;
+    }
+    bool Papers(const QString&, TPaperList& papers) override {
+        papers = {{false, 9, QStringLiteral("A4"), poPortrait, 297, 210},
+                  {false, 1, QStringLiteral("Letter"), poPortrait, 279.4, 215.9}};
+        return true;
+    }
 };
 
 template <typename T> T* Child(QWidget* window, const char* name) {
@@ -178,6 +198,131 @@ TEST_F(LabelSetup, EditingAValueRefitsTheLabelAndSwitchesToCustom) {
     EXPECT_FALSE(Child<QWidget>(&dialog, "SpEdt_LabelHeight")->isVisible());
     EXPECT_TRUE(Child<QWidget>(&dialog, "Lab_Diameter")->isVisible());
     EXPECT_TRUE(Child<QWidget>(&dialog, "Lab_Hole")->isVisible());
+}
+
+TEST_F(LabelSetup, SearchNarrowsTheListAndAHitSetsTheLabelSize) {
+    TForm_LabelSetup dialog(FLanguage, nullptr, &FPrinter);
+    Answer(dialog.Controls());
+    TPageOptions start; // inch, A4
+    SaveCustomTemplate(QStringLiteral("Shelf 5160 copy"), &start);
+    dialog.SetPageOptions(start, false);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ChooseCategory(&dialog, QStringLiteral("Avery"));
+    auto* list = Child<QListWidget>(&dialog, "Lst_Tmplt");
+    auto* search = Child<QLineEdit>(&dialog, "Edt_TmpltSearch");
+    const int averyCount = list->count();
+    ASSERT_GT(averyCount, 100);
+
+    // A product number, typed in any case, narrows the list to the sheets of every maker and
+    // the user's own templates that carry it.
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("5160"));
+    ASSERT_GT(list->count(), 1);
+    EXPECT_LT(list->count(), 60);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Shelf 5160 copy (Custom)"));
+    for (int i = 0; i < list->count(); ++i)
+        EXPECT_TRUE(list->item(i)->text().contains(QStringLiteral("5160"))) << i;
+    QTest::keyClicks(search, QStringLiteral(" - address"));
+    EXPECT_FALSE(list->findItems(QStringLiteral("5160 - Address Labels (Avery)"), Qt::MatchExactly)
+                     .isEmpty());
+    for (int i = 0; i < list->count(); ++i)
+        EXPECT_TRUE(
+            list->item(i)->text().contains(QStringLiteral("5160 - address"), Qt::CaseInsensitive))
+            << list->item(i)->text().toStdString();
+
+    // Choosing a hit loads that sheet.
+    ClickTemplate(&dialog, QStringLiteral("5160 - Address Labels (Avery)"));
+    const TPageOptions& o = dialog.PageOptions();
+    EXPECT_EQ(o.TemplateCategory(), QStringLiteral("Avery"));
+    EXPECT_EQ(o.TemplateName(), QStringLiteral("5160 - Address Labels"));
+    EXPECT_DOUBLE_EQ(o.LabelWidth(), 2.625);
+    EXPECT_DOUBLE_EQ(o.LabelHeight(), 1);
+    EXPECT_EQ(o.Rows(), 10);
+    EXPECT_EQ(o.Cols(), 3);
+    EXPECT_EQ(Child<QLabel>(&dialog, "Lab_LabelSizeValue")->text(),
+              QStringLiteral("2.63 x 1.00 inch"));
+    EXPECT_FALSE(Child<QPushButton>(&dialog, "Btn_DelTmplt")->isEnabled());
+
+    // A custom hit can be deleted from the search list; a miss leaves the list empty.
+    search->clear();
+    QTest::keyClicks(search, QStringLiteral("shelf"));
+    ASSERT_EQ(list->count(), 1);
+    ClickTemplate(&dialog, QStringLiteral("Shelf 5160 copy (Custom)"));
+    EXPECT_TRUE(Child<QPushButton>(&dialog, "Btn_DelTmplt")->isEnabled());
+    QTest::mouseClick(Child<QPushButton>(&dialog, "Btn_DelTmplt"), Qt::LeftButton);
+    EXPECT_FALSE(CustomTemplateExists(QStringLiteral("Shelf 5160 copy")));
+    search->clear();
+    QTest::keyClicks(search, QStringLiteral("no such sheet"));
+    EXPECT_EQ(list->count(), 0);
+
+    // Choosing a category leaves the search and lists that maker again.
+    ChooseCategory(&dialog, QStringLiteral("Herma"));
+    EXPECT_TRUE(search->text().isEmpty());
+    EXPECT_EQ(list->count(), TTemplateCatalogue::BuiltIn().Names(QStringLiteral("Herma")).size());
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(LabelSetup, PrinterSetupGivesTheLabelItsPaperAndOrientation) {
+    OnePrinter backend;
+    TAdvPrinter printer(&backend);
+    TForm_LabelSetup dialog(FLanguage, nullptr, &printer);
+    Answer(dialog.Controls());
+    TPageOptions start;
+    start.ChangeUnit(start.UnitType(), Inch);
+    LoadTemplate(start, QStringLiteral("Herma"), QStringLiteral("4677 - Rectangular labels"),
+                 printer);
+    dialog.SetPageOptions(start, false);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.Tabs()->setCurrentIndex(1);
+    const TPageOptions& o = dialog.PageOptions();
+    auto* paper = Child<QComboBox>(&dialog, "CBox_Paper");
+    ASSERT_EQ(paper->currentText(), QStringLiteral("A4"));
+    auto* setup = Child<QPushButton>(&dialog, "Btn_PrinterSetup");
+
+    // Cancel changes nothing.
+    WhenShown([](QWidget* modal) {
+        EXPECT_EQ(modal->objectName(), QStringLiteral("Dlg_PrinterSetup"));
+        Child<QComboBox>(modal, "CBox_Paper")->setCurrentIndex(1);
+        QTest::mouseClick(Child<QPushButton>(modal, "Btn_Cancel"), Qt::LeftButton);
+    });
+    QTest::mouseClick(setup, Qt::LeftButton);
+    EXPECT_EQ(o.TemplateName(), QStringLiteral("4677 - Rectangular labels"));
+    EXPECT_NEAR(o.PaperWidth(), 210 / 25.4, 1e-6);
+
+    // Letter in landscape: the label's paper turns with it and its labels are refitted.
+    QString shownPaper;
+    WhenShown([&](QWidget* modal) {
+        auto* choice = Child<QComboBox>(modal, "CBox_Paper");
+        shownPaper = choice->currentText();
+        EXPECT_EQ(Child<QLabel>(modal, "Lab_PrinterName")->text(), QStringLiteral("Office"));
+        choice->setCurrentIndex(choice->findText(QStringLiteral("Letter")));
+        EXPECT_EQ(Child<QLabel>(modal, "Lab_PaperSizeValue")->text(),
+                  QStringLiteral("215.9 x 279.4 mm"));
+        QTest::mouseClick(Child<QRadioButton>(modal, "RBtn_Landscape"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(modal, "Btn_OK"), Qt::LeftButton);
+    });
+    QTest::mouseClick(setup, Qt::LeftButton);
+    EXPECT_EQ(shownPaper, QStringLiteral("A4")); // opened on the label's paper
+    EXPECT_EQ(o.Orientation(), poLandscape);
+    EXPECT_EQ(o.PaperName(), QStringLiteral("Letter"));
+    EXPECT_NEAR(o.PaperWidth(), 11, 1e-6);
+    EXPECT_NEAR(o.PaperHeight(), 8.5, 1e-6);
+    EXPECT_LE(o.Cols() * o.LabelWidth() + (o.Cols() - 1) * o.HorizGap(),
+              o.PaperWidth() - o.MarginLeft() - o.MarginRight() + 1e-4);
+    EXPECT_LE(o.Rows() * o.LabelHeight() + (o.Rows() - 1) * o.VertGap(),
+              o.PaperHeight() - o.MarginTop() - o.MarginBottom() + 1e-4);
+    EXPECT_EQ(o.TemplateName(), CustomCategory());
+    EXPECT_EQ(paper->currentText(), QStringLiteral("Letter"));
+    EXPECT_TRUE(Child<QRadioButton>(&dialog, "RBtn_Landscape")->isChecked());
+    EXPECT_TRUE(Child<QLabel>(&dialog, "Lab_PaperSizeValue")->text().startsWith("11.00 x 8.50"));
+    // The printer keeps the choice as its own setting.
+    TDeviceMode mode;
+    ASSERT_TRUE(printer.GetDeviceMode(mode));
+    EXPECT_EQ(mode.PaperSize, 1);
+    EXPECT_EQ(mode.Orientation, poLandscape);
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(LabelSetup, RefusesBadValuesWithItsMessages) {

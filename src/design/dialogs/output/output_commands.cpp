@@ -6,6 +6,7 @@
 #include "design/dialogs/output/export_dialog.h"
 #include "design/dialogs/output/output_dialog.h"
 #include "design/dialogs/output/preview_dialog.h"
+#include "design/dialogs/output/printer_setup_dialog.h"
 #include "design/mainwindow/main_window.h"
 #include "model/document.h"
 #include "output/layout/page_options.h"
@@ -39,6 +40,18 @@ TForm_Output* TOutputCommands::OutputDialog() {
     if (!FOutput) {
         FOutput = new TForm_Output(&FMain);
         FMain.RegisterDialog(FOutput);
+        // The label layout decides paper and orientation of a print job, so the setup shows
+        // them as they will be printed.
+        FOutput->PrinterSetup = [this](const QString& name) {
+            const int index = Printer().IndexOfPrinter(name);
+            if (index < 0)
+                return;
+            TForm_PrinterSetup setup(Printer(), index, FOutput);
+            if (TDocument* document = FMain.Document())
+                setup.SetPaperOf(*document->PageOptions());
+            setup.SetPaperFixed(true);
+            setup.exec();
+        };
     }
     return FOutput;
 }

@@ -54,7 +54,10 @@ TForm_Output::TForm_Output(QWidget* parent) : QDialog(parent) {
     auto* printerLayout = new QGridLayout(printerBox);
     FPrinters = new QComboBox(printerBox);
     FPrinters->setObjectName(QStringLiteral("CBox_Printers"));
-    printerLayout->addWidget(FPrinters, 0, 0, 1, 3);
+    printerLayout->addWidget(FPrinters, 0, 0, 1, 2);
+    FSetup = new QPushButton(QStringLiteral("Setup"), printerBox);
+    FSetup->setObjectName(QStringLiteral("Btn_PrinterSetup"));
+    printerLayout->addWidget(FSetup, 0, 2);
     FToFile = new QCheckBox(QStringLiteral("Print to file"), printerBox);
     FToFile->setObjectName(QStringLiteral("CKBox_PrintToFile"));
     FFileName = new QLineEdit(printerBox);
@@ -132,6 +135,10 @@ TForm_Output::TForm_Output(QWidget* parent) : QDialog(parent) {
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(FToFile, &QCheckBox::toggled, this, &TForm_Output::OnPrintToFileToggled);
     connect(FBrowse, &QPushButton::clicked, this, &TForm_Output::Browse);
+    connect(FSetup, &QPushButton::clicked, this, [this] {
+        if (PrinterSetup && !PrinterName().isEmpty())
+            PrinterSetup(PrinterName());
+    });
 }
 
 void TForm_Output::InitOutputDialog(bool print, const QStringList& printers,
@@ -167,6 +174,7 @@ void TForm_Output::InitOutputDialog(bool print, const QStringList& printers,
     // Without an installed printer the job can only go into a file.
     const bool noPrinter = FPrinters->count() == 0;
     FPrinters->setEnabled(!noPrinter);
+    FSetup->setEnabled(!noPrinter);
     if (noPrinter && print) {
         FToFile->blockSignals(true);
         FToFile->setChecked(true);

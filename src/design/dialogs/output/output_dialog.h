@@ -44,6 +44,8 @@ public:
     // Error display and file chooser; replaceable for tests.
     std::function<void(QWidget*, const QString&)> ShowError;
     std::function<QString()> ChooseFile;
+    // Printer setup of the chosen printer ("Setup"); the window sets it.
+    std::function<void(const QString& printer)> PrinterSetup;
 
 private:
     void OnPrint();
@@ -51,6 +53,7 @@ private:
     void Browse();
 
     QComboBox* FPrinters;
+    QPushButton* FSetup;
     QRadioButton* FDupe;
     QRadioButton* FAll;
     QRadioButton* FRange;

@@ -1,6 +1,7 @@
 #include "design/dialogs/stock/label_setup_controls.h"
 
 #include "app/language/language.h"
+#include "design/dialogs/output/printer_setup_dialog.h"
 #include "output/catalogue/label_catalogue.h"
 #include "output/layout/paper_list.h"
 #include "output/layout/printers.h"
@@ -46,6 +47,16 @@ private:
 
 constexpr double kMaxRealValue = 999;
 const QSize kPreviewSize(300, 300);
+
+// Category and name of a template list entry (its text may add the maker).
+constexpr int kCategoryRole = Qt::UserRole;
+constexpr int kNameRole = Qt::UserRole + 1;
+
+// Only the user's own templates can be deleted, never the pseudo-entry.
+bool IsDeletable(const QListWidgetItem* item) {
+    return item && item->data(kCategoryRole).toString() == CustomCategory() &&
+           item->data(kNameRole).toString() != CustomCategory();
+}
 
 void SetSpin(QDoubleSpinBox* edit, double minimum, double maximum, double value) {
     if (!edit)
@@ -134,11 +145,17 @@ void TLabelSetupControls::BuildTemplate(QWidget* parent, bool withSaveDelete) {
     CBox_TmpltCat->setObjectName(QStringLiteral("CBox_TmpltCat"));
     CBox_TmpltCat->setMaxVisibleItems(20);
     grid->addWidget(CBox_TmpltCat, 0, 1);
-    grid->addWidget(Caption(parent, "Lab_Tmplt", "Templates:"), 1, 0, 1, 2);
+    grid->addWidget(Caption(parent, "Lab_TmpltSearch", "Search:"), 1, 0);
+    Edt_TmpltSearch = new QLineEdit(parent);
+    Edt_TmpltSearch->setObjectName(QStringLiteral("Edt_TmpltSearch"));
+    Edt_TmpltSearch->setPlaceholderText(QStringLiteral("Maker or product, e.g. 5160"));
+    Edt_TmpltSearch->setClearButtonEnabled(true);
+    grid->addWidget(Edt_TmpltSearch, 1, 1);
+    grid->addWidget(Caption(parent, "Lab_Tmplt", "Templates:"), 2, 0, 1, 2);
     Lst_Tmplt = new QListWidget(parent);
     Lst_Tmplt->setObjectName(QStringLiteral("Lst_Tmplt"));
     Lst_Tmplt->setMinimumHeight(220);
-    grid->addWidget(Lst_Tmplt, 2, 0, 1, 2);
+    grid->addWidget(Lst_Tmplt, 3, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     if (withSaveDelete) {
         auto* buttons = new QHBoxLayout;
@@ -149,7 +166,7 @@ void TLabelSetupControls::BuildTemplate(QWidget* parent, bool withSaveDelete) {
         buttons->addStretch();
         buttons->addWidget(Btn_SaveTmplt);
         buttons->addWidget(Btn_DelTmplt);
-        grid->addLayout(buttons, 3, 0, 1, 2);
+        grid->addLayout(buttons, 4, 0, 1, 2);
         connect(Btn_SaveTmplt, &QPushButton::clicked, this, &TLabelSetupControls::SaveTemplate);
         connect(Btn_DelTmplt, &QPushButton::clicked, this, &TLabelSetupControls::DeleteTemplate);
     }
@@ -162,6 +179,8 @@ void TLabelSetupControls::BuildTemplate(QWidget* parent, bool withSaveDelete) {
     connect(CBox_TmpltCat, &QComboBox::currentIndexChanged, this,
             &TLabelSetupControls::TemplateCategoryChosen);
     connect(Lst_Tmplt, &QListWidget::currentRowChanged, this, &TLabelSetupControls::TemplateChosen);
+    connect(Edt_TmpltSearch, &QLineEdit::textEdited, this,
+            &TLabelSetupControls::TemplateSearchEdited);
 }
 
 void TLabelSetupControls::BuildPrinter(QWidget* parent, bool withOrderAndMarks) {
@@ -510,6 +529,7 @@ void TLabelSetupControls::UpdateTemplate() {
     if (!CBox_TmpltCat)
         return;
     TUpdateGuard guard(FUpdating);
+    ClearSearch();
     int category = -1;
     for (int i = 0; i < CBox_TmpltCat->count(); ++i)
         if (CBox_TmpltCat->itemText(i).compare(FOptions.TemplateCategory().trimmed(),
@@ -532,17 +552,51 @@ void TLabelSetupControls::UpdateTemplate() {
     if (Lst_Tmplt->currentItem())
         Lst_Tmplt->scrollToItem(Lst_Tmplt->currentItem());
     if (Btn_DelTmplt)
-        Btn_DelTmplt->setEnabled(CBox_TmpltCat->currentText() == CustomCategory() &&
-                                 Lst_Tmplt->currentItem() &&
-                                 Lst_Tmplt->currentItem()->text() != CustomCategory());
+        Btn_DelTmplt->setEnabled(IsDeletable(Lst_Tmplt->currentItem()));
 }
 
+// The category's names, or, while a search text is typed, the matching custom templates and
+// catalogue sheets of every maker. Each entry carries its category and name.
 void TLabelSetupControls::FillTemplateList() {
     TUpdateGuard guard(FUpdating);
-    QStringList names;
-    ListTemplates(CBox_TmpltCat->currentText(), names);
     Lst_Tmplt->clear();
-    Lst_Tmplt->addItems(names);
+    const QString search = Edt_TmpltSearch ? Edt_TmpltSearch->text().trimmed() : QString();
+    const auto add = [this](const QString& category, const QString& name, const QString& text) {
+        auto* item = new QListWidgetItem(text, Lst_Tmplt);
+        item->setData(kCategoryRole, category);
+        item->setData(kNameRole, name);
+    };
+    if (search.isEmpty()) {
+        const QString category = CBox_TmpltCat->currentText();
+        QStringList names;
+        ListTemplates(category, names);
+        for (const QString& name : names)
+            add(category, name, name);
+        return;
+    }
+    QStringList custom;
+    ListTemplates(CustomCategory(), custom);
+    for (const QString& name : custom)
+        if (name != CustomCategory() && (name.contains(search, Qt::CaseInsensitive) ||
+                                         CustomCategory().contains(search, Qt::CaseInsensitive)))
+            add(CustomCategory(), name, QStringLiteral("%1 (%2)").arg(name, CustomCategory()));
+    for (const TTemplateRef& hit : TTemplateCatalogue::BuiltIn().Find(search))
+        add(hit.Category, hit.Name, QStringLiteral("%1 (%2)").arg(hit.Name, hit.Category));
+}
+
+void TLabelSetupControls::ClearSearch() {
+    if (Edt_TmpltSearch && !Edt_TmpltSearch->text().isEmpty()) {
+        const QSignalBlocker block(Edt_TmpltSearch);
+        Edt_TmpltSearch->clear();
+    }
+}
+
+void TLabelSetupControls::TemplateSearchEdited() {
+    if (Updating())
+        return;
+    FillTemplateList();
+    if (Btn_DelTmplt)
+        Btn_DelTmplt->setEnabled(false);
 }
 
 void TLabelSetupControls::FillPrinters() {
@@ -765,6 +819,7 @@ void TLabelSetupControls::ApplySelectedPaper() {
 void TLabelSetupControls::TemplateCategoryChosen() {
     if (Updating())
         return;
+    ClearSearch();
     FillTemplateList();
     if (Btn_DelTmplt)
         Btn_DelTmplt->setEnabled(false);
@@ -773,15 +828,14 @@ void TLabelSetupControls::TemplateCategoryChosen() {
 void TLabelSetupControls::TemplateChosen() {
     if (Updating())
         return;
-    const QString category = CBox_TmpltCat->currentText();
     QListWidgetItem* item = Lst_Tmplt->currentItem();
     if (Btn_DelTmplt)
-        Btn_DelTmplt->setEnabled(category == CustomCategory() && item &&
-                                 item->text() != CustomCategory());
+        Btn_DelTmplt->setEnabled(IsDeletable(item));
     if (!item)
         return;
     try {
-        LoadTemplate(FOptions, category, item->text(), *FPrinter);
+        LoadTemplate(FOptions, item->data(kCategoryRole).toString(),
+                     item->data(kNameRole).toString(), *FPrinter);
     } catch (const TTemplateError& error) {
         ShowError(error.text);
     }
@@ -810,6 +864,7 @@ void TLabelSetupControls::SaveTemplate() {
         return;
     }
     TUpdateGuard guard(FUpdating);
+    ClearSearch();
     CBox_TmpltCat->setCurrentIndex(0); // Custom
     FillTemplateList();
     const auto found = Lst_Tmplt->findItems(name.trimmed(), Qt::MatchFixedString);
@@ -821,13 +876,12 @@ void TLabelSetupControls::SaveTemplate() {
 
 void TLabelSetupControls::DeleteTemplate() {
     QListWidgetItem* item = Lst_Tmplt->currentItem();
-    if (CBox_TmpltCat->currentText() != CustomCategory() || !item ||
-        item->text() == CustomCategory())
+    if (!IsDeletable(item))
         return;
     if (!Confirm(FLanguage.Message(pmConf_DelTemplate)))
         return;
     try {
-        DeleteCustomTemplate(item->text());
+        DeleteCustomTemplate(item->data(kNameRole).toString());
     } catch (const TTemplateError& error) {
         ShowError(error.text);
     }
@@ -863,17 +917,31 @@ void TLabelSetupControls::PaperChosen() {
 }
 
 void TLabelSetupControls::PrinterSetup() {
-    // Printer settings belong to the print system's own tool; here the printer's papers are
-    // read again and the chosen one applied.
-    if (!FPrinter->HasPrinters())
+    // The printer's own setup, opened on the label's paper; the paper and orientation chosen
+    // there then become the label's, and the paper list is read again.
+    if (!FPrinter->HasPrinters() || CBox_Printers->currentIndex() < 0)
         return;
-    const int paper = CBox_Paper->currentIndex();
+    TForm_PrinterSetup setup(*FPrinter, CBox_Printers->currentIndex(), FOwner);
+    setup.SetPaperOf(FOptions);
+    if (setup.exec() != QDialog::Accepted)
+        return;
+    const QString chosen = setup.PaperIndex() >= 0 && setup.PaperIndex() < setup.Papers().size()
+                               ? setup.Papers()[setup.PaperIndex()].PaperName
+                               : CBox_Paper->currentText();
     LoadPapers();
+    int paper = 0;
+    for (int i = 0; i < FPaperList.size(); ++i)
+        if (FPaperList[i].PaperName == chosen) {
+            paper = i;
+            break;
+        }
     {
         TUpdateGuard guard(FUpdating);
-        CBox_Paper->setCurrentIndex(std::clamp(paper, 0, int(FPaperList.size()) - 1));
+        CBox_Paper->setCurrentIndex(FPaperList.isEmpty() ? -1 : paper);
     }
     ApplySelectedPaper();
+    if (setup.Orientation() == poLandscape)
+        FOptions.SetOrientation(poLandscape);
     GeometryEdited(phNone);
 }
 

@@ -117,6 +117,8 @@ private:
     double MmToUnit(double mm) const;
 
     void FillTemplateList();
+    void ClearSearch();
+    void TemplateSearchEdited();
     void FillPrinters();
     void LoadPapers();
     void SelectPaperOfOptions();
@@ -156,6 +158,7 @@ private:
 
     // Template
     QComboBox* CBox_TmpltCat = nullptr;
+    QLineEdit* Edt_TmpltSearch = nullptr;
     QListWidget* Lst_Tmplt = nullptr;
     QPushButton* Btn_SaveTmplt = nullptr;
     QPushButton* Btn_DelTmplt = nullptr;
