@@ -1,14 +1,23 @@
 #include "barcode/symbologies/code39.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace strellis::barcode {
 
 const QString kCode39Charset = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%");
 
 namespace {
 
-// Nine elements (bar, space, ... bar), exactly three of them wide.
-const QHash<QChar, QString>& Code39Table() {
-    static const QHash<QChar, QString> table = [] {
+// Per ASCII code: the nine elements (bar, space, ... bar, exactly three of them wide) and the
+// value in the check sum (-1 for characters outside the set; '*' has a pattern only).
+struct Code39Tables {
+    const char* patterns[128] = {};
+    int values[128];
+};
+
+const Code39Tables& Tables() {
+    static const Code39Tables tables = [] {
         const char* patterns[] = {
             "nnnwwnwnn", "wnnwnnnnw", "nnwwnnnnw", "wnwwnnnnn", "nnnwwnnnw", "wnnwwnnnn",
             "nnwwwnnnn", "nnnwnnwnw", "wnnwnnwnn", "nnwwnnwnn", // 0-9
@@ -20,13 +29,28 @@ const QHash<QChar, QString>& Code39Table() {
             "nwnnnnwnw", "wwnnnnwnn", "nwwnnnwnn", "nwnwnwnnn", "nwnwnnnwn", "nwnnnwnwn",
             "nnnwnwnwn", // - . space $ / + %
         };
-        QHash<QChar, QString> result;
-        for (int i = 0; i < kCode39Charset.size(); ++i)
-            result.insert(kCode39Charset[i], QString::fromLatin1(patterns[i]));
-        result.insert(QLatin1Char('*'), QStringLiteral("nwnnwnwnn"));
+        Code39Tables result;
+        std::fill(std::begin(result.values), std::end(result.values), -1);
+        for (int i = 0; i < kCode39Charset.size(); ++i) {
+            const int c = kCode39Charset[i].unicode();
+            result.patterns[c] = patterns[i];
+            result.values[c] = i;
+        }
+        result.patterns['*'] = "nwnnwnwnn";
         return result;
     }();
-    return table;
+    return tables;
+}
+
+const char* PatternText(QChar ch) {
+    const char16_t c = ch.unicode();
+    return c < 128 ? Tables().patterns[c] : nullptr;
+}
+
+// Check-sum value of a character of the Code 39 set, -1 for any other character.
+int ValueOf(QChar ch) {
+    const char16_t c = ch.unicode();
+    return c < 128 ? Tables().values[c] : -1;
 }
 
 // Full-ASCII replacement texts for the character codes 0..127.
@@ -93,7 +117,8 @@ TCode39::TCode39() {
 }
 
 QString TCode39::PatternOf(QChar ch) {
-    return Code39Table().value(ch);
+    const char* pattern = PatternText(ch);
+    return pattern ? QString::fromLatin1(pattern) : QString();
 }
 
 QString TCode39::ExtendedFormOf(QChar ch) {
@@ -102,9 +127,12 @@ QString TCode39::ExtendedFormOf(QChar ch) {
 }
 
 QString TCode39::CleanCode39(const QString& code) const {
+    auto keep = [this](QChar ch) { return Extended ? ch.unicode() < 128 : ValueOf(ch) >= 0; };
+    if (!code.isEmpty() && std::all_of(code.begin(), code.end(), keep))
+        return code; // valid as it stands: no copy
     QString result;
     for (QChar ch : code)
-        if (Extended ? ch.unicode() < 128 : kCode39Charset.contains(ch))
+        if (keep(ch))
             result += ch;
     return result.isEmpty() ? QStringLiteral("0") : result;
 }
@@ -114,10 +142,13 @@ QString TCode39::GetValidCode(const QString& code) {
 }
 
 void TCode39::DrawChar(QChar ch, bool gapAfter) {
-    const QString pattern = PatternOf(ch);
-    if (pattern.isEmpty())
+    const char* pattern = PatternText(ch);
+    if (!pattern)
         throw BarcodeError(QStringLiteral("Character '%1' cannot be drawn in Code 39").arg(ch));
-    AddBars(pattern, FPatternBW);
+    // Nine elements from a dark bar (FPatternBW), narrow or wide.
+    const double wide = BarWidth * BarRatio;
+    for (int i = 0; i < 9; ++i)
+        AddBar(i % 2 == 0, pattern[i] == 'w' ? wide : BarWidth);
     if (gapAfter)
         AddBar(false, BarWidth);
 }
@@ -133,6 +164,7 @@ QString TCode39::DrawnData() const {
     if (!Extended)
         return RealEncodingCode;
     QString result;
+    result.reserve(2 * RealEncodingCode.size());
     for (QChar ch : RealEncodingCode)
         result += ExtendedFormOf(ch);
     return result;
@@ -144,9 +176,9 @@ QString TCode39::GetChecksum() {
         throw BarcodeError(QStringLiteral("Checksum error!"));
     int sum = 0;
     for (QChar ch : data) {
-        const auto value = kCode39Charset.indexOf(ch);
+        const int value = ValueOf(ch);
         if (value >= 0)
-            sum += static_cast<int>(value);
+            sum += value;
     }
     return QString(kCode39Charset[sum % 43]);
 }
@@ -161,6 +193,8 @@ void TCode39::Encode() {
             ChecksumCode.clear();
         }
     }
+    // Five dark bars per character, start, stop and check included.
+    Bars.BarList.reserve(Bars.BarList.size() + 5 * (data.size() + 3));
     DrawChar(QLatin1Char('*'));
     for (QChar ch : data)
         DrawChar(ch);
