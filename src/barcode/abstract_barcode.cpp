@@ -52,13 +52,31 @@ bool TAbstractBarcode::IsCodeValid(const QString& code) const {
 }
 
 QString TAbstractBarcode::GetValidCode(const QString& code) {
+    // Which Latin-1 characters are valid, looked up once per call instead of searching the
+    // character set for every data character.
+    bool latin1[256] = {};
+    bool wide = false; // the set has characters beyond Latin-1
+    for (QChar ch : ValidCharset) {
+        if (ch.unicode() < 256)
+            latin1[ch.unicode()] = true;
+        else
+            wide = true;
+    }
+    auto valid = [&](QChar ch) {
+        return ch.unicode() < 256 ? latin1[ch.unicode()] : wide && ValidCharset.contains(ch);
+    };
+    const int n = MinCodeLength + MinChecksumLength;
     QString result;
-    for (QChar ch : code)
-        if (ValidCharset.contains(ch))
-            result += ch;
+    if (std::all_of(code.begin(), code.end(), valid)) {
+        result = code; // nothing to remove: no copy
+    } else {
+        result.reserve(std::max<qsizetype>(code.size(), n));
+        for (QChar ch : code)
+            if (valid(ch))
+                result += ch;
+    }
     if (result.isEmpty())
         return QStringLiteral("0");
-    const int n = MinCodeLength + MinChecksumLength;
     if (n <= 0)
         return result;
     if (result.size() > n)
@@ -67,8 +85,10 @@ QString TAbstractBarcode::GetValidCode(const QString& code) {
         if (result.size() < MinCodeLength)
             result = QString(MinCodeLength - result.size(), QLatin1Char('0')) + result;
         if (MinChecksumLength > 0) {
-            const QString zeros(MinChecksumLength, QLatin1Char('0'));
-            result = AddChecksum ? result + zeros : zeros + result;
+            if (AddChecksum)
+                result.append(QString(MinChecksumLength, QLatin1Char('0')));
+            else
+                result.prepend(QString(MinChecksumLength, QLatin1Char('0')));
         }
     }
     return result;
@@ -116,33 +136,6 @@ void TAbstractBarcode::AddBars(const QString& patternNW, const QString& patternB
         if (width >= 0)
             AddBar(bw[i] == QLatin1Char('b'), width, barHeight, offsetY);
     }
-}
-
-void TAbstractBarcode::AddBar_Char(QChar ch) {
-    constexpr double twoThirds = 0.6666666667;
-    const double w = BarWidth + BarWidthAdjustment;
-    const double h = BarHeight;
-    switch (ch.unicode()) {
-    case '0':
-    case 'F':
-        Bars.BarList.append(TBar{CurrentX, 0, w, h, true});
-        break;
-    case '1':
-    case 'A':
-        Bars.BarList.append(TBar{CurrentX, 0, w, twoThirds * h, true});
-        break;
-    case '2':
-    case 'D':
-        Bars.BarList.append(TBar{CurrentX, h / 3, w, twoThirds * h, true});
-        break;
-    case '3':
-    case 'T':
-        Bars.BarList.append(TBar{CurrentX, h / 3, w, h / 3, true});
-        break;
-    default:
-        break;
-    }
-    CurrentX += BarWidth + 1.5 * BarWidth;
 }
 
 void TAbstractBarcode::AddBar_Str(const QString& str) {

@@ -149,7 +149,34 @@ protected:
     void AddBars(const QString& patternNW, const QString& patternBW);
     void AddBars(const QString& patternNW, const QString& patternBW, double barHeight,
                  double offsetY);
-    void AddBar_Char(QChar ch);
+    // One four-state bar: "F"/"0" full, "A"/"1" ascender, "D"/"2" descender, "T"/"3"
+    // tracker; any other letter leaves a gap.
+    void AddBar_Char(QChar ch) {
+        constexpr double twoThirds = 0.6666666667;
+        const double w = BarWidth + BarWidthAdjustment;
+        const double h = BarHeight;
+        switch (ch.unicode()) {
+        case '0':
+        case 'F':
+            Bars.BarList.Add(CurrentX, 0, w, h);
+            break;
+        case '1':
+        case 'A':
+            Bars.BarList.Add(CurrentX, 0, w, twoThirds * h);
+            break;
+        case '2':
+        case 'D':
+            Bars.BarList.Add(CurrentX, h / 3, w, twoThirds * h);
+            break;
+        case '3':
+        case 'T':
+            Bars.BarList.Add(CurrentX, h / 3, w, h / 3);
+            break;
+        default:
+            break;
+        }
+        CurrentX += BarWidth + 1.5 * BarWidth;
+    }
     void AddBar_Str(const QString& str);
     void AddBar(double x, double y, double w) { Bars.BarList.Add(x, y, w, w); } // dark square
     void AddBar(double x, double y, double w, double h, bool b) {               // any rectangle

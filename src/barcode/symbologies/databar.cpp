@@ -2,7 +2,9 @@
 
 #include "barcode/symbologies/code128.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 
 namespace strellis::barcode {
 
@@ -22,8 +24,13 @@ qint64 Combinations(int n, int r) {
 
 QString DigitText(const QVector<int>& widths) {
     QString text;
-    for (int w : widths)
-        text += QString::number(w);
+    text.reserve(widths.size());
+    for (int w : widths) {
+        if (w >= 0 && w <= 9)
+            text += QChar(u'0' + w);
+        else
+            text += QString::number(w);
+    }
     return text;
 }
 
@@ -34,6 +41,7 @@ QVector<int> Reversed(QVector<int> widths) {
 
 QVector<int> Interleave(const QVector<int>& odd, const QVector<int>& even) {
     QVector<int> widths;
+    widths.reserve(2 * odd.size());
     for (int i = 0; i < odd.size(); ++i)
         widths << odd[i] << even[i];
     return widths;
@@ -135,12 +143,14 @@ QVector<int> FinderWidths(int finder) {
     return (finder - 1) % 2 ? Reversed(widths) : widths;
 }
 
+// Bits as '0' and '1' characters (a symbol holds at most 252).
 class BitString {
 public:
-    QString Bits;
+    BitString() { Bits.reserve(256); }
+    std::string Bits;
     void Add(int value, int count) {
         for (int i = count - 1; i >= 0; --i)
-            Bits += (value >> i) & 1 ? QLatin1Char('1') : QLatin1Char('0');
+            Bits += (value >> i) & 1 ? '1' : '0';
     }
     int Size() const { return static_cast<int>(Bits.size()); }
 };
@@ -162,6 +172,48 @@ bool IsLower(QChar c) {
 const QString kAlphaSymbols = QStringLiteral("*,-./");
 const QString kIsoSymbols = QStringLiteral("!\"%&'()*+,-./:;<=>?_ ");
 
+bool IsAlphaSymbol(QChar c) {
+    switch (c.unicode()) {
+    case '*':
+    case ',':
+    case '-':
+    case '.':
+    case '/':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsIsoSymbol(QChar c) {
+    switch (c.unicode()) {
+    case '!':
+    case '"':
+    case '%':
+    case '&':
+    case '\'':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case ',':
+    case '-':
+    case '.':
+    case '/':
+    case ':':
+    case ';':
+    case '<':
+    case '=':
+    case '>':
+    case '?':
+    case '_':
+    case ' ':
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Bits a string of `bits` bits takes in the symbol: whole characters, three at least.
 int SymbolBits(int bits) {
     return qMax(36, (bits + 11) / 12 * 12);
@@ -173,9 +225,9 @@ enum class Kind { Numeric, Alpha, Iso, Invalid };
 Kind KindOf(QChar c) {
     if (IsDigit(c) || IsFnc1(c))
         return Kind::Numeric;
-    if (IsUpper(c) || kAlphaSymbols.contains(c))
+    if (IsUpper(c) || IsAlphaSymbol(c))
         return Kind::Alpha;
-    if (IsLower(c) || kIsoSymbols.contains(c))
+    if (IsLower(c) || IsIsoSymbol(c))
         return Kind::Iso;
     return Kind::Invalid;
 }
@@ -358,8 +410,21 @@ quint64 TRss14::DataValue() const {
 }
 
 QString TRss14::GtinText() const {
-    const QString digits = QStringLiteral("%1").arg(DataValue(), 13, 10, QLatin1Char('0'));
-    return QStringLiteral("(01)") + digits + QString::number(CheckDigitGS1Mod10(digits));
+    // "(01)", the value as 13 digits with leading zeros, the GS1 check digit.
+    QString text(18, Qt::Uninitialized);
+    QChar* out = text.data();
+    const char16_t prefix[] = u"(01)";
+    std::copy(prefix, prefix + 4, out);
+    quint64 value = DataValue();
+    int sum = 0;
+    for (int i = 16, weight = 3; i >= 4; --i, weight = 4 - weight) {
+        const int digit = static_cast<int>(value % 10);
+        value /= 10;
+        out[i] = QChar(u'0' + digit);
+        sum += digit * weight;
+    }
+    out[17] = QChar(u'0' + (10 - sum % 10) % 10);
+    return text;
 }
 
 QVector<int> TRss14::ElementWidths(int value, int modules, int elements, int maxWidth,
@@ -449,7 +514,9 @@ QVector<int> TRss14::WidthSequence(quint64 value) {
     LeftFinderWidths = DigitText(leftFinder);
     RightFinderWidths = DigitText(rightFinder);
 
-    QVector<int> widths{1, 1};
+    QVector<int> widths;
+    widths.reserve(46);
+    widths << 1 << 1;
     widths << characters[0] << leftFinder << Reversed(characters[1]) << characters[3]
            << Reversed(rightFinder) << Reversed(characters[2]) << 1 << 1;
     return widths;
@@ -608,10 +675,15 @@ void TRssLimited::Encode() {
 // ----------------------------------------------------------------------- DataBar Expanded
 
 TRssExpanded::TRssExpanded() {
-    ValidCharset.clear();
-    for (int c = 32; c < 127; ++c)
-        ValidCharset += QChar(c);
-    ValidCharset += QChar(kFnc1);
+    // Printable ASCII and FNC1, made once and shared by every encoder.
+    static const QString charset = [] {
+        QString text;
+        for (int c = 32; c < 127; ++c)
+            text += QChar(c);
+        text += QChar(kFnc1);
+        return text;
+    }();
+    ValidCharset = charset;
 }
 
 QString TRssExpanded::FormattedText() const {
@@ -714,18 +786,18 @@ QString TRssExpanded::BinaryString(const QString& text, int segmentsPerRow) {
     if (total > 252)
         throw BarcodeError(kInvalid);
     // Padding: a latch out of numeric mode, then repeated latches to ISO/IEC 646.
-    QString pad;
+    std::string pad;
     if (last == Mode::Numeric && !general.isEmpty())
-        pad = QStringLiteral("0000");
-    while (pad.size() < total - bits.Size())
-        pad += QStringLiteral("00100");
-    bits.Bits += pad.left(total - bits.Size());
+        pad = "0000";
+    while (static_cast<int>(pad.size()) < total - bits.Size())
+        pad += "00100";
+    bits.Bits += pad.substr(0, static_cast<std::size_t>(std::max(total - bits.Size(), 0)));
     if (lengthField >= 0) {
         const int characters = total / 12 + 1; // data characters and the check character
-        bits.Bits[lengthField] = characters % 2 ? QLatin1Char('1') : QLatin1Char('0');
-        bits.Bits[lengthField + 1] = characters > 14 ? QLatin1Char('1') : QLatin1Char('0');
+        bits.Bits[lengthField] = characters % 2 ? '1' : '0';
+        bits.Bits[lengthField + 1] = characters > 14 ? '1' : '0';
     }
-    return bits.Bits;
+    return QString::fromLatin1(bits.Bits.data(), static_cast<qsizetype>(bits.Bits.size()));
 }
 
 QVector<QVector<int>> TRssExpanded::SymbolCharacters(const QString& bits) {
@@ -740,8 +812,17 @@ QVector<QVector<int>> TRssExpanded::SymbolCharacters(const QString& bits) {
                           ElementWidths(v % group.T, group.EvenModules, 4, group.WidestEven, true));
     };
     QVector<QVector<int>> characters(1);
-    for (int i = 0; i < dataCount; ++i)
-        characters.append(widthsOf(bits.mid(12 * i, 12).toInt(nullptr, 2)));
+    characters.reserve(dataCount + 1);
+    for (int i = 0; i < dataCount; ++i) {
+        int value = 0;
+        bool binary = true;
+        for (int b = 12 * i; b < 12 * i + 12; ++b) {
+            const char16_t c = bits[b].unicode();
+            binary = binary && (c == '0' || c == '1');
+            value = 2 * value + (c == '1');
+        }
+        characters.append(widthsOf(binary ? value : bits.mid(12 * i, 12).toInt(nullptr, 2)));
+    }
     // Check character: each data character is weighted by its place beside its finder.
     const int pairs = (dataCount + 2) / 2;
     const int* sequence = kFinderSequences[pairs - 2];
@@ -775,7 +856,9 @@ QVector<QVector<int>> TRssExpanded::Blocks(const QVector<QVector<int>>& characte
 void TRssExpanded::Encode() {
     const QString formatted = FormattedText();
     const auto characters = SymbolCharacters(BinaryString(formatted));
-    QVector<int> widths{1, 1};
+    QVector<int> widths;
+    widths.reserve(17 * characters.size() + 4); // 8 per character, 5 per finder, guards
+    widths << 1 << 1;
     for (const auto& block : Blocks(characters))
         widths << block;
     widths << 1 << 1;

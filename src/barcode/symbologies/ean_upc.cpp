@@ -20,6 +20,8 @@ const char* const kUpcEParitySystem0[10] = {"EEEOOO", "EEOEOO", "EEOOEO", "EEOOO
                                             "EOOEEO", "EOOOEE", "EOEOEO", "EOEOOE", "EOOEOE"};
 
 int DigitValue(QChar ch) {
+    if (ch.unicode() >= '0' && ch.unicode() <= '9')
+        return ch.unicode() - '0';
     const int d = ch.digitValue();
     return d < 0 ? 0 : d;
 }
@@ -39,7 +41,7 @@ TAbstractEanUpc::TAbstractEanUpc() {
     CodeRegex = QStringLiteral("^\\d+$");
 }
 
-int TAbstractEanUpc::GetChecksum(const QString& code) {
+int TAbstractEanUpc::GetChecksum(QStringView code) {
     int sum = 0;
     int weight = 3;
     for (int i = static_cast<int>(code.size()) - 1; i >= 0; --i) {
@@ -60,7 +62,7 @@ bool TAbstractEanUpc::IsChar7or8(QChar ch) {
 QString TAbstractEanUpc::GetValidCode(const QString& code) {
     QString result = TAbstractBarcode::GetValidCode(code);
     if (AddChecksum && MinChecksumLength > 0 && result.size() > 1) {
-        const int check = GetChecksum(result.left(result.size() - 1));
+        const int check = GetChecksum(QStringView(result).first(result.size() - 1));
         result[result.size() - 1] = QChar(QLatin1Char('0').unicode() + check);
     }
     return result;
@@ -257,12 +259,12 @@ void TEan13::Encode() {
     const QString code = RealEncodingCode;
     if (code.size() != 13)
         throw BarcodeError(QStringLiteral("EAN-13 needs 13 digits"));
-    const QString structure = QLatin1String(kEan13Structure[DigitValue(code[0])]);
+    const char* structure = kEan13Structure[DigitValue(code[0])];
     AddGuard(QStringLiteral("111"), QStringLiteral("bwb"), true);
     Bars.Part1StartPos = CurrentX;
     AddDigit(code[1], SetA);
     for (int i = 2; i <= 6; ++i)
-        AddDigit(code[i], structure[i - 2] == QLatin1Char('A') ? SetA : SetB);
+        AddDigit(code[i], structure[i - 2] == 'A' ? SetA : SetB);
     Bars.Part1StopPos = CurrentX;
     AddGuard(QStringLiteral("11111"), QStringLiteral("wbwbw"), true);
     Bars.Part2StartPos = CurrentX;

@@ -13,7 +13,7 @@ public:
     TAbstractEanUpc();
 
     // EAN/UPC check digit: weights 3, 1, 3, ... from the rightmost digit.
-    static int GetChecksum(const QString& code);
+    static int GetChecksum(QStringView code);
     static bool IsChar1or2(QChar ch);
     static bool IsChar7or8(QChar ch);
     // Appends the add-on chosen by Supplement after the main symbol (nothing when the

@@ -2,6 +2,9 @@
 
 #include <QVector>
 
+#include <algorithm>
+#include <utility>
+
 namespace strellis::barcode {
 
 namespace {
@@ -82,8 +85,8 @@ int TUspsOneCode4CBEncoder::FrameCheckSequence(const quint8 bytes[13]) {
     return fcs;
 }
 
-QString TUspsOneCode4CBEncoder::BarLetters(const QString& tracking, const QString& routing) {
-    auto allDigits = [](const QString& text) {
+QString TUspsOneCode4CBEncoder::BarLetters(QStringView tracking, QStringView routing) {
+    auto allDigits = [](QStringView text) {
         for (QChar ch : text)
             if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
                 return false;
@@ -97,7 +100,7 @@ QString TUspsOneCode4CBEncoder::BarLetters(const QString& tracking, const QStrin
     // Routing code and its offset.
     uint128 value = 0;
     for (QChar ch : routing)
-        value = value * 10 + static_cast<unsigned>(ch.digitValue());
+        value = value * 10 + (ch.unicode() - '0');
     switch (routing.size()) {
     case 0:
         break;
@@ -115,7 +118,7 @@ QString TUspsOneCode4CBEncoder::BarLetters(const QString& tracking, const QStrin
     }
     // Tracking code: the second digit is base 5.
     for (int i = 0; i < 20; ++i)
-        value = value * (i == 1 ? 5 : 10) + static_cast<unsigned>(tracking[i].digitValue());
+        value = value * (i == 1 ? 5 : 10) + (tracking[i].unicode() - '0');
 
     quint8 bytes[13];
     uint128 rest = value;
@@ -158,20 +161,27 @@ QString TUspsOneCode4CBEncoder::BarLetters(const QString& tracking, const QStrin
         for (int j = 0; j < 13; ++j)
             barBits[kBarPositions[13 * i + j] - 1] = (characters[i] >> j) & 1;
 
-    QString letters;
+    QString letters(65, Qt::Uninitialized);
+    QChar* out = letters.data();
     for (int bar = 0; bar < 65; ++bar) {
         const bool descender = barBits[bar];
         const bool ascender = barBits[bar + 65];
-        letters += descender ? (ascender ? QLatin1Char('F') : QLatin1Char('D'))
+        out[bar] = descender ? (ascender ? QLatin1Char('F') : QLatin1Char('D'))
                              : (ascender ? QLatin1Char('A') : QLatin1Char('T'));
     }
     return letters;
 }
 
 QString TUspsOneCode4CB::GetValidCode(const QString& code) {
+    auto isDigit = [](QChar ch) { return ch >= QLatin1Char('0') && ch <= QLatin1Char('9'); };
+    const auto size = code.size();
+    if ((size == 20 || size == 25 || size == 29 || size == 31) &&
+        std::all_of(code.begin(), code.end(), isDigit))
+        return code; // a complete code as it stands: no copy
     QString digits;
+    digits.reserve(code.size());
     for (QChar ch : code)
-        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
+        if (isDigit(ch))
             digits += ch;
     const auto n = digits.size();
     if (n < 20)
@@ -186,20 +196,30 @@ QString TUspsOneCode4CB::GetValidCode(const QString& code) {
 }
 
 void TUspsOneCode4CB::Encode() {
-    const QString& d = RealEncodingCode;
+    const QStringView d(RealEncodingCode);
+    Bars.BarList.reserve(Bars.BarList.size() + 65);
     for (QChar letter : TUspsOneCode4CBEncoder::BarLetters(d.left(20), d.mid(20)))
         AddBar_Char(letter);
 
     HumanReadableText.clear();
     if (DisplayCode) {
-        QStringList groups = {d.mid(0, 2), d.mid(2, 3), d.mid(5, 6), d.mid(11, 9)};
-        if (d.size() >= 25)
-            groups.append(d.mid(20, 5));
-        if (d.size() >= 29)
-            groups.append(d.mid(25, 4));
-        if (d.size() >= 31)
-            groups.append(d.mid(29, 2));
-        HumanReadableText = groups.join(QLatin1Char(' '));
+        // Groups of 2, 3, 6 and 9 tracking digits, then 5, 4 and 2 routing digits.
+        static constexpr std::pair<int, int> kTracking[] = {{2, 3}, {5, 6}, {11, 9}};
+        static constexpr std::pair<int, int> kRouting[] = {{20, 5}, {25, 4}, {29, 2}};
+        QString text;
+        text.reserve(d.size() + 6);
+        text += d.mid(0, 2);
+        for (const auto& [from, length] : kTracking) {
+            text += QLatin1Char(' ');
+            text += d.mid(from, length);
+        }
+        for (const auto& [from, length] : kRouting) {
+            if (d.size() < from + length)
+                break;
+            text += QLatin1Char(' ');
+            text += d.mid(from, length);
+        }
+        HumanReadableText = text;
     }
 }
 

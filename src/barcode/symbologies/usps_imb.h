@@ -18,7 +18,7 @@ public:
     // The 65 bar letters ("F", "A", "D", "T"), or an empty text when the data cannot be
     // encoded (tracking code not 20 digits or its second digit above 4, routing code not 0,
     // 5, 9 or 11 digits).
-    static QString BarLetters(const QString& tracking, const QString& routing);
+    static QString BarLetters(QStringView tracking, QStringView routing);
     // The 11-bit frame check sequence of 13 bytes (102 data bits, right aligned).
     static int FrameCheckSequence(const quint8 bytes[13]);
     // Character tables: 1287 five-of-13 and 78 two-of-13 characters.
