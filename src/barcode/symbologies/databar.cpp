@@ -137,12 +137,6 @@ int ExpandedWeight(int row, int element) {
     return weight;
 }
 
-QVector<int> FinderWidths(int finder) {
-    const int* f = kExpandedFinders[(finder - 1) / 2];
-    QVector<int> widths(f, f + 5);
-    return (finder - 1) % 2 ? Reversed(widths) : widths;
-}
-
 // Bits as '0' and '1' characters (a symbol holds at most 252).
 class BitString {
 public:
@@ -427,9 +421,11 @@ QString TRss14::GtinText() const {
     return text;
 }
 
-QVector<int> TRss14::ElementWidths(int value, int modules, int elements, int maxWidth,
-                                   bool noNarrow) {
-    QVector<int> widths(elements, 0);
+namespace {
+
+// TRss14::ElementWidths into `widths` (`elements` entries).
+void ElementWidthsInto(int value, int modules, int elements, int maxWidth, bool noNarrow,
+                       int* widths) {
     int narrowMask = 0;
     int bar = 0;
     for (; bar < elements - 1; ++bar) {
@@ -461,6 +457,69 @@ QVector<int> TRss14::ElementWidths(int value, int modules, int elements, int max
         widths[bar] = width;
     }
     widths[bar] = modules;
+}
+
+// Odd and even element widths of a character, interleaved into `widths` (2 * half entries).
+void CharacterInto(int oddValue, int evenValue, const Group& group, int half, bool oddNoNarrow,
+                   int* widths) {
+    int odd[8], even[8];
+    ElementWidthsInto(oddValue, group.OddModules, half, group.WidestOdd, oddNoNarrow, odd);
+    ElementWidthsInto(evenValue, group.EvenModules, half, group.WidestEven, !oddNoNarrow, even);
+    for (int i = 0; i < half; ++i) {
+        widths[2 * i] = odd[i];
+        widths[2 * i + 1] = even[i];
+    }
+}
+
+// An Omnidirectional data character (eight widths).
+void OmniCharacterInto(int value, bool outer, int* widths) {
+    const int groups = outer ? 5 : 4;
+    const int* limits = outer ? kOuterLimit : kInnerLimit;
+    int g = 0;
+    while (g < groups && value > limits[g])
+        ++g;
+    if (value < 0 || g == groups)
+        throw BarcodeError(kInvalid);
+    const Group& group = outer ? kOuter[g] : kInner[g];
+    const int v = value - group.Sum;
+    if (outer)
+        CharacterInto(v / group.T, v % group.T, group, 4, true, widths);
+    else
+        CharacterInto(v % group.T, v / group.T, group, 4, false, widths);
+}
+
+// An Expanded symbol character (eight widths).
+void ExpandedCharacterInto(int value, int* widths) {
+    int g = 0;
+    while (value > kExpandedLimit[g])
+        ++g;
+    const Group& group = kExpanded[g];
+    const int v = value - group.Sum;
+    CharacterInto(v / group.T, v % group.T, group, 4, false, widths);
+}
+
+void AppendWidths(QVector<int>& to, const int* from, int n) {
+    for (int i = 0; i < n; ++i)
+        to << from[i];
+}
+
+QString DigitText(const int* widths, int n) {
+    QString text(n, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (int i = 0; i < n; ++i) {
+        if (widths[i] < 0 || widths[i] > 9)
+            return DigitText(QVector<int>(widths, widths + n));
+        out[i] = QChar(u'0' + widths[i]);
+    }
+    return text;
+}
+
+} // namespace
+
+QVector<int> TRss14::ElementWidths(int value, int modules, int elements, int maxWidth,
+                                   bool noNarrow) {
+    QVector<int> widths(elements, 0);
+    ElementWidthsInto(value, modules, elements, maxWidth, noNarrow, widths.data());
     return widths;
 }
 
@@ -496,29 +555,44 @@ int TRss14::CheckSum(const QVector<QVector<int>>& characters) {
 QVector<int> TRss14::WidthSequence(quint64 value) {
     const int leftPair = static_cast<int>(value / 4537077);
     const int rightPair = static_cast<int>(value % 4537077);
-    // Left outer, left inner, right outer, right inner.
-    const QVector<QVector<int>> characters = {
-        CharacterWidths(leftPair / 1597, true), CharacterWidths(leftPair % 1597, false),
-        CharacterWidths(rightPair / 1597, true), CharacterWidths(rightPair % 1597, false)};
-    int check = CheckSum(characters);
+    // Left outer, left inner, right outer, right inner; on the stack, as CharacterWidths and
+    // CheckSum of this class would give them.
+    int characters[4][8];
+    OmniCharacterInto(leftPair / 1597, true, characters[0]);
+    OmniCharacterInto(leftPair % 1597, false, characters[1]);
+    OmniCharacterInto(rightPair / 1597, true, characters[2]);
+    OmniCharacterInto(rightPair % 1597, false, characters[3]);
+    int sum = 0;
+    for (int c = 0; c < 4; ++c)
+        for (int e = 0; e < 8; ++e)
+            sum += characters[c][e] * kWeights[8 * c + e];
+    int check = sum % 79;
     if (check > 7)
         ++check;
     if (check > 71)
         ++check;
-    const QVector<int> leftFinder(kFinders[check / 9], kFinders[check / 9] + 5);
-    const QVector<int> rightFinder(kFinders[check % 9], kFinders[check % 9] + 5);
-    LeftOuterWidths = DigitText(characters[0]);
-    LeftInnerWidths = DigitText(characters[1]);
-    RightOuterWidths = DigitText(characters[2]);
-    RightInnerWidths = DigitText(characters[3]);
-    LeftFinderWidths = DigitText(leftFinder);
-    RightFinderWidths = DigitText(rightFinder);
+    const int* leftFinder = kFinders[check / 9];
+    const int* rightFinder = kFinders[check % 9];
+    LeftOuterWidths = DigitText(characters[0], 8);
+    LeftInnerWidths = DigitText(characters[1], 8);
+    RightOuterWidths = DigitText(characters[2], 8);
+    RightInnerWidths = DigitText(characters[3], 8);
+    LeftFinderWidths = DigitText(leftFinder, 5);
+    RightFinderWidths = DigitText(rightFinder, 5);
 
     QVector<int> widths;
     widths.reserve(46);
     widths << 1 << 1;
-    widths << characters[0] << leftFinder << Reversed(characters[1]) << characters[3]
-           << Reversed(rightFinder) << Reversed(characters[2]) << 1 << 1;
+    AppendWidths(widths, characters[0], 8);
+    AppendWidths(widths, leftFinder, 5);
+    for (int e = 7; e >= 0; --e)
+        widths << characters[1][e];
+    AppendWidths(widths, characters[3], 8);
+    for (int e = 4; e >= 0; --e)
+        widths << rightFinder[e];
+    for (int e = 7; e >= 0; --e)
+        widths << characters[2][e];
+    widths << 1 << 1;
     return widths;
 }
 
@@ -803,13 +877,9 @@ QString TRssExpanded::BinaryString(const QString& text, int segmentsPerRow) {
 QVector<QVector<int>> TRssExpanded::SymbolCharacters(const QString& bits) {
     const int dataCount = static_cast<int>(bits.size() / 12);
     auto widthsOf = [](int value) {
-        int g = 0;
-        while (value > kExpandedLimit[g])
-            ++g;
-        const Group& group = kExpanded[g];
-        const int v = value - group.Sum;
-        return Interleave(ElementWidths(v / group.T, group.OddModules, 4, group.WidestOdd, false),
-                          ElementWidths(v % group.T, group.EvenModules, 4, group.WidestEven, true));
+        QVector<int> widths(8);
+        ExpandedCharacterInto(value, widths.data());
+        return widths;
     };
     QVector<QVector<int>> characters(1);
     characters.reserve(dataCount + 1);
@@ -843,12 +913,24 @@ QVector<QVector<int>> TRssExpanded::Blocks(const QVector<QVector<int>>& characte
     const int pairs = static_cast<int>((characters.size() + 1) / 2);
     const int* sequence = kFinderSequences[pairs - 2];
     QVector<QVector<int>> blocks;
+    blocks.reserve(pairs);
     for (int p = 0; p < pairs; ++p) {
-        QVector<int> block = characters[2 * p];
-        block << FinderWidths(sequence[p]);
-        if (2 * p + 1 < characters.size())
-            block << Reversed(characters[2 * p + 1]);
-        blocks.append(block);
+        QVector<int> block;
+        block.reserve(characters[2 * p].size() + 5 + 8);
+        block << characters[2 * p];
+        const int finder = sequence[p];
+        const int* f = kExpandedFinders[(finder - 1) / 2];
+        if ((finder - 1) % 2)
+            for (int e = 4; e >= 0; --e)
+                block << f[e];
+        else
+            AppendWidths(block, f, 5);
+        if (2 * p + 1 < characters.size()) {
+            const QVector<int>& right = characters[2 * p + 1];
+            for (auto it = right.crbegin(); it != right.crend(); ++it)
+                block << *it;
+        }
+        blocks.append(std::move(block));
     }
     return blocks;
 }
