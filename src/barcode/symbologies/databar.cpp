@@ -16,6 +16,19 @@ constexpr ushort kFnc1 = 200;
 qint64 Combinations(int n, int r) {
     if (r < 0 || n < r)
         return 0;
+    // Pascal's triangle for the sizes the symbols use, made once.
+    constexpr int kRows = 40;
+    static const auto table = [] {
+        std::array<std::array<qint64, kRows>, kRows> t{};
+        for (int i = 0; i < kRows; ++i) {
+            t[i][0] = 1;
+            for (int j = 1; j <= i; ++j)
+                t[i][j] = t[i - 1][j - 1] + (j < i ? t[i - 1][j] : 0);
+        }
+        return t;
+    }();
+    if (n < kRows)
+        return table[n][r];
     qint64 result = 1;
     for (int k = 1; k <= r; ++k)
         result = result * (n - r + k) / k;
@@ -580,19 +593,20 @@ QVector<int> TRss14::WidthSequence(quint64 value) {
     LeftFinderWidths = DigitText(leftFinder, 5);
     RightFinderWidths = DigitText(rightFinder, 5);
 
-    QVector<int> widths;
-    widths.reserve(46);
-    widths << 1 << 1;
-    AppendWidths(widths, characters[0], 8);
-    AppendWidths(widths, leftFinder, 5);
-    for (int e = 7; e >= 0; --e)
-        widths << characters[1][e];
-    AppendWidths(widths, characters[3], 8);
-    for (int e = 4; e >= 0; --e)
-        widths << rightFinder[e];
-    for (int e = 7; e >= 0; --e)
-        widths << characters[2][e];
-    widths << 1 << 1;
+    // Guard, left outer, left finder, left inner reversed, right inner, right finder reversed,
+    // right outer reversed, guard.
+    QVector<int> widths(46);
+    int* out = widths.data();
+    *out++ = 1;
+    *out++ = 1;
+    out = std::copy(characters[0], characters[0] + 8, out);
+    out = std::copy(leftFinder, leftFinder + 5, out);
+    out = std::reverse_copy(characters[1], characters[1] + 8, out);
+    out = std::copy(characters[3], characters[3] + 8, out);
+    out = std::reverse_copy(rightFinder, rightFinder + 5, out);
+    out = std::reverse_copy(characters[2], characters[2] + 8, out);
+    *out++ = 1;
+    *out = 1;
     return widths;
 }
 
