@@ -361,8 +361,13 @@ int Number(const QString& digits) {
 
 // The 12 GTIN digits after the indicator digit, without the check digit, in 40 bits.
 void AddCompressedGtin(const QString& gtin14, BitString& out) {
-    for (int g = 0; g < 4; ++g)
-        out.Add(Number(gtin14.mid(1 + 3 * g, 3)), 10);
+    // Three digits at a time (the caller has checked they are all digits).
+    for (int g = 0; g < 4; ++g) {
+        int value = 0;
+        for (int i = 1 + 3 * g; i < 4 + 3 * g; ++i)
+            value = 10 * value + (gtin14[i].unicode() - '0');
+        out.Add(value, 10);
+    }
 }
 
 // Separator next to a DataBar Stacked Omnidirectional row: its complement, with alternating
@@ -888,15 +893,17 @@ QString TRssExpanded::BinaryString(const QString& text, int segmentsPerRow) {
     return QString::fromLatin1(bits.Bits.data(), static_cast<qsizetype>(bits.Bits.size()));
 }
 
-QVector<QVector<int>> TRssExpanded::SymbolCharacters(const QString& bits) {
+namespace {
+
+// A symbol holds 21 data characters and the check character at most.
+constexpr int kMaxCharacters = 22;
+
+// TRssExpanded::SymbolCharacters into `characters`; returns how many there are. Raises
+// "Invalid code" for more bits than a symbol holds.
+int SymbolCharactersInto(const QString& bits, int (*characters)[8]) {
     const int dataCount = static_cast<int>(bits.size() / 12);
-    auto widthsOf = [](int value) {
-        QVector<int> widths(8);
-        ExpandedCharacterInto(value, widths.data());
-        return widths;
-    };
-    QVector<QVector<int>> characters(1);
-    characters.reserve(dataCount + 1);
+    if (dataCount + 1 > kMaxCharacters || dataCount < 1)
+        throw BarcodeError(kInvalid);
     for (int i = 0; i < dataCount; ++i) {
         int value = 0;
         bool binary = true;
@@ -905,7 +912,8 @@ QVector<QVector<int>> TRssExpanded::SymbolCharacters(const QString& bits) {
             binary = binary && (c == '0' || c == '1');
             value = 2 * value + (c == '1');
         }
-        characters.append(widthsOf(binary ? value : bits.mid(12 * i, 12).toInt(nullptr, 2)));
+        ExpandedCharacterInto(binary ? value : bits.mid(12 * i, 12).toInt(nullptr, 2),
+                              characters[i + 1]);
     }
     // Check character: each data character is weighted by its place beside its finder.
     const int pairs = (dataCount + 2) / 2;
@@ -919,7 +927,19 @@ QVector<QVector<int>> TRssExpanded::SymbolCharacters(const QString& bits) {
         for (int e = 0; e < 8; ++e)
             sum += characters[i + 1][e] * ExpandedWeight(row, e);
     }
-    characters[0] = widthsOf(211 * (dataCount - 3) + sum % 211);
+    ExpandedCharacterInto(211 * (dataCount - 3) + sum % 211, characters[0]);
+    return dataCount + 1;
+}
+
+} // namespace
+
+QVector<QVector<int>> TRssExpanded::SymbolCharacters(const QString& bits) {
+    int widths[kMaxCharacters][8];
+    const int count = SymbolCharactersInto(bits, widths);
+    QVector<QVector<int>> characters;
+    characters.reserve(count);
+    for (int i = 0; i < count; ++i)
+        characters.append(QVector<int>(widths[i], widths[i] + 8));
     return characters;
 }
 
@@ -951,13 +971,26 @@ QVector<QVector<int>> TRssExpanded::Blocks(const QVector<QVector<int>>& characte
 
 void TRssExpanded::Encode() {
     const QString formatted = FormattedText();
-    const auto characters = SymbolCharacters(BinaryString(formatted));
-    QVector<int> widths;
-    widths.reserve(17 * characters.size() + 4); // 8 per character, 5 per finder, guards
-    widths << 1 << 1;
-    for (const auto& block : Blocks(characters))
-        widths << block;
-    widths << 1 << 1;
+    int characters[kMaxCharacters][8];
+    const int count = SymbolCharactersInto(BinaryString(formatted), characters);
+    // The blocks of Blocks() in place: per pair the left character, its finder and the right
+    // character reversed, between the guards.
+    const int pairs = (count + 1) / 2;
+    const int* sequence = kFinderSequences[pairs - 2];
+    QVector<int> widths(8 * count + 5 * pairs + 4);
+    int* out = widths.data();
+    *out++ = 1;
+    *out++ = 1;
+    for (int p = 0; p < pairs; ++p) {
+        out = std::copy(characters[2 * p], characters[2 * p] + 8, out);
+        const int finder = sequence[p];
+        const int* f = kExpandedFinders[(finder - 1) / 2];
+        out = (finder - 1) % 2 ? std::reverse_copy(f, f + 5, out) : std::copy(f, f + 5, out);
+        if (2 * p + 1 < count)
+            out = std::reverse_copy(characters[2 * p + 1], characters[2 * p + 1] + 8, out);
+    }
+    *out++ = 1;
+    *out = 1;
     DrawWidths(widths, false, BarHeight, 0);
     HumanReadableText = ExpandedReadableText(formatted);
 }
