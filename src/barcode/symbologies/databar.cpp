@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 namespace strellis::barcode {
 
@@ -489,15 +490,31 @@ void CharacterInto(int oddValue, int evenValue, const Group& group, int half, bo
     }
 }
 
+// Eight element widths per character value, worked out once for every value.
+using CharacterTable = std::vector<std::array<qint8, 8>>;
+
+template <typename Compute> CharacterTable MakeCharacterTable(int count, Compute compute) {
+    CharacterTable table(static_cast<std::size_t>(count));
+    for (int value = 0; value < count; ++value) {
+        int widths[8];
+        compute(value, widths);
+        std::copy(widths, widths + 8, table[static_cast<std::size_t>(value)].begin());
+    }
+    return table;
+}
+
+void CopyCharacter(const CharacterTable& table, int value, int* widths) {
+    const auto& entry = table[static_cast<std::size_t>(value)];
+    std::copy(entry.begin(), entry.end(), widths);
+}
+
 // An Omnidirectional data character (eight widths).
-void OmniCharacterInto(int value, bool outer, int* widths) {
+void ComputeOmniCharacter(int value, bool outer, int* widths) {
     const int groups = outer ? 5 : 4;
     const int* limits = outer ? kOuterLimit : kInnerLimit;
     int g = 0;
     while (g < groups && value > limits[g])
         ++g;
-    if (value < 0 || g == groups)
-        throw BarcodeError(kInvalid);
     const Group& group = outer ? kOuter[g] : kInner[g];
     const int v = value - group.Sum;
     if (outer)
@@ -506,14 +523,34 @@ void OmniCharacterInto(int value, bool outer, int* widths) {
         CharacterInto(v % group.T, v / group.T, group, 4, false, widths);
 }
 
+void OmniCharacterInto(int value, bool outer, int* widths) {
+    const int count = (outer ? kOuterLimit[4] : kInnerLimit[3]) + 1;
+    if (value < 0 || value >= count)
+        throw BarcodeError(kInvalid);
+    static const CharacterTable outerTable = MakeCharacterTable(
+        kOuterLimit[4] + 1, [](int v, int* w) { ComputeOmniCharacter(v, true, w); });
+    static const CharacterTable innerTable = MakeCharacterTable(
+        kInnerLimit[3] + 1, [](int v, int* w) { ComputeOmniCharacter(v, false, w); });
+    CopyCharacter(outer ? outerTable : innerTable, value, widths);
+}
+
 // An Expanded symbol character (eight widths).
-void ExpandedCharacterInto(int value, int* widths) {
+void ComputeExpandedCharacter(int value, int* widths) {
     int g = 0;
     while (value > kExpandedLimit[g])
         ++g;
     const Group& group = kExpanded[g];
     const int v = value - group.Sum;
     CharacterInto(v / group.T, v % group.T, group, 4, false, widths);
+}
+
+void ExpandedCharacterInto(int value, int* widths) {
+    static const CharacterTable table =
+        MakeCharacterTable(kExpandedLimit[4] + 1, ComputeExpandedCharacter);
+    if (value >= 0 && value <= kExpandedLimit[4])
+        CopyCharacter(table, value, widths);
+    else
+        ComputeExpandedCharacter(value, widths);
 }
 
 void AppendWidths(QVector<int>& to, const int* from, int n) {
