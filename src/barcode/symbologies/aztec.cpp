@@ -2,8 +2,10 @@
 
 #include "barcode/symbologies/rs_galois.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace strellis::barcode {
 
@@ -62,11 +64,14 @@ struct Token {
     int modes = 0;      // 0 = binary
 };
 
+// A run of tokens [begin, end) with the same set of modes.
 struct Block {
-    QVector<Token> tokens;
+    int begin = 0;
+    int end = 0;
     int modes = 0;
     bool binary = false;
     bool shifted = false;
+    int Size() const { return end - begin; }
 };
 
 int FirstMode(int set, std::initializer_list<Mode> order) {
@@ -83,15 +88,18 @@ int ModeOf(int bit) {
     return mU;
 }
 
+// Bits as 0/1 bytes.
+using BitVector = std::vector<char>;
+
 class BitWriter {
 public:
     void Add(int value, int bits) {
         for (int i = bits - 1; i >= 0; --i)
-            text += (value >> i) & 1 ? QLatin1Char('1') : QLatin1Char('0');
+            text.push_back(static_cast<char>((value >> i) & 1));
     }
     // Code in the bit width of the current mode (4 bits in digit mode).
     void Code(int value, int mode) { Add(value, mode == mD ? 4 : 5); }
-    QString text;
+    BitVector text;
 };
 
 // Codes written before a character of `target` mode when the current mode is `current`;
@@ -206,10 +214,11 @@ int FieldPolynomial(int wordSize) {
 }
 
 // Splits a bit string into codewords with bit stuffing and the final padding.
-QVector<int> StuffBits(const QString& bits, int w) {
-    QVector<int> words;
+std::vector<int> StuffBits(const BitVector& bits, int w) {
+    std::vector<int> words;
     const int n = static_cast<int>(bits.size());
-    auto bitAt = [&](int i) { return i >= n || bits[i] == QLatin1Char('1') ? 1 : 0; };
+    words.reserve(n / (w - 1) + 1);
+    auto bitAt = [&](int i) { return i >= n || bits[i] ? 1 : 0; };
     int pos = 0;
     while (pos < n) {
         int head = 0;
@@ -217,42 +226,55 @@ QVector<int> StuffBits(const QString& bits, int w) {
             head = (head << 1) | bitAt(pos + j);
         const int mask = (1 << (w - 1)) - 1;
         if (head == 0 || head == mask) {
-            words.append((head << 1) | (head == 0 ? 1 : 0));
+            words.push_back((head << 1) | (head == 0 ? 1 : 0));
             pos += w - 1;
         } else {
-            words.append((head << 1) | bitAt(pos + w - 1));
+            words.push_back((head << 1) | bitAt(pos + w - 1));
             pos += w;
         }
     }
     return words;
 }
 
-void AppendBits(QVector<bool>& out, int value, int bits) {
+// Writes `bits` bits of value at out, most significant first; returns the end.
+char* PutBits(char* out, int value, int bits) {
     for (int i = bits - 1; i >= 0; --i)
-        out.append(((value >> i) & 1) != 0);
+        *out++ = static_cast<char>((value >> i) & 1);
+    return out;
 }
 
 // Mode message: data words (4-bit) followed by their GF(16) check words, as bits.
-QVector<bool> ModeMessage(const QVector<int>& words, int checkCount) {
+BitVector ModeMessage(const std::vector<int>& words, int checkCount) {
     const TGaloisField field(0x13);
-    QVector<int> all = words;
-    all += field.CheckWords(words, checkCount);
-    QVector<bool> bits;
+    std::vector<int> all(words.size() + checkCount);
+    std::copy(words.begin(), words.end(), all.begin());
+    field.CheckWords(words.data(), static_cast<int>(words.size()), checkCount,
+                     all.data() + words.size());
+    BitVector bits(all.size() * 4);
+    char* out = bits.data();
     for (int word : all)
-        AppendBits(bits, word, 4);
+        out = PutBits(out, word, 4);
     return bits;
 }
 
-// Square matrix with the finder, orientation marks and mode message of a symbol.
+// Square matrix with the finder, orientation marks and mode message of a symbol, row by row.
 class Matrix {
 public:
-    explicit Matrix(int size) : size(size), cells(size, QVector<bool>(size, false)) {}
-    void Set(int x, int y, bool dark = true) { cells[y][x] = dark; }
+    explicit Matrix(int size) : size(size), cells(static_cast<size_t>(size) * size, 0) {}
+    void Set(int x, int y, bool dark = true) { cells[static_cast<size_t>(y) * size + x] = dark; }
+    bool At(int x, int y) const { return cells[static_cast<size_t>(y) * size + x] != 0; }
+    QVector<QVector<bool>> Rows() const {
+        QVector<QVector<bool>> rows(size, QVector<bool>(size, false));
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                rows[y][x] = At(x, y);
+        return rows;
+    }
     int size;
-    QVector<QVector<bool>> cells;
+    std::vector<char> cells;
 };
 
-void DrawFinder(Matrix& m, int center, bool compact, const QVector<bool>& mode) {
+void DrawFinder(Matrix& m, int center, bool compact, const BitVector& mode) {
     const int radius = compact ? 5 : 7;
     for (int r = 0; r < radius; r += 2)
         for (int j = center - r; j <= center + r; ++j) {
@@ -302,6 +324,7 @@ QString TAztecCode::GetValidCode(const QString& code) {
 
 std::optional<QByteArray> TAztecCode::ReadData(const QString& text) const {
     QByteArray bytes;
+    bytes.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const int ch = text[i].unicode();
         if (ch > 255)
@@ -319,13 +342,19 @@ std::optional<QByteArray> TAztecCode::ReadData(const QString& text) const {
     return bytes;
 }
 
-QString TAztecCode::EncodeBits(const QByteArray& data) {
+namespace {
+
+// The encoded bits of some bytes, or nothing when the data is too long.
+BitVector EncodeDataBits(const QByteArray& data) {
     const CharTables& tables = Tables();
+    const int size = static_cast<int>(data.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData());
     // Characters and pairs with the modes that hold them.
-    QVector<Token> tokens;
-    for (qsizetype i = 0; i < data.size(); ++i) {
-        const int byte = static_cast<unsigned char>(data[i]);
-        const int next = i + 1 < data.size() ? static_cast<unsigned char>(data[i + 1]) : -1;
+    std::vector<Token> tokens;
+    tokens.reserve(size);
+    for (int i = 0; i < size; ++i) {
+        const int byte = bytes[i];
+        const int next = i + 1 < size ? bytes[i + 1] : -1;
         int pair = -1;
         if (byte == '\r' && next == '\n')
             pair = 2;
@@ -336,22 +365,24 @@ QString TAztecCode::EncodeBits(const QByteArray& data) {
         else if (next == ' ' && byte == ':')
             pair = 5;
         if (pair >= 0) {
-            tokens.append(Token{byte, pair, kModeBit[mP]});
+            tokens.push_back(Token{byte, pair, kModeBit[mP]});
             ++i;
             continue;
         }
-        tokens.append(Token{byte, -1, byte < 128 ? tables.Modes(byte) : 0});
+        tokens.push_back(Token{byte, -1, byte < 128 ? tables.Modes(byte) : 0});
     }
     // Blocks of characters with the same set of modes.
-    QVector<Block> blocks;
-    for (const Token& token : tokens) {
-        if (blocks.isEmpty() || blocks.last().modes != token.modes) {
+    std::vector<Block> blocks;
+    for (int t = 0; t < static_cast<int>(tokens.size()); ++t) {
+        const Token& token = tokens[t];
+        if (blocks.empty() || blocks.back().modes != token.modes) {
             Block block;
+            block.begin = t;
             block.modes = token.modes;
             block.binary = token.modes == 0;
-            blocks.append(block);
+            blocks.push_back(block);
         }
-        blocks.last().tokens.append(token);
+        blocks.back().end = t + 1;
     }
     const int count = static_cast<int>(blocks.size());
     if (count > 0 && !blocks[0].binary)
@@ -367,22 +398,25 @@ QString TAztecCode::EncodeBits(const QByteArray& data) {
     for (int i = 1; i < count; ++i)
         if (!blocks[i].binary)
             blocks[i].modes = FirstMode(blocks[i].modes, {mP, mM, mL, mU});
-    QVector<Block> joined;
+    // Neighbouring text blocks of one mode become one run.
+    std::vector<Block> joined;
+    joined.reserve(blocks.size());
     for (const Block& block : blocks) {
-        if (!joined.isEmpty() && !block.binary && !joined.last().binary &&
-            joined.last().modes == block.modes)
-            joined.last().tokens += block.tokens;
+        if (!joined.empty() && !block.binary && !joined.back().binary &&
+            joined.back().modes == block.modes)
+            joined.back().end = block.end;
         else
-            joined.append(block);
+            joined.push_back(block);
     }
     for (Block& block : joined)
-        block.shifted = !block.binary && block.tokens.size() <= 2;
+        block.shifted = !block.binary && block.Size() <= 2;
 
     BitWriter out;
+    out.text.reserve(8 * static_cast<size_t>(size) + 64);
     int current = mU;
     for (const Block& block : joined) {
         if (block.binary) {
-            const int length = static_cast<int>(block.tokens.size());
+            const int length = block.Size();
             if (length > kMaxBinaryRun)
                 return {};
             const int before = current;
@@ -398,25 +432,38 @@ QString TAztecCode::EncodeBits(const QByteArray& data) {
                 out.Add(0, 5);
                 out.Add(length - 31, 11);
             }
-            for (const Token& token : block.tokens)
-                out.Add(token.byte, 8);
+            for (int t = block.begin; t < block.end; ++t)
+                out.Add(tokens[t].byte, 8);
             current = (before == mP || before == mD) ? mU : before;
             continue;
         }
         const int mode = ModeOf(block.modes);
-        for (const Token& token : block.tokens) {
+        const int width = mode == mD ? 4 : 5;
+        for (int t = block.begin; t < block.end; ++t) {
+            const Token& token = tokens[t];
             if (mode != current)
                 current = SwitchMode(out, current, mode, block.shifted);
             const int value =
                 token.pairValue >= 0 ? token.pairValue : tables.value[mode][token.byte];
-            out.Add(value, mode == mD ? 4 : 5);
+            out.Add(value, width);
         }
         if (out.text.size() > kMaxBits)
             return {};
     }
     if (out.text.size() > kMaxBits)
         return {};
-    return out.text;
+    return std::move(out.text);
+}
+
+} // namespace
+
+QString TAztecCode::EncodeBits(const QByteArray& data) {
+    const BitVector bits = EncodeDataBits(data);
+    QString text(static_cast<qsizetype>(bits.size()), QLatin1Char('0'));
+    for (size_t i = 0; i < bits.size(); ++i)
+        if (bits[i])
+            text[static_cast<qsizetype>(i)] = QLatin1Char('1');
+    return text;
 }
 
 int TAztecCode::CapacityBits(bool compact, int layers, int level) {
@@ -457,31 +504,40 @@ std::optional<std::pair<bool, int>> TAztecCode::FormatSize(TAztecCodeFormat form
     }
 }
 
-std::optional<TAztecSymbol> TAztecCode::BuildSymbol(const QString& bits) const {
-    if (bits.isEmpty())
+namespace {
+
+struct BuiltSymbol {
+    TAztecSymbol info; // all but the module rows
+    Matrix matrix;
+};
+
+std::optional<BuiltSymbol> BuildCells(const BitVector& bits, int correctionLevel,
+                                      TAztecCodeFormat format) {
+    if (bits.empty())
         return std::nullopt;
-    const int level =
-        (AztecCorrectionLevel >= 1 && AztecCorrectionLevel <= 4) ? AztecCorrectionLevel : 2;
-    QVector<std::pair<bool, int>> candidates;
-    if (AztecFormat == aztkAuto) {
+    const int level = (correctionLevel >= 1 && correctionLevel <= 4) ? correctionLevel : 2;
+    std::pair<bool, int> candidates[36];
+    int candidateCount = 0;
+    if (format == aztkAuto) {
         for (int layers = 1; layers <= 4; ++layers)
-            candidates.append({true, layers});
+            candidates[candidateCount++] = {true, layers};
         for (int layers = 1; layers <= 32; ++layers)
-            candidates.append({false, layers});
-    } else if (const auto size = FormatSize(AztecFormat)) {
-        candidates.append(*size);
+            candidates[candidateCount++] = {false, layers};
+    } else if (const auto size = TAztecCode::FormatSize(format)) {
+        candidates[candidateCount++] = *size;
     } else {
         return std::nullopt;
     }
     const int rawBits = static_cast<int>(bits.size());
-    for (const auto& [compact, layers] : candidates) {
-        const int capacity = CapacityBits(compact, layers, level);
-        if (AztecFormat == aztkAuto && capacity <= rawBits)
+    for (int c = 0; c < candidateCount; ++c) {
+        const auto [compact, layers] = candidates[c];
+        const int capacity = TAztecCode::CapacityBits(compact, layers, level);
+        if (format == aztkAuto && capacity <= rawBits)
             continue;
         const int w = CodewordSize(layers);
-        const QVector<int> data = StuffBits(bits, w);
+        const std::vector<int> data = StuffBits(bits, w);
         const int maxWords = compact ? std::min(64, capacity / w) : capacity / w;
-        if (data.size() > maxWords)
+        if (static_cast<int>(data.size()) > maxWords)
             continue;
 
         TAztecSymbol symbol;
@@ -492,16 +548,20 @@ std::optional<TAztecSymbol> TAztecCode::BuildSymbol(const QString& bits) const {
 
         const int totalBits = TotalBits(compact, layers);
         const int totalWords = totalBits / w;
+        const int dataCount = static_cast<int>(data.size());
+        const int checkCount = std::max(0, totalWords - dataCount);
+        std::vector<int> words(dataCount + checkCount);
+        std::copy(data.begin(), data.end(), words.begin());
         const TGaloisField field(FieldPolynomial(w));
-        QVector<int> words = data;
-        words += field.CheckWords(data, totalWords - static_cast<int>(data.size()));
-        QVector<bool> message(totalBits % w, false);
+        field.CheckWords(data.data(), dataCount, checkCount, words.data() + dataCount);
+        BitVector message(totalBits % w + words.size() * w, 0);
+        char* out = message.data() + totalBits % w;
         for (int word : words)
-            AppendBits(message, word, w);
+            out = PutBits(out, word, w);
 
         const int baseSize = (compact ? 11 : 14) + 4 * layers;
         int matrixSize = baseSize;
-        QVector<int> position(baseSize);
+        std::vector<int> position(baseSize);
         if (compact) {
             for (int i = 0; i < baseSize; ++i)
                 position[i] = i;
@@ -536,7 +596,7 @@ std::optional<TAztecSymbol> TAztecCode::BuildSymbol(const QString& bits) const {
             }
             rowOffset += rowSize * 8;
         }
-        QVector<int> modeWords;
+        std::vector<int> modeWords;
         if (compact) {
             const int value = ((layers - 1) << 6) | (symbol.DataCodewords - 1);
             modeWords = {value >> 4, value & 15};
@@ -556,46 +616,69 @@ std::optional<TAztecSymbol> TAztecCode::BuildSymbol(const QString& bits) const {
                 }
         }
         symbol.Size = matrixSize;
-        symbol.Modules = m.cells;
-        return symbol;
+        return BuiltSymbol{std::move(symbol), std::move(m)};
     }
     return std::nullopt;
 }
 
-TAztecSymbol TAztecCode::BuildRune(int value) {
-    QVector<bool> mode = ModeMessage({(value >> 4) & 15, value & 15}, 5);
+Matrix RuneCells(int value) {
+    BitVector mode = ModeMessage({(value >> 4) & 15, value & 15}, 5);
     // Rune mode messages have every other bit inverted, starting with the first.
-    for (int i = 0; i < mode.size(); i += 2)
+    for (size_t i = 0; i < mode.size(); i += 2)
         mode[i] = !mode[i];
     Matrix m(11);
     DrawFinder(m, 5, true, mode);
+    return m;
+}
+
+} // namespace
+
+std::optional<TAztecSymbol> TAztecCode::BuildSymbol(const QString& bits) const {
+    BitVector values(static_cast<size_t>(bits.size()));
+    for (qsizetype i = 0; i < bits.size(); ++i)
+        values[static_cast<size_t>(i)] = bits[i] == QLatin1Char('1');
+    auto built = BuildCells(values, AztecCorrectionLevel, AztecFormat);
+    if (!built)
+        return std::nullopt;
+    built->info.Modules = built->matrix.Rows();
+    return std::move(built->info);
+}
+
+TAztecSymbol TAztecCode::BuildRune(int value) {
     TAztecSymbol symbol;
     symbol.Compact = true;
     symbol.Layers = 0;
     symbol.Size = 11;
-    symbol.Modules = m.cells;
+    symbol.Modules = RuneCells(value).Rows();
     return symbol;
 }
 
 void TAztecCode::Encode() {
     Rows = 0;
-    std::optional<TAztecSymbol> symbol;
+    std::optional<Matrix> cells;
     if (CodeRune >= 0 && CodeRune <= 255) {
-        symbol = BuildRune(CodeRune);
+        cells = RuneCells(CodeRune);
     } else {
         const auto data = ReadData(RealEncodingCode);
         if (!data)
             return;
-        symbol = BuildSymbol(EncodeBits(*data));
+        auto built = BuildCells(EncodeDataBits(*data), AztecCorrectionLevel, AztecFormat);
+        if (built)
+            cells = std::move(built->matrix);
     }
-    if (!symbol)
+    if (!cells)
         return;
-    Rows = symbol->Size;
+    const int size = cells->size;
+    Rows = size;
+    Bars.BarList.reserve(
+        Bars.BarList.size() + 1 +
+        static_cast<qsizetype>(std::count(cells->cells.begin(), cells->cells.end(), 1)));
     // The whole square as a light rectangle, so the symbol's size includes light edges.
     AddBar(0, 0, Rows * BarWidth, Rows * BarWidth, false);
-    for (int r = 0; r < symbol->Size; ++r)
-        for (int c = 0; c < symbol->Size; ++c)
-            if (symbol->Modules[r][c])
+    const char* cell = cells->cells.data();
+    for (int r = 0; r < size; ++r)
+        for (int c = 0; c < size; ++c)
+            if (*cell++)
                 AddBar(c * BarWidth, r * BarWidth, BarWidth);
 }
 

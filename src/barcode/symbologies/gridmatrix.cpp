@@ -2,8 +2,9 @@
 
 #include "barcode/symbologies/rs_galois.h"
 
+#include <algorithm>
 #include <array>
-#include <cstring>
+#include <vector>
 
 namespace strellis::barcode {
 
@@ -54,25 +55,55 @@ bool IsLower(int v) {
 bool IsUpper(int v) {
     return v >= 'A' && v <= 'Z';
 }
-bool IsSeparator(int v) {
-    return v > 0 && v < 128 && std::strchr(kNumericSeparators, v);
+
+// Position of each ASCII character in the mixed, shift-punctuation and numeric-separator
+// lists (-1: not listed), looked up instead of searched for every character.
+struct CharLists {
+    std::array<int, 128> mixed{};
+    std::array<int, 128> punctuation{};
+    std::array<int, 128> separator{};
+    CharLists() {
+        mixed.fill(-1);
+        punctuation.fill(-1);
+        separator.fill(-1);
+        for (int i = 0; kMixedChars[i]; ++i)
+            mixed[static_cast<unsigned char>(kMixedChars[i])] = i;
+        for (int i = 0; kShiftPunctuation[i]; ++i)
+            punctuation[static_cast<unsigned char>(kShiftPunctuation[i])] = i;
+        for (int i = 0; kNumericSeparators[i]; ++i)
+            separator[static_cast<unsigned char>(kNumericSeparators[i])] = i;
+    }
+};
+
+const CharLists& Lists() {
+    static const CharLists lists;
+    return lists;
 }
 
-// Value of a control or punctuation character after the shift code, or -1.
+// Index of a numeric separator (-1 for other values).
+int SeparatorIndex(int v) {
+    return v > 0 && v < 128 ? Lists().separator[v] : -1;
+}
+
+bool IsSeparator(int v) {
+    return SeparatorIndex(v) >= 0;
+}
+
 int ShiftValue(int v) {
     if (v >= 0 && v < 32)
         return v;
-    if (v > 0 && v < 128)
-        if (const char* p = std::strchr(kShiftPunctuation, v))
-            return 32 + static_cast<int>(p - kShiftPunctuation);
+    if (v > 0 && v < 128) {
+        const int p = Lists().punctuation[v];
+        if (p >= 0)
+            return 32 + p;
+    }
     return -1;
 }
 
 int MixedValue(int v) {
     if (v <= 0 || v >= 128)
         return -1;
-    const char* p = std::strchr(kMixedChars, v);
-    return p ? static_cast<int>(p - kMixedChars) : -1;
+    return Lists().mixed[v];
 }
 
 constexpr int kSwitchCost[7][6] = {
@@ -180,18 +211,21 @@ int ChooseMode(const QVector<int>& v, int pos, int current) {
     return best;
 }
 
+// Bits as 0/1 bytes.
+using BitVector = std::vector<char>;
+
 class Bits {
 public:
     void Add(int value, int count) {
         for (int i = count - 1; i >= 0; --i)
-            text += (value >> i) & 1 ? QLatin1Char('1') : QLatin1Char('0');
+            text.push_back(static_cast<char>((value >> i) & 1));
     }
     void Put(int at, int value, int count) {
         for (int i = 0; i < count; ++i)
-            text[at + i] = (value >> (count - 1 - i)) & 1 ? QLatin1Char('1') : QLatin1Char('0');
+            text[at + i] = static_cast<char>((value >> (count - 1 - i)) & 1);
     }
     int Size() const { return static_cast<int>(text.size()); }
-    QString text;
+    BitVector text;
 };
 
 void AddSwitch(Bits& out, int from, int to) {
@@ -265,11 +299,15 @@ std::optional<QVector<int>> TGridMatrix::InputValues(const QString& text) {
     return values;
 }
 
-QString TGridMatrix::EncodeBits(const QVector<int>& v) {
+namespace {
+
+// The data bits of some input values (padded to whole 7-bit codewords), or nothing.
+BitVector EncodeValueBits(const QVector<int>& v) {
     Bits out;
     const int n = static_cast<int>(v.size());
     if (n == 0)
         return {};
+    out.text.reserve(13 * static_cast<size_t>(n) + 32);
     int current = gStart;
     int padAt = -1, groupDigits = 0;
     int countAt = -1, byteCount = 0;
@@ -333,9 +371,7 @@ QString TGridMatrix::EncodeBits(const QVector<int>& v) {
                 ++pos;
             }
             if (separator >= 0) {
-                const int base = static_cast<int>(std::strchr(kNumericSeparators, separator) -
-                                                  kNumericSeparators) *
-                                 3;
+                const int base = SeparatorIndex(separator) * 3;
                 out.Add(1000 + base + separatorAt, 10);
             }
             out.Add(100 * (digits[0] - '0') + 10 * (digits[1] - '0') + (digits[2] - '0'), 10);
@@ -412,7 +448,18 @@ QString TGridMatrix::EncodeBits(const QVector<int>& v) {
         out.Add(0, 7 - out.Size() % 7);
     if (out.Size() > 9191)
         return {};
-    return out.text;
+    return std::move(out.text);
+}
+
+} // namespace
+
+QString TGridMatrix::EncodeBits(const QVector<int>& values) {
+    const BitVector bits = EncodeValueBits(values);
+    QString text(static_cast<qsizetype>(bits.size()), QLatin1Char('0'));
+    for (size_t i = 0; i < bits.size(); ++i)
+        if (bits[i])
+            text[static_cast<qsizetype>(i)] = QLatin1Char('1');
+    return text;
 }
 
 int TGridMatrix::DataCapacity(int version, int level) {
@@ -422,8 +469,22 @@ int TGridMatrix::DataCapacity(int version, int level) {
 }
 
 std::optional<QVector<QVector<bool>>> TGridMatrix::BuildGrid(const QString& bits) {
-    if (bits.isEmpty())
+    std::vector<char> values(static_cast<size_t>(bits.size()));
+    for (qsizetype i = 0; i < bits.size(); ++i)
+        values[static_cast<size_t>(i)] = bits[i] == QLatin1Char('1');
+    std::vector<char> cells;
+    if (!BuildCells(values, cells))
         return std::nullopt;
+    QVector<QVector<bool>> grid(Side, QVector<bool>(Side, false));
+    for (int r = 0; r < Side; ++r)
+        for (int c = 0; c < Side; ++c)
+            grid[r][c] = cells[static_cast<size_t>(r) * Side + c] != 0;
+    return grid;
+}
+
+bool TGridMatrix::BuildCells(const std::vector<char>& bits, std::vector<char>& cells) {
+    if (bits.empty())
+        return false;
     const int dataCount = static_cast<int>(bits.size()) / 7;
     int version = FixedVersion;
     if (version < 1 || version > 13) {
@@ -439,17 +500,17 @@ std::optional<QVector<QVector<bool>>> TGridMatrix::BuildGrid(const QString& bits
         while (version < 13 && DataCapacity(version, level) < dataCount)
             ++version;
     if (dataCount > kLevelMaximum[level - 1] || DataCapacity(version, level) < dataCount)
-        return std::nullopt;
+        return false;
     UsedVersion = version;
     UsedLevel = level;
 
     // Data codewords, then the padding pattern 0, 0x7E, 0, 0x7E ... by position parity.
     const int capacity = DataCapacity(version, level);
-    QVector<int> data(capacity, 0);
+    std::vector<int> data(capacity, 0);
     for (int i = 0; i < dataCount; ++i) {
         int value = 0;
         for (int b = 0; b < 7; ++b)
-            value = (value << 1) | (bits[i * 7 + b] == QLatin1Char('1') ? 1 : 0);
+            value = (value << 1) | bits[i * 7 + b];
         data[i] = value;
     }
     for (int i = dataCount + 1; i < capacity; ++i)
@@ -463,21 +524,25 @@ std::optional<QVector<QVector<bool>>> TGridMatrix::BuildGrid(const QString& bits
     const int b3 = kChecks[version - 1][level - 1][1];
     const int e2 = kChecks[version - 1][level - 1][2];
     const int modules = 1 + 2 * version;
-    QVector<int> words(2 * modules * modules, 0);
+    std::vector<int> words(2 * modules * modules, 0);
     const TGaloisField field(0x89);
+    std::vector<int> block(large);
     int read = 0;
     for (int i = 0; i < blocks; ++i) {
         const int blockSize = i < b1 ? large : large - 1;
         const int checks = i < b3 ? e1 : e2;
-        const QVector<int> blockData = data.mid(read, blockSize - checks);
-        read += blockSize - checks;
-        QVector<int> block = blockData + field.CheckWords(blockData, checks);
+        // Data words past the end of the data read as missing (none in a valid table).
+        const int dataWords = std::max(0, std::min(blockSize - checks, capacity - read));
+        std::copy(data.begin() + read, data.begin() + read + dataWords, block.begin());
+        read += dataWords;
+        field.CheckWords(block.data(), dataWords, checks, block.data() + dataWords);
         for (int j = 0; j < blockSize; ++j)
             words[blocks * j + i] = block[j];
     }
 
     const int size = 6 + 12 * version;
-    QVector<QVector<bool>> grid(size, QVector<bool>(size, false));
+    cells.assign(static_cast<size_t>(size) * size, 0);
+    auto cell = [&](int r, int c) -> char& { return cells[static_cast<size_t>(r) * size + c]; };
     // Macromodules are numbered in a spiral from the centre outwards.
     auto spiralIndex = [](int x, int y) {
         const int k = std::max(std::abs(x), std::abs(y));
@@ -513,19 +578,19 @@ std::optional<QVector<QVector<bool>>> TGridMatrix::BuildGrid(const QString& bits
                 stream[9 + b] = (first >> (6 - b)) & 1;
             }
             for (int k = 0; k < 16; ++k)
-                grid[top + 1 + k / 4][left + 1 + k % 4] = stream[k] != 0;
+                cell(top + 1 + k / 4, left + 1 + k % 4) = stream[k] != 0;
             if ((mx + my) % 2 == 0) {
                 for (int i = 0; i < 6; ++i) {
-                    grid[top][left + i] = true;
-                    grid[top + 5][left + i] = true;
-                    grid[top + i][left] = true;
-                    grid[top + i][left + 5] = true;
+                    cell(top, left + i) = 1;
+                    cell(top + 5, left + i) = 1;
+                    cell(top + i, left) = 1;
+                    cell(top + i, left + 5) = 1;
                 }
             }
         }
     }
     Side = size;
-    return grid;
+    return true;
 }
 
 void TGridMatrix::Encode() {
@@ -533,12 +598,15 @@ void TGridMatrix::Encode() {
     const auto values = InputMode == 0 ? InputValues(RealEncodingCode) : std::nullopt;
     if (!values)
         return;
-    const auto grid = BuildGrid(EncodeBits(*values));
-    if (!grid)
+    std::vector<char> cells;
+    if (!BuildCells(EncodeValueBits(*values), cells))
         return;
+    Bars.BarList.reserve(Bars.BarList.size() +
+                         static_cast<qsizetype>(std::count(cells.begin(), cells.end(), 1)));
+    const char* cell = cells.data();
     for (int r = 0; r < Side; ++r)
         for (int c = 0; c < Side; ++c)
-            if ((*grid)[r][c])
+            if (*cell++)
                 AddBar(c * BarWidth, r * BarWidth, BarWidth);
 }
 

@@ -6,6 +6,7 @@
 #include <QVector>
 
 #include <optional>
+#include <vector>
 
 namespace strellis::barcode {
 
@@ -36,6 +37,10 @@ public:
     static int DataCapacity(int version, int level);
     // Module rows (true = dark) of a symbol for a bit string, or nothing when it does not fit.
     std::optional<QVector<QVector<bool>>> BuildGrid(const QString& bits);
+
+private:
+    // The same from bits as 0/1 bytes into `cells` (Side x Side, row by row, 1 = dark).
+    bool BuildCells(const std::vector<char>& bits, std::vector<char>& cells);
 };
 
 } // namespace strellis::barcode

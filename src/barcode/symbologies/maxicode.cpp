@@ -182,10 +182,6 @@ int DigitRun(const QVector<int>& chars, int from) {
     return n;
 }
 
-QVector<int> CheckedBlock(const TGaloisField& field, const QVector<int>& data, int checks) {
-    return field.CheckWords(data, checks);
-}
-
 } // namespace
 
 TMaxiCode::TMaxiCode() {
@@ -241,12 +237,14 @@ QString TMaxiCode::ProcessTilde(const QString& text) {
 QVector<int> TMaxiCode::EncodeText(const QString& text) {
     const CodeSets& sets = Sets();
     QVector<int> chars;
+    chars.reserve(text.size());
     for (QChar ch : text) {
         if (ch.unicode() > 255)
             return {};
         chars.append(ch.unicode());
     }
     QVector<int> out;
+    out.reserve(chars.size() + 16);
     int current = sA;    // set that characters are read in
     bool locked = false; // current is a locked C, D or E
     for (int i = 0; i < chars.size(); ++i) {
@@ -379,6 +377,7 @@ void TMaxiCode::Encode() {
     }
 
     QVector<int> values;
+    values.reserve(100);
     if (FSymbolCount > 1)
         values = {kPad, (FSymbolIndex - 1) * 8 + (FSymbolCount - 1)};
     const QVector<int> text = EncodeText(data);
@@ -395,41 +394,55 @@ void TMaxiCode::Encode() {
         values.append(kLatchB);
     while (values.size() < capacity)
         values.append(kPad);
+    const int* secondary = values.constData();
     if (mode >= 4) {
         primary[0] = mode;
         for (int k = 0; k < 9; ++k)
             primary[k + 1] = values[k];
-        values.remove(0, 9);
+        secondary += 9;
     }
 
+    // Primary block and its checks, the secondary data, then the check words of the odd and
+    // even secondary words interleaved.
     const TGaloisField field(0x43);
-    Codewords = primary;
-    Codewords += CheckedBlock(field, primary, 10);
-    QVector<int> odd, even;
-    for (int k = 0; k < values.size(); ++k)
-        (k % 2 == 0 ? odd : even).append(values[k]);
-    const QVector<int> oddChecks = CheckedBlock(field, odd, secondaryChecks / 2);
-    const QVector<int> evenChecks = CheckedBlock(field, even, secondaryChecks / 2);
-    Codewords += values;
-    for (int k = 0; k < secondaryChecks / 2; ++k) {
-        Codewords.append(oddChecks[k]);
-        Codewords.append(evenChecks[k]);
+    const int half = secondaryChecks / 2;
+    Codewords.resize(20 + secondaryData + secondaryChecks);
+    int* words = Codewords.data();
+    std::copy(primary.constBegin(), primary.constEnd(), words);
+    field.CheckWords(words, 10, 10, words + 10);
+    std::copy(secondary, secondary + secondaryData, words + 20);
+    int odd[42], even[42], oddChecks[28], evenChecks[28];
+    for (int k = 0; k < secondaryData / 2; ++k) {
+        odd[k] = secondary[2 * k];
+        even[k] = secondary[2 * k + 1];
+    }
+    field.CheckWords(odd, secondaryData / 2, half, oddChecks);
+    field.CheckWords(even, secondaryData / 2, half, evenChecks);
+    int* checks = words + 20 + secondaryData;
+    for (int k = 0; k < half; ++k) {
+        checks[2 * k] = oddChecks[k];
+        checks[2 * k + 1] = evenChecks[k];
     }
     UsedMode = mode;
 
-    Grid = QVector<QVector<int>>(kRows, QVector<int>(kColumns, -1));
+    Grid.resize(kRows);
+    Bars.BarList.reserve(Bars.BarList.size() + kRows * kColumns);
     for (int r = 0; r < kRows; ++r) {
+        QVector<int> row(kColumns, -1);
+        int* cells = row.data();
+        const double y = r * BarHeight;
+        const double shift = r % 2 == 1 ? kRowOffset : 0.0;
         for (int c = 0; c < kColumns; ++c) {
             const int entry = kModuleMap[r][c];
             if (entry == X)
                 continue;
             bool dark = entry == D;
             if (entry >= 0)
-                dark = (Codewords[entry / 6] >> (5 - entry % 6)) & 1;
-            Grid[r][c] = dark ? 1 : 0;
-            const double x = c * BarWidth + (r % 2 == 1 ? kRowOffset : 0.0);
-            AddBar(x, r * BarHeight, BarWidth, kModuleHeight, dark);
+                dark = (words[entry / 6] >> (5 - entry % 6)) & 1;
+            cells[c] = dark ? 1 : 0;
+            AddBar(c * BarWidth + shift, y, BarWidth, kModuleHeight, dark);
         }
+        Grid[r] = std::move(row);
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include "barcode/symbologies/pdf417_tables.h"
 
+#include <vector>
+
 namespace strellis::barcode {
 
 namespace {
@@ -53,7 +55,7 @@ const quint16 kCentreRap[52] = {
 };
 
 // Run lengths of a ten-module pattern, starting with its first (dark) module.
-void AppendRapWidths(quint16 pattern, QVector<int>& widths) {
+void AppendRapWidths(quint16 pattern, std::vector<int>& widths) {
     int run = 0;
     bool dark = true;
     for (int bit = 9; bit >= 0; --bit) {
@@ -61,12 +63,12 @@ void AppendRapWidths(quint16 pattern, QVector<int>& widths) {
         if (module == dark) {
             ++run;
         } else {
-            widths.append(run);
+            widths.push_back(run);
             run = 1;
             dark = module;
         }
     }
-    widths.append(run);
+    widths.push_back(run);
 }
 
 int NextRap(int number) {
@@ -111,12 +113,14 @@ void TPDF417::EncodeMicro(const QVector<int>& data) {
 
     int left = mv.LeftRap, centre = mv.CentreRap, right = mv.RightRap;
     int cluster = mv.Cluster / 3;
+    std::vector<int> widths;
+    widths.reserve(8 * static_cast<size_t>(mv.Columns) + 32);
     for (int row = 0; row < mv.Rows; ++row) {
-        QVector<int> widths;
+        widths.clear();
         auto appendCodeword = [&](int cw) {
             const quint32 packed = pdf417::kCodewordWidths[cluster][cw];
             for (int e = 7; e >= 0; --e)
-                widths.append((packed >> (4 * e)) & 0xF);
+                widths.push_back((packed >> (4 * e)) & 0xF);
         };
         AppendRapWidths(kSideRap[left - 1], widths);
         for (int col = 0; col < mv.Columns; ++col) {
@@ -125,7 +129,7 @@ void TPDF417::EncodeMicro(const QVector<int>& data) {
             appendCodeword(codewords[row * mv.Columns + col]);
         }
         AppendRapWidths(kSideRap[right - 1], widths);
-        widths.append(1); // final bar
+        widths.push_back(1); // final bar
         AddRowModules(widths, row, mv.Rows);
         left = NextRap(left);
         centre = NextRap(centre);

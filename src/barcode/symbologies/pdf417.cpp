@@ -2,9 +2,12 @@
 
 #include "barcode/symbologies/pdf417_tables.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace strellis::barcode {
 
@@ -20,33 +23,44 @@ constexpr int kUpperBit = 1, kLowerBit = 2, kMixedBit = 4, kPunctBit = 8;
 const char kMixedChars[] = "0123456789&\r\t,:#-.$/+%*=^";        // values 0-24
 const char kPunctChars[] = ";<>@[\\]_`~!\r\t,:\n-.$/\"|*()?{}'"; // values 0-28
 
-int MixedValue(char c) {
-    for (int i = 0; kMixedChars[i]; ++i)
-        if (kMixedChars[i] == c)
-            return i;
-    return c == ' ' ? 26 : -1;
-}
+// Value of each byte in the mixed and punctuation sub-modes (-1: not there) and its set of
+// sub-modes, looked up once per byte instead of searched.
+struct TextTables {
+    std::array<int, 256> mixed{};
+    std::array<int, 256> punct{};
+    std::array<int, 256> modes{};
+    TextTables() {
+        mixed.fill(-1);
+        punct.fill(-1);
+        for (int i = static_cast<int>(sizeof kMixedChars) - 2; i >= 0; --i)
+            mixed[static_cast<unsigned char>(kMixedChars[i])] = i;
+        mixed[' '] = 26;
+        for (int i = static_cast<int>(sizeof kPunctChars) - 2; i >= 0; --i)
+            punct[static_cast<unsigned char>(kPunctChars[i])] = i;
+        for (int c = 0; c < 256; ++c) {
+            int set = 0;
+            if (c >= 'A' && c <= 'Z')
+                set |= kUpperBit;
+            if (c >= 'a' && c <= 'z')
+                set |= kLowerBit;
+            if (c == ' ')
+                set |= kUpperBit | kLowerBit | kMixedBit;
+            if (mixed[c] >= 0)
+                set |= kMixedBit;
+            if (punct[c] >= 0)
+                set |= kPunctBit;
+            modes[c] = set;
+        }
+    }
+};
 
-int PunctValue(char c) {
-    for (int i = 0; kPunctChars[i]; ++i)
-        if (kPunctChars[i] == c)
-            return i;
-    return -1;
+const TextTables& Tables() {
+    static const TextTables tables;
+    return tables;
 }
 
 int SubModes(char c) {
-    int set = 0;
-    if (c >= 'A' && c <= 'Z')
-        set |= kUpperBit;
-    if (c >= 'a' && c <= 'z')
-        set |= kLowerBit;
-    if (c == ' ')
-        set |= kUpperBit | kLowerBit | kMixedBit;
-    if (MixedValue(c) >= 0)
-        set |= kMixedBit;
-    if (PunctValue(c) >= 0)
-        set |= kPunctBit;
-    return set;
+    return Tables().modes[static_cast<unsigned char>(c)];
 }
 
 int ValueIn(SubMode mode, char c) {
@@ -56,9 +70,9 @@ int ValueIn(SubMode mode, char c) {
     case Lower:
         return c == ' ' ? 26 : c - 'a';
     case Mixed:
-        return MixedValue(c);
+        return Tables().mixed[static_cast<unsigned char>(c)];
     case Punct:
-        return PunctValue(c);
+        return Tables().punct[static_cast<unsigned char>(c)];
     }
     return 0;
 }
@@ -67,37 +81,42 @@ bool InMode(SubMode mode, char c) {
     return (SubModes(c) >> mode) & 1;
 }
 
-// Latch values from one sub-mode to another.
-QVector<int> Latch(SubMode from, SubMode to) {
-    static const QVector<int> table[4][4] = {
-        {{}, {27}, {28}, {28, 25}},
-        {{28, 28}, {}, {28}, {28, 25}},
-        {{28}, {27}, {}, {25}},
-        {{29}, {29, 27}, {29, 28}, {}},
+// Appends the latch values from one sub-mode to another.
+void AppendLatch(std::vector<int>& values, SubMode from, SubMode to) {
+    static constexpr int table[4][4][2] = {
+        {{0, 0}, {27, 0}, {28, 0}, {28, 25}},
+        {{28, 28}, {0, 0}, {28, 0}, {28, 25}},
+        {{28, 0}, {27, 0}, {0, 0}, {25, 0}},
+        {{29, 0}, {29, 27}, {29, 28}, {0, 0}},
     };
-    return table[from][to];
+    for (int v : table[from][to])
+        if (v != 0)
+            values.push_back(v);
 }
 
-void CompactText(const QByteArray& text, QVector<int>& out) {
+void CompactText(const char* text, int size, QVector<int>& out) {
     out.append(900);
-    QVector<int> values;
+    std::vector<int> values;
+    values.reserve(2 * static_cast<size_t>(size) + 2);
     SubMode current = Upper;
-    for (int i = 0; i < text.size(); ++i) {
+    for (int i = 0; i < size; ++i) {
         const char c = text[i];
         if (InMode(current, c)) {
-            values.append(ValueIn(current, c));
+            values.push_back(ValueIn(current, c));
             continue;
         }
-        const bool last = i == text.size() - 1;
+        const bool last = i == size - 1;
         const int own = SubModes(c);
         const int shared = last ? 0 : own & SubModes(text[i + 1]);
         if (last || shared == 0) {
             if (current == Lower && c >= 'A' && c <= 'Z') {
-                values << 27 << ValueIn(Upper, c);
+                values.push_back(27);
+                values.push_back(ValueIn(Upper, c));
                 continue;
             }
             if (own & kPunctBit) {
-                values << 29 << ValueIn(Punct, c);
+                values.push_back(29);
+                values.push_back(ValueIn(Punct, c));
                 continue;
             }
         }
@@ -111,18 +130,21 @@ void CompactText(const QByteArray& text, QVector<int>& out) {
             target = Mixed;
         else
             target = Punct;
-        values << Latch(current, target) << ValueIn(target, c);
+        AppendLatch(values, current, target);
+        values.push_back(ValueIn(target, c));
         current = target;
     }
     if (values.size() % 2)
-        values.append(29);
-    for (int i = 0; i < values.size(); i += 2)
+        values.push_back(29);
+    out.reserve(out.size() + static_cast<qsizetype>(values.size() / 2));
+    for (size_t i = 0; i < values.size(); i += 2)
         out.append(30 * values[i] + values[i + 1]);
 }
 
 // A single byte is shifted with 913, which readers accept only inside text compaction (the
 // mode a symbol starts in); after numeric compaction it needs the byte latch.
-void CompactBytes(const QByteArray& bytes, QVector<int>& out, bool inText) {
+void CompactBytes(const char* data, int size, QVector<int>& out, bool inText) {
+    const QByteArray bytes = QByteArray::fromRawData(data, size);
     if (bytes.size() == 1 && inText) {
         out << 913 << static_cast<unsigned char>(bytes[0]);
         return;
@@ -145,7 +167,8 @@ void CompactBytes(const QByteArray& bytes, QVector<int>& out, bool inText) {
         out.append(static_cast<unsigned char>(bytes[i]));
 }
 
-void CompactNumeric(const QByteArray& digits, QVector<int>& out) {
+void CompactNumeric(const char* data, int size, QVector<int>& out) {
+    const QByteArray digits = QByteArray::fromRawData(data, size);
     out.append(902);
     for (int start = 0; start < digits.size(); start += 44) {
         // "1" followed by up to 44 digits, converted to base 900 by long division.
@@ -273,23 +296,25 @@ QVector<int> TPDF417::DataCodewords(const QByteArray& data) {
     if (segments.isEmpty() || segments.size() > kMaxSegments)
         return {};
     QVector<int> out;
+    out.reserve(data.size() + 16);
     int pos = 0;
     bool inText = true; // a symbol starts in text compaction
     for (const TSegment& s : segments) {
-        const QByteArray part = data.mid(pos, s.Length);
+        const char* part = data.constData() + pos;
+        const int partSize = std::min(s.Length, static_cast<int>(data.size()) - pos);
         pos += s.Length;
         switch (s.Mode) {
         case smText:
-            CompactText(part, out);
+            CompactText(part, partSize, out);
             break;
         case smByte:
-            CompactBytes(part, out, inText);
+            CompactBytes(part, partSize, out, inText);
             break;
         case smNumeric:
-            CompactNumeric(part, out);
+            CompactNumeric(part, partSize, out);
             break;
         }
-        if (s.Mode != smByte || part.size() > 1 || !inText)
+        if (s.Mode != smByte || partSize > 1 || !inText)
             inText = s.Mode == smText;
         if (out.size() > kMaxCodewords)
             return {};
@@ -336,18 +361,28 @@ QVector<int> NegatedPdf417Generator(int count) {
 QVector<int> TPDF417::ErrorCorrection(const QVector<int>& codewords, int count) {
     const QVector<int> negated = NegatedPdf417Generator(count);
     const int* g = negated.constData();
-    // (c + 929 - t g mod 929) mod 929 is (c + t (929 - g)) mod 929.
-    QVector<int> check(count, 0);
-    int* c = check.data();
+    if (count <= 0)
+        return {};
+    // (c + 929 - t g mod 929) mod 929 is (c + t (929 - g)) mod 929. The register words are
+    // reduced only at the end: a word collects at most `count` products below 929 * 929,
+    // which stays below 2^32 up to 4096 check words (a symbol has at most 512).
+    const bool reduceEachStep = count > 4096;
+    std::vector<quint32> buffers(2 * static_cast<size_t>(count), 0);
+    quint32* c = buffers.data();
+    quint32* next = c + count;
     for (int d : codewords) {
-        const int t1 = (d + c[count - 1]) % 929;
-        for (int j = count - 1; j >= 1; --j)
-            c[j] = (c[j - 1] + t1 * g[j]) % 929;
-        c[0] = t1 * g[0] % 929;
+        const quint32 t1 = (static_cast<quint32>(d) + c[count - 1]) % 929;
+        next[0] = t1 * static_cast<quint32>(g[0]);
+        for (int j = 1; j < count; ++j)
+            next[j] = c[j - 1] + t1 * static_cast<quint32>(g[j]);
+        if (reduceEachStep)
+            for (int j = 0; j < count; ++j)
+                next[j] %= 929;
+        std::swap(c, next);
     }
-    QVector<int> result;
+    QVector<int> result(count);
     for (int j = count - 1; j >= 0; --j)
-        result.append((929 - check[j]) % 929);
+        result[count - 1 - j] = static_cast<int>((929 - c[j] % 929) % 929);
     return result;
 }
 
@@ -423,6 +458,7 @@ void TPDF417::EncodePdf417(const QVector<int>& data) {
     }
 
     QVector<int> codewords;
+    codewords.reserve(n + pad + 1 + k);
     codewords.append(n + pad + 1);
     codewords << data;
     for (int i = 0; i < pad; ++i)
@@ -430,7 +466,8 @@ void TPDF417::EncodePdf417(const QVector<int>& data) {
     codewords << ErrorCorrection(codewords, k);
     SymbolCodewords = codewords;
     Pdf417Rows = rows;
-
+    std::vector<int> widths;
+    widths.reserve(8 * static_cast<size_t>(c) + 40);
     for (int row = 0; row < rows; ++row) {
         const int cluster = row % 3;
         const int base = 30 * (row / 3);
@@ -449,26 +486,29 @@ void TPDF417::EncodePdf417(const QVector<int>& data) {
             right = base + level * 3 + (rows - 1) % 3;
             break;
         }
-        QVector<int> widths{8, 1, 1, 1, 1, 1, 1, 3}; // start pattern
+        widths.assign({8, 1, 1, 1, 1, 1, 1, 3}); // start pattern
         auto appendCodeword = [&](int cw) {
             const quint32 packed = pdf417::kCodewordWidths[cluster][cw];
             for (int e = 7; e >= 0; --e)
-                widths.append((packed >> (4 * e)) & 0xF);
+                widths.push_back((packed >> (4 * e)) & 0xF);
         };
         appendCodeword(left);
         for (int col = 0; col < c; ++col)
             appendCodeword(codewords[row * c + col]);
         if (Pdf417Truncated) {
-            widths.append(1);
+            widths.push_back(1);
         } else {
             appendCodeword(right);
-            widths << 7 << 1 << 1 << 3 << 1 << 1 << 1 << 2 << 1; // stop pattern
+            widths.insert(widths.end(), {7, 1, 1, 3, 1, 1, 1, 2, 1}); // stop pattern
         }
         AddRowModules(widths, row, rows);
     }
 }
 
-void TPDF417::AddRowModules(const QVector<int>& widths, int row, int rowCount) {
+void TPDF417::AddRowModules(const std::vector<int>& widths, int row, int rowCount) {
+    if (row == 0) // every row has as many bars as the first
+        Bars.BarList.reserve(Bars.BarList.size() +
+                             rowCount * static_cast<qsizetype>((widths.size() + 1) / 2));
     const double moduleHeight = BarHeight / rowCount;
     const double y = row * moduleHeight;
     int x = 0;

@@ -5,6 +5,8 @@
 
 #include <QVector>
 
+#include <vector>
+
 namespace strellis::barcode {
 
 class TPDF417 : public TAbstractBarcode {
@@ -46,7 +48,7 @@ private:
     void EncodePdf417(const QVector<int>& data);
     void EncodeMicro(const QVector<int>& data);
     // Adds the dark modules of one row given as bar-space widths starting with a bar.
-    void AddRowModules(const QVector<int>& widths, int row, int rowCount);
+    void AddRowModules(const std::vector<int>& widths, int row, int rowCount);
 };
 
 } // namespace strellis::barcode
