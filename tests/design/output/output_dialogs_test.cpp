@@ -419,6 +419,9 @@ TEST_F(OutputDialogs, PrinterSetupShowsThePrinterWithThePaperOfTheLabel) {
         Child<QComboBox>(dialog, "CBox_Printers")->setCurrentIndex(1);
         auto* setup = Child<QPushButton>(dialog, "Btn_PrinterSetup");
         setupEnabled = setup->isEnabled();
+        QDir().mkpath(QStringLiteral(STRELLIS_TEST_ARTIFACTS));
+        EXPECT_TRUE(
+            dialog->grab().save(QStringLiteral(STRELLIS_TEST_ARTIFACTS "/print-dialog.png")));
         QTimer::singleShot(0, [&] {
             QWidget* modal = QApplication::activeModalWidget();
             ASSERT_NE(modal, nullptr);

@@ -233,6 +233,9 @@ TEST_F(LabelSetup, SearchNarrowsTheListAndAHitSetsTheLabelSize) {
 
     // Choosing a hit loads that sheet.
     ClickTemplate(&dialog, QStringLiteral("5160 - Address Labels (Avery)"));
+    QDir().mkpath(QStringLiteral(STRELLIS_TEST_ARTIFACTS));
+    EXPECT_TRUE(
+        dialog.grab().save(QStringLiteral(STRELLIS_TEST_ARTIFACTS "/label_setup_search.png")));
     const TPageOptions& o = dialog.PageOptions();
     EXPECT_EQ(o.TemplateCategory(), QStringLiteral("Avery"));
     EXPECT_EQ(o.TemplateName(), QStringLiteral("5160 - Address Labels"));
@@ -301,6 +304,9 @@ TEST_F(LabelSetup, PrinterSetupGivesTheLabelItsPaperAndOrientation) {
         EXPECT_EQ(Child<QLabel>(modal, "Lab_PaperSizeValue")->text(),
                   QStringLiteral("215.9 x 279.4 mm"));
         QTest::mouseClick(Child<QRadioButton>(modal, "RBtn_Landscape"), Qt::LeftButton);
+        QDir().mkpath(QStringLiteral(STRELLIS_TEST_ARTIFACTS));
+        EXPECT_TRUE(
+            modal->grab().save(QStringLiteral(STRELLIS_TEST_ARTIFACTS "/printer_setup.png")));
         QTest::mouseClick(Child<QPushButton>(modal, "Btn_OK"), Qt::LeftButton);
     });
     QTest::mouseClick(setup, Qt::LeftButton);

@@ -104,6 +104,9 @@ TForm_ExportToFile::TForm_ExportToFile(app::TLabelProject& project, QWidget* par
     FPath->setObjectName(QStringLiteral("Edt_Path"));
     FBrowse = new QPushButton(QStringLiteral("..."), this);
     FBrowse->setObjectName(QStringLiteral("Btn_Browse"));
+    // Room for a real folder path; the browse button stays small.
+    FPath->setMinimumWidth(360);
+    FBrowse->setMaximumWidth(40);
     fileLayout->addWidget(new QLabel(QStringLiteral("Path:"), this), 0, 0);
     fileLayout->addWidget(FPath, 0, 1, 1, 2);
     fileLayout->addWidget(FBrowse, 0, 3);
