@@ -129,6 +129,7 @@ TDataPage::TDataPage(TForm_Main& main, QWidget* parent) : QWidget(parent), FMain
     FSourceInfo = new QLabel(this);
     FSourceInfo->setObjectName(QStringLiteral("Lbl_DataSource"));
     FSourceInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FSourceInfo->setContentsMargins(6, 3, 6, 3);
     layout->addWidget(FSourceInfo);
 
     FGrid = new QTableView(this);
