@@ -171,7 +171,21 @@ double TBarcodeGraph::InchToDoc(double v) const {
     return ConvertUnit(Inch, DocumentUnit(), float(v));
 }
 
+double TBarcodeGraph::TextQuietZone() const {
+    TBarcodeX& b = *FBarCode;
+    if (!b.CanHaveGuardBar() || !b.GuardBar())
+        return 0;
+    const int textSlots = b.GetQuietZones(0);
+    if (textSlots <= 0)
+        return 0;
+    const QFont font = TBarcodePainter::GetCodeFont(&b.Options());
+    return 1.2 * TBarcodePainter::MeasureStringSize(QStringLiteral("0"), font).width() * textSlots;
+}
+
 double TBarcodeGraph::NaturalWidth() {
+    // The text zone is measured here too, not taken from the last drawing: an element read
+    // from a file and given a new value before it is drawn would otherwise lose it.
+    FQuietZoneWidth = TextQuietZone();
     return InchToDoc(FBarCode->GetBarsSize().Width + FQuietZoneWidth);
 }
 
@@ -292,18 +306,14 @@ void TBarcodeGraph::FitSymbol(double w, double h) {
             b.SetGuardBarHeight(FCodeHeight / 3 * perInch);
         guard = FCodeHeight / 3;
     }
-    double q = 0;
-    const int textSlots = b.GetQuietZones(0);
-    if (guardBars && textSlots > 0) {
-        const QFont font = TBarcodePainter::GetCodeFont(&b.Options());
-        const double zone =
-            1.2 * TBarcodePainter::MeasureStringSize(QStringLiteral("0"), font).width();
+    const double q = TextQuietZone();
+    if (q > 0) {
+        const double zone = q / b.GetQuietZones(0);
         if (Differs(b.QuietZoneWidth(), zone * perInch))
             b.SetQuietZoneWidth(zone * perInch);
         b.SetUseQuietZoneForText(true);
-        q = zone * textSlots;
-        FQuietZoneWidth = q;
     }
+    FQuietZoneWidth = q;
     // A drawing that already fills the box is left as it is.
     const QSizeF drawn = b.GetFullDrawingSize();
     if (std::fabs(drawn.width() - wIn) <= 1e-6 && std::fabs(drawn.height() - hIn) <= 1e-6)

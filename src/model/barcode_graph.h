@@ -58,6 +58,8 @@ public:
 
 private:
     void FitSymbol(double w, double h);
+    // Room the EAN/UPC data text takes beside the bars, in inches (0 for other symbols).
+    double TextQuietZone() const;
     // Width of the bars and text quiet zones in the document unit.
     double NaturalWidth();
     double DocToInch(double v) const;

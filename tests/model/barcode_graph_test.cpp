@@ -360,3 +360,30 @@ TEST_F(BarcodeGraphTest, ComponentSettingsTravelInTheNestedStream) {
 }
 
 } // namespace
+
+// A record loaded into an EAN element read from a file, before the element was ever drawn,
+// keeps the room of its data text: reopening a project and showing a row must not shrink the
+// element (each reopen used to take the text zone off its width).
+TEST_F(BarcodeGraphTest, NewValueBeforeTheFirstDrawingKeepsTheTextZone) {
+    TBarcodeGraph* b = AddBarcode(0.2, 0.2, 2.2, 0.8);
+    b->BarCode().SetSymbology(bsEan13);
+    b->BarCode().SetAddChecksum(true);
+    b->SetDataValue("400638133393");
+    RenderDocument(doc, 3, 1.2);
+    const double width = b->Width();
+    b->SetDataValue("590123412345");
+    RenderDocument(doc, 3, 1.2);
+    ASSERT_NEAR(b->Width(), width, 1e-6);
+
+    // Save, reopen, show a record, save again: twice.
+    QByteArray text = SaveDocumentToText(doc);
+    for (int reopen = 0; reopen < 2; ++reopen) {
+        TDocument copy;
+        LoadDocumentFromText(copy, text);
+        auto* read = dynamic_cast<TBarcodeGraph*>(copy.GraphRoot()->Graphs()[0]);
+        ASSERT_NE(read, nullptr);
+        read->SetDataValue("400638133393");
+        EXPECT_NEAR(read->Width(), width, 1e-6) << "reopen " << reopen;
+        text = SaveDocumentToText(copy);
+    }
+}
