@@ -64,6 +64,7 @@ TForm_Output::TForm_Output(QWidget* parent) : QDialog(parent) {
     FFileName->setObjectName(QStringLiteral("Edt_Filename"));
     FBrowse = new QPushButton(QStringLiteral("..."), printerBox);
     FBrowse->setObjectName(QStringLiteral("Btn_Browse"));
+    FBrowse->setMaximumWidth(40);
     printerLayout->addWidget(FToFile, 1, 0);
     printerLayout->addWidget(FFileName, 1, 1);
     printerLayout->addWidget(FBrowse, 1, 2);
