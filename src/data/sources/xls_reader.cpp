@@ -1,5 +1,6 @@
 #include "data/sources/xls_reader.h"
 
+#include "data/progress.h"
 #include "data/sources/data_source.h"
 #include "data/sources/number_format.h"
 #include "data/sources/xls_formats.h"
@@ -373,6 +374,8 @@ void ReadXlsSheet(const QString& path, const QString& sheet, TableBuilder& build
     int pendingEmpty = 0;
     QStringList record;
     for (quint32 r = 0; r < rows; ++r) {
+        if (r % 1024 == 1023)
+            ReportProgress(r, rows); // a stop ends the child with the reader
         record.clear();
         for (quint32 c = 0; c < cols; ++c) {
             const unsigned char kind = xls.Byte();
