@@ -682,8 +682,10 @@ void TDataMatrix::Encode() {
     }
     const TReedSolomon& rs = own ? *own : *generators[eccLen];
     const bool is144 = size.rows == 144;
+    QVector<int> block;
+    block.reserve(capacity / blocks + 1);
     for (int b = 0; b < blocks; ++b) {
-        QVector<int> block;
+        block.clear();
         for (int i = b; i < capacity; i += blocks)
             block << data[i];
         const QVector<int> ecc = rs.Checks(block);
@@ -698,7 +700,18 @@ void TDataMatrix::Encode() {
     const int regionW = size.cols / size.regionCols - 2;
     const int mapRows = regionH * size.regionRows;
     const int mapCols = regionW * size.regionCols;
-    const QVector<int> placement = Placement(mapRows, mapCols).Place();
+    // The placement of a size never changes: made once per size and shared.
+    static const auto placements = [] {
+        std::array<QVector<int>, kSizeCount> result;
+        for (int i = 0; i < kSizeCount; ++i) {
+            const TDataMatrixSize& s = kSizes[i];
+            result[i] = Placement((s.rows / s.regionRows - 2) * s.regionRows,
+                                  (s.cols / s.regionCols - 2) * s.regionCols)
+                            .Place();
+        }
+        return result;
+    }();
+    const QVector<int>& placement = placements[SizeIndex];
     // Every row of its own, written through plain pointers.
     Matrix = QVector<QVector<bool>>(size.rows);
     QVector<bool*> rows(size.rows);

@@ -425,6 +425,25 @@ void TMaxiCode::Encode() {
     }
     UsedMode = mode;
 
+    // Where each module's value comes from: a codeword and bit, or fixed.
+    struct ModuleSource {
+        short word; // codeword index, or one of the fixed kinds below
+        short shift;
+    };
+    static constexpr short kNoModule = -3, kFixedDark = -2, kFixedLight = -1;
+    static const auto sources = [] {
+        std::array<std::array<ModuleSource, kColumns>, kRows> table{};
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kColumns; ++c) {
+                const int entry = kModuleMap[r][c];
+                table[r][c] = entry == X   ? ModuleSource{kNoModule, 0}
+                              : entry == D ? ModuleSource{kFixedDark, 0}
+                              : entry < 0  ? ModuleSource{kFixedLight, 0}
+                                           : ModuleSource{static_cast<short>(entry / 6),
+                                                         static_cast<short>(5 - entry % 6)};
+            }
+        return table;
+    }();
     Grid.resize(kRows);
     Bars.BarList.reserve(Bars.BarList.size() + kRows * kColumns);
     for (int r = 0; r < kRows; ++r) {
@@ -433,12 +452,11 @@ void TMaxiCode::Encode() {
         const double y = r * BarHeight;
         const double shift = r % 2 == 1 ? kRowOffset : 0.0;
         for (int c = 0; c < kColumns; ++c) {
-            const int entry = kModuleMap[r][c];
-            if (entry == X)
+            const ModuleSource& source = sources[r][c];
+            if (source.word == kNoModule)
                 continue;
-            bool dark = entry == D;
-            if (entry >= 0)
-                dark = (words[entry / 6] >> (5 - entry % 6)) & 1;
+            const bool dark = source.word >= 0 ? (words[source.word] >> source.shift) & 1
+                                               : source.word == kFixedDark;
             cells[c] = dark ? 1 : 0;
             AddBar(c * BarWidth + shift, y, BarWidth, kModuleHeight, dark);
         }

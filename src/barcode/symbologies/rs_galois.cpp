@@ -1,6 +1,7 @@
 #include "barcode/symbologies/rs_galois.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -57,8 +58,8 @@ int TGaloisField::Multiply(int a, int b) const {
     return FTables->exp[FTables->log[a] + FTables->log[b]]; // below twice the period
 }
 
-const std::vector<int>& TGaloisField::GeneratorTerms(int checkCount, int firstRoot) const {
-    static std::map<std::tuple<int, int, int>, std::unique_ptr<const std::vector<int>>> cache;
+const TGaloisField::Generator& TGaloisField::GeneratorOf(int checkCount, int firstRoot) const {
+    static std::map<std::tuple<int, int, int>, std::unique_ptr<const Generator>> cache;
     const std::lock_guard lock(CacheMutex());
     auto& slot = cache[{FPrimitive, checkCount, firstRoot}];
     if (!slot) {
@@ -72,14 +73,26 @@ const std::vector<int>& TGaloisField::GeneratorTerms(int checkCount, int firstRo
                 generator[j] = generator[j - 1] ^ Multiply(generator[j], root);
             generator[0] = Multiply(generator[0], root);
         }
-        // term[k] meets remainder word k, which holds x^(checkCount - 1 - k).
-        const int zero = 2 * (FTables->size - 1);
-        auto terms = std::make_unique<std::vector<int>>(checkCount);
+        // term k meets remainder word k, which holds x^(checkCount - 1 - k).
+        auto made = std::make_unique<Generator>();
+        const int size = FTables->size;
+        const int zero = 2 * (size - 1);
+        made->terms.resize(checkCount);
         for (int k = 0; k < checkCount; ++k) {
             const int g = generator[checkCount - 1 - k];
-            (*terms)[k] = g == 0 ? zero : FTables->log[g];
+            made->terms[k] = g == 0 ? zero : FTables->log[g];
         }
-        slot = std::move(terms);
+        // A table of every product saves the lookups per word; kept small (at most 64 KiB).
+        if (static_cast<long long>(size) * checkCount <= 16384) {
+            made->products.assign(static_cast<size_t>(size) * checkCount, 0);
+            for (int value = 1; value < size; ++value) {
+                const int* product = FTables->exp.data() + FTables->log[value];
+                int* row = made->products.data() + static_cast<size_t>(value) * checkCount;
+                for (int k = 0; k < checkCount; ++k)
+                    row[k] = product[made->terms[k]];
+            }
+        }
+        slot = std::move(made);
     }
     return *slot;
 }
@@ -88,25 +101,47 @@ void TGaloisField::CheckWords(const int* data, int count, int checkCount, int* c
                               int firstRoot) const {
     if (checkCount <= 0)
         return;
-    // Long division of data(x) * x^checkCount by the generator; checks[k] holds x^(n-1-k).
-    const int* term = GeneratorTerms(checkCount, firstRoot).data();
-    const int* exp = FTables->exp.data();
-    const int* log = FTables->log.data();
-    int* r = checks;
-    std::fill(r, r + checkCount, 0);
-    const int last = checkCount - 1;
-    for (int i = 0; i < count; ++i) {
-        const int feedback = data[i] ^ r[0];
-        if (feedback == 0) {
-            std::copy(r + 1, r + checkCount, r);
-            r[last] = 0;
-            continue;
-        }
-        const int* product = exp + log[feedback];
-        for (int k = 0; k < last; ++k)
-            r[k] = r[k + 1] ^ product[term[k]];
-        r[last] = product[term[last]];
+    if (count < 0)
+        count = 0;
+    // Long division of data(x) * x^checkCount by the generator in one buffer: each data
+    // word's multiple of the generator is added to the words after it, and the last
+    // checkCount words are the remainder (checks[k] holds x^(checkCount - 1 - k)). Adding in
+    // place instead of shifting a register keeps the stores from feeding the next loads.
+    const Generator& generator = GeneratorOf(checkCount, firstRoot);
+    const size_t length = static_cast<size_t>(count) + checkCount;
+    int local[1024];
+    std::vector<int> heap;
+    int* buffer = local;
+    if (length > std::size(local)) {
+        heap.resize(length);
+        buffer = heap.data();
     }
+    std::copy(data, data + count, buffer);
+    std::fill(buffer + count, buffer + length, 0);
+    const int valueMask = FTables->size - 1; // data words are field values
+    if (!generator.products.empty()) {
+        const int* products = generator.products.data();
+        for (int i = 0; i < count; ++i) {
+            const int* row = products + static_cast<size_t>(buffer[i] & valueMask) * checkCount;
+            int* target = buffer + i + 1;
+            for (int k = 0; k < checkCount; ++k)
+                target[k] ^= row[k];
+        }
+    } else {
+        const int* term = generator.terms.data();
+        const int* exp = FTables->exp.data();
+        const int* log = FTables->log.data();
+        for (int i = 0; i < count; ++i) {
+            const int coefficient = buffer[i] & valueMask;
+            if (coefficient == 0)
+                continue;
+            const int* product = exp + log[coefficient];
+            int* target = buffer + i + 1;
+            for (int k = 0; k < checkCount; ++k)
+                target[k] ^= product[term[k]];
+        }
+    }
+    std::copy(buffer + count, buffer + length, checks);
 }
 
 QVector<int> TGaloisField::CheckWords(const QVector<int>& data, int checkCount,

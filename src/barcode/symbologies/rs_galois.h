@@ -35,11 +35,17 @@ public:
         std::vector<int> log;
     };
 
+    // The generator of a check count: the logarithms of its coefficients that meet the
+    // remainder words in order (a zero coefficient points into the zero run of the exp
+    // table) and, for small fields, every field value times those coefficients.
+    struct Generator {
+        std::vector<int> terms;
+        std::vector<int> products; // products[value * checkCount + k]; empty for big fields
+    };
+
 private:
-    // Logarithms of the generator coefficients that meet the remainder words in order, built
-    // once per (field, check count, first root) and kept; zero coefficients point into the
-    // zero run of the exp table.
-    const std::vector<int>& GeneratorTerms(int checkCount, int firstRoot) const;
+    // Built once per (field, check count, first root) and kept.
+    const Generator& GeneratorOf(int checkCount, int firstRoot) const;
 
     int FPrimitive;
     const Tables* FTables;
