@@ -1,5 +1,5 @@
 // Loading 100 000 rows x 10 columns into the data table from CSV, .xlsx and SQLite: rows per
-// second and peak memory, beside copying the same file with cp as the floor.
+// second and peak memory, beside copying the same file with cp as the floor; and a small .xls.
 #include "data/sources/data_source.h"
 #include "data/sources/xlsx_writer.h"
 
@@ -156,12 +156,27 @@ void CopySqlite(benchmark::State& state) {
     Copy(state, Files().sqlite);
 }
 
+// A small .xls (401 rows): mostly the cost of starting the reading process.
+void LoadXlsSmall(benchmark::State& state) {
+    const QString file = QStringLiteral(STRELLIS_SOURCE_DIR "/tests/data/sources/products.xls");
+    for (auto _ : state) {
+        data::TDataTable table;
+        data::LoadSourceFile(file, QStringLiteral("Other"), table);
+        if (table.RowCount() != 401)
+            state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(table);
+    }
+    state.counters["rows_per_s"] =
+        benchmark::Counter(401, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 BENCHMARK(CopyCsv)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadCsv)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(CopyXlsx)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadXlsx)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(CopySqlite)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadSqlite)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadXlsSmall)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
