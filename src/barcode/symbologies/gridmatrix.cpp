@@ -145,30 +145,46 @@ int NumericCost(const QVector<int>& v, int pos) {
 }
 
 // Look-ahead costs of the six modes for the characters from `pos`, coming from `current`.
-std::array<int, 6> ModeCosts(const QVector<int>& v, int pos, int current) {
+// Running totals of the per-character costs of the first five modes: sums[m][i] is the cost
+// of values 0 .. i-1 in mode m, so a window's cost is one subtraction.
+struct CharacterCosts {
+    explicit CharacterCosts(const QVector<int>& v) {
+        const int n = static_cast<int>(v.size());
+        for (auto& s : sums)
+            s.assign(n + 1, 0);
+        for (int i = 0; i < n; ++i) {
+            const int c = v[i];
+            static constexpr int kHigh[5] = {13, 38, 38, 43, 17};
+            static constexpr int kLowerCost[5] = {13, 5, 10, 6, 8};
+            static constexpr int kUpperCost[5] = {13, 10, 5, 6, 8};
+            static constexpr int kDigitCost[5] = {13, 8, 8, 6, 8};
+            static constexpr int kBlankCost[5] = {13, 5, 5, 6, 8};
+            static constexpr int kOtherLow[5] = {13, 13, 13, 16, 8};
+            static constexpr int kOtherHigh[5] = {13, 33, 33, 36, 8};
+            const int* add = c >= 255     ? kHigh
+                             : IsLower(c) ? kLowerCost
+                             : IsUpper(c) ? kUpperCost
+                             : IsDigit(c) ? kDigitCost
+                             : c == ' '   ? kBlankCost
+                             : c < 127    ? kOtherLow
+                                          : kOtherHigh;
+            for (int m = 0; m < 5; ++m)
+                sums[m][i + 1] = sums[m][i] + add[m];
+        }
+    }
+    std::array<std::vector<int>, 5> sums;
+};
+
+std::array<int, 6> ModeCosts(const QVector<int>& v, const CharacterCosts& costs, int pos,
+                             int current) {
     std::array<int, 6> cost{};
     for (int m = 0; m < 6; ++m)
         cost[m] = kSwitchCost[current][m];
     const int n = static_cast<int>(v.size());
-    for (int sp = pos; sp < n && sp <= pos + 8; ++sp) {
-        const int c = v[sp];
-        static constexpr int kHigh[5] = {13, 38, 38, 43, 17};
-        static constexpr int kLowerCost[5] = {13, 5, 10, 6, 8};
-        static constexpr int kUpperCost[5] = {13, 10, 5, 6, 8};
-        static constexpr int kDigitCost[5] = {13, 8, 8, 6, 8};
-        static constexpr int kBlankCost[5] = {13, 5, 5, 6, 8};
-        static constexpr int kOtherLow[5] = {13, 13, 13, 16, 8};
-        static constexpr int kOtherHigh[5] = {13, 33, 33, 36, 8};
-        const int* add = c >= 255     ? kHigh
-                         : IsLower(c) ? kLowerCost
-                         : IsUpper(c) ? kUpperCost
-                         : IsDigit(c) ? kDigitCost
-                         : c == ' '   ? kBlankCost
-                         : c < 127    ? kOtherLow
-                                      : kOtherHigh;
+    const int windowEnd = std::min(n, pos + 9); // the values pos .. pos + 8
+    if (windowEnd > pos)
         for (int m = 0; m < 5; ++m)
-            cost[m] += add[m];
-    }
+            cost[m] += costs.sums[m][windowEnd] - costs.sums[m][pos];
     int last = -1;
     for (int sp = pos; sp < n - 1 && sp <= pos + 7; ++sp)
         if (sp != last && IsDigit(v[sp]) && IsDigit(v[sp + 1])) {
@@ -198,10 +214,10 @@ bool CanEncode(int mode, const QVector<int>& v, int pos) {
     }
 }
 
-int ChooseMode(const QVector<int>& v, int pos, int current) {
+int ChooseMode(const QVector<int>& v, const CharacterCosts& costs, int pos, int current) {
     if (v[pos] >= 256)
         return gH;
-    const std::array<int, 6> cost = ModeCosts(v, pos, current);
+    const std::array<int, 6> cost = ModeCosts(v, costs, pos, current);
     // Preference on equal costs: numeric, lower, upper, mixed, byte, Chinese.
     static constexpr int kOrder[6] = {gN, gL, gU, gM, gB, gH};
     int best = -1;
@@ -308,6 +324,7 @@ BitVector EncodeValueBits(const QVector<int>& v) {
     if (n == 0)
         return {};
     out.text.reserve(13 * static_cast<size_t>(n) + 32);
+    const CharacterCosts costs(v);
     int current = gStart;
     int padAt = -1, groupDigits = 0;
     int countAt = -1, byteCount = 0;
@@ -319,7 +336,7 @@ BitVector EncodeValueBits(const QVector<int>& v) {
     };
     int pos = 0;
     while (pos < n) {
-        const int mode = ChooseMode(v, pos, current);
+        const int mode = ChooseMode(v, costs, pos, current);
         if (mode != current) {
             closeMode();
             AddSwitch(out, current, mode);
