@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace strellis::barcode {
 
@@ -719,16 +720,24 @@ void TDataMatrix::Encode() {
         Matrix[r] = QVector<bool>(size.cols, false);
         rows[r] = Matrix[r].data();
     }
-    for (int r = 0; r < mapRows; ++r)
+    // Symbol column of each mapping column (past the finder and clock of its region).
+    std::vector<int> symbolColumn(mapCols);
+    for (int c = 0; c < mapCols; ++c)
+        symbolColumn[c] = c + 2 * (c / regionW) + 1;
+    const int* words = Codewords.constData();
+    const int* source = placement.constData();
+    for (int r = 0; r < mapRows; ++r) {
+        bool* row = rows[r + 2 * (r / regionH) + 1];
         for (int c = 0; c < mapCols; ++c) {
-            const int v = placement[r * mapCols + c];
+            const int v = *source++;
             bool dark = v == 1;
             if (v >= 10) {
-                const int codeword = Codewords[v / 10 - 1];
+                const int codeword = words[v / 10 - 1];
                 dark = (codeword >> (8 - v % 10)) & 1;
             }
-            rows[r + 2 * (r / regionH) + 1][c + 2 * (c / regionW) + 1] = dark;
+            row[symbolColumn[c]] = dark;
         }
+    }
     for (int ry = 0; ry < size.regionRows; ++ry)
         for (int rx = 0; rx < size.regionCols; ++rx) {
             const int top = ry * (regionH + 2);

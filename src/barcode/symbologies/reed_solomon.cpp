@@ -2,6 +2,10 @@
 
 #include "barcode/abstract_barcode.h"
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 namespace strellis::barcode {
 
 TReedSolomon::TReedSolomon(int poly) {
@@ -52,30 +56,42 @@ void TReedSolomon::InitCode(int nsym, int index) {
 }
 
 void TReedSolomon::ReedEncodeLong(int len, const unsigned int* data, unsigned int* res) const {
-    // Remainder of data(x) * x^nsym divided by the generator, by shift-register division.
-    for (int i = 0; i < FNsym; ++i)
-        res[i] = 0;
+    // Remainder of data(x) * x^nsym divided by the generator, by long division in one buffer:
+    // each word's multiple of the generator is added to the words after it (in place, so no
+    // register is shifted per word); the last nsym words are the remainder, first check first.
+    if (FNsym <= 0)
+        return;
+    if (len < 0)
+        len = 0;
+    const size_t length = static_cast<size_t>(len) + FNsym;
+    unsigned int local[2048];
+    std::vector<unsigned int> heap;
+    unsigned int* buffer = local;
+    if (length > std::size(local)) {
+        heap.resize(length);
+        buffer = heap.data();
+    }
+    std::copy(data, data + len, buffer);
+    std::fill(buffer + len, buffer + length, 0u);
+    // term[j]: logarithm of the generator coefficient that meets the j-th word after the
+    // current one (the coefficient of x^(nsym - 1 - j)).
     const int* generatorLog = FGeneratorLog.constData();
     const int* alog = FAlog.constData();
+    const int last = FNsym - 1;
     for (int i = 0; i < len; ++i) {
-        const unsigned int feedback = data[i] ^ res[FNsym - 1];
-        if (feedback == 0) {
-            for (int k = FNsym - 1; k > 0; --k)
-                res[k] = res[k - 1];
-            res[0] = 0;
+        const unsigned int coefficient = buffer[i];
+        if (coefficient == 0)
             continue;
+        const int coefficientLog = FLog[static_cast<int>(coefficient)];
+        unsigned int* target = buffer + i + 1;
+        for (int j = 0; j < FNsym; ++j) {
+            const int g = generatorLog[last - j];
+            if (g >= 0)
+                target[j] ^= static_cast<unsigned int>(alog[coefficientLog + g]);
         }
-        // feedback * generator[k] through the logarithms.
-        const int feedbackLog = FLog[static_cast<int>(feedback)];
-        auto term = [&](int k) {
-            return generatorLog[k] < 0
-                       ? 0u
-                       : static_cast<unsigned int>(alog[feedbackLog + generatorLog[k]]);
-        };
-        for (int k = FNsym - 1; k > 0; --k)
-            res[k] = res[k - 1] ^ term(k);
-        res[0] = term(0);
     }
+    for (int j = 0; j < FNsym; ++j)
+        res[last - j] = buffer[len + j];
 }
 
 void TReedSolomon::ReedEncode(int len, const unsigned char* data, unsigned char* res) const {
