@@ -157,8 +157,10 @@ public:
     BitString() { Bits.reserve(256); }
     std::string Bits;
     void Add(int value, int count) {
-        for (int i = count - 1; i >= 0; --i)
-            Bits += (value >> i) & 1 ? '1' : '0';
+        const std::size_t from = Bits.size();
+        Bits.resize(from + static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i)
+            Bits[from + static_cast<std::size_t>(i)] = (value >> (count - 1 - i)) & 1 ? '1' : '0';
     }
     int Size() const { return static_cast<int>(Bits.size()); }
 };
@@ -349,14 +351,14 @@ Mode EncodeGeneral(const QString& text, BitString& out) {
     return mode;
 }
 
-bool AllDigits(const QString& text) {
+bool AllDigits(QStringView text) {
     for (QChar c : text)
         if (!IsDigit(c))
             return false;
     return !text.isEmpty();
 }
 
-int Number(const QString& digits) {
+int Number(QStringView digits) {
     return digits.toInt();
 }
 
@@ -394,7 +396,14 @@ QVector<int> FinderSeparator(const QVector<int>& row, int from) {
 
 QString ExpandedReadableText(QString formatted) {
     formatted.remove(QChar(kFnc1));
-    return QLatin1Char('(') + formatted.left(2) + QLatin1Char(')') + formatted.mid(2);
+    const QStringView text(formatted);
+    QString result;
+    result.reserve(text.size() + 2);
+    result += QLatin1Char('(');
+    result += text.left(2);
+    result += QLatin1Char(')');
+    result += text.mid(2);
+    return result;
 }
 
 } // namespace
@@ -825,40 +834,43 @@ QString TRssExpanded::BinaryString(const QString& text, int segmentsPerRow) {
     bits.Add(0, 1); // linkage flag: no composite component
     int lengthField = -1;
     QString general;
-    const bool gtin =
-        text.size() >= 16 && text.startsWith(QStringLiteral("01")) && AllDigits(text.mid(2, 14));
+    const bool gtin = text.size() >= 16 && text.startsWith(QStringLiteral("01")) &&
+                      AllDigits(QStringView(text).mid(2, 14));
     const QString gtin14 = gtin ? text.mid(2, 14) : QString();
     const QString rest = gtin ? text.mid(16) : QString();
+    const QStringView restView(rest);
     // The compressed methods carry GTINs of variable measure items (indicator digit 9).
     const bool variableMeasure = gtin && gtin14.startsWith(QLatin1Char('9'));
     bool done = false;
 
     if (variableMeasure && (rest.size() == 10 || rest.size() == 18) && AllDigits(rest) &&
         (rest.startsWith(QStringLiteral("310")) || rest.startsWith(QStringLiteral("320")))) {
-        const QString ai = rest.left(4);
-        const int weight = Number(rest.mid(4, 6));
-        const QString dateAi = rest.size() == 18 ? rest.mid(10, 2) : QString();
-        const int dateIndex = QStringList{QStringLiteral("11"), QStringLiteral("13"),
-                                          QStringLiteral("15"), QStringLiteral("17")}
-                                  .indexOf(dateAi);
-        if (rest.size() == 10 && ai == QStringLiteral("3103") && weight <= 32767) {
+        const QStringView ai = restView.left(4);
+        const int weight = Number(restView.mid(4, 6));
+        const QStringView dateAi = rest.size() == 18 ? restView.mid(10, 2) : QStringView();
+        int dateIndex = -1;
+        static const char* const kDateAis[] = {"11", "13", "15", "17"};
+        for (int d = 0; d < 4 && dateIndex < 0; ++d)
+            if (dateAi == QLatin1String(kDateAis[d]))
+                dateIndex = d;
+        if (rest.size() == 10 && ai == QLatin1String("3103") && weight <= 32767) {
             bits.Add(0b0100, 4);
             AddCompressedGtin(gtin14, bits);
             bits.Add(weight, 15);
             done = true;
-        } else if (rest.size() == 10 && ((ai == QStringLiteral("3202") && weight <= 9999) ||
-                                         (ai == QStringLiteral("3203") && weight <= 22767))) {
+        } else if (rest.size() == 10 && ((ai == QLatin1String("3202") && weight <= 9999) ||
+                                         (ai == QLatin1String("3203") && weight <= 22767))) {
             bits.Add(0b0101, 4);
             AddCompressedGtin(gtin14, bits);
-            bits.Add(ai == QStringLiteral("3203") ? weight + 10000 : weight, 15);
+            bits.Add(ai == QLatin1String("3203") ? weight + 10000 : weight, 15);
             done = true;
         } else if (weight <= 99999 && (rest.size() == 10 || dateIndex >= 0)) {
-            const bool is320 = ai.startsWith(QStringLiteral("320"));
+            const bool is320 = ai.startsWith(QLatin1String("320"));
             bits.Add(56 + 2 * qMax(dateIndex, 0) + (is320 ? 1 : 0), 7);
             AddCompressedGtin(gtin14, bits);
             bits.Add((ai[3].unicode() - '0') * 100000 + weight, 20);
             if (rest.size() == 18) {
-                const QString date = rest.mid(12, 6);
+                const QStringView date = restView.mid(12, 6);
                 bits.Add(Number(date.left(2)) * 384 + (Number(date.mid(2, 2)) - 1) * 32 +
                              Number(date.mid(4, 2)),
                          16);
@@ -870,7 +882,7 @@ QString TRssExpanded::BinaryString(const QString& text, int segmentsPerRow) {
     }
     const bool priceLast = variableMeasure && !rest.contains(QChar(kFnc1)) && rest.size() > 4 &&
                            rest[3] >= QLatin1Char('0') && rest[3] <= QLatin1Char('3') &&
-                           AllDigits(rest.mid(4));
+                           AllDigits(restView.mid(4));
     if (!done && priceLast && rest.startsWith(QStringLiteral("392"))) {
         bits.Add(0b01100, 5);
         lengthField = bits.Size();
@@ -886,7 +898,7 @@ QString TRssExpanded::BinaryString(const QString& text, int segmentsPerRow) {
         bits.Add(0, 2);
         AddCompressedGtin(gtin14, bits);
         bits.Add(rest[3].unicode() - '0', 2);
-        bits.Add(Number(rest.mid(4, 3)), 10);
+        bits.Add(Number(restView.mid(4, 3)), 10);
         general = rest.mid(7);
         done = true;
     }
