@@ -175,9 +175,12 @@ const CodeSets& Sets() {
     return sets;
 }
 
-int DigitRun(const QVector<int>& chars, int from) {
+// Digits from `from` on, counted up to `limit`.
+int DigitRun(const QVector<int>& chars, int from, int limit) {
+    const int* c = chars.constData();
+    const int size = static_cast<int>(chars.size());
     int n = 0;
-    while (from + n < chars.size() && chars[from + n] >= '0' && chars[from + n] <= '9')
+    while (n < limit && from + n < size && c[from + n] >= '0' && c[from + n] <= '9')
         ++n;
     return n;
 }
@@ -249,7 +252,7 @@ QVector<int> TMaxiCode::EncodeText(const QString& text) {
     bool locked = false; // current is a locked C, D or E
     for (int i = 0; i < chars.size(); ++i) {
         const int ch = chars[i];
-        if (DigitRun(chars, i) >= 9) {
+        if (DigitRun(chars, i, 9) >= 9) {
             int number = 0;
             for (int k = 0; k < 9; ++k)
                 number = number * 10 + (chars[i + k] - '0');
@@ -444,13 +447,19 @@ void TMaxiCode::Encode() {
             }
         return table;
     }();
+    // Module left edges of even and odd (shifted) rows.
+    double evenX[kColumns], oddX[kColumns];
+    for (int c = 0; c < kColumns; ++c) {
+        evenX[c] = c * BarWidth + 0.0;
+        oddX[c] = c * BarWidth + kRowOffset;
+    }
     Grid.resize(kRows);
     Bars.BarList.reserve(Bars.BarList.size() + kRows * kColumns);
     for (int r = 0; r < kRows; ++r) {
         QVector<int> row(kColumns, -1);
         int* cells = row.data();
         const double y = r * BarHeight;
-        const double shift = r % 2 == 1 ? kRowOffset : 0.0;
+        const double* x = r % 2 == 1 ? oddX : evenX;
         for (int c = 0; c < kColumns; ++c) {
             const ModuleSource& source = sources[r][c];
             if (source.word == kNoModule)
@@ -458,7 +467,7 @@ void TMaxiCode::Encode() {
             const bool dark = source.word >= 0 ? (words[source.word] >> source.shift) & 1
                                                : source.word == kFixedDark;
             cells[c] = dark ? 1 : 0;
-            AddBar(c * BarWidth + shift, y, BarWidth, kModuleHeight, dark);
+            AddBar(x[c], y, BarWidth, kModuleHeight, dark);
         }
         Grid[r] = std::move(row);
     }
