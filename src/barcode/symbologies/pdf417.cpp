@@ -202,14 +202,16 @@ TPDF417::TSegmentMode Classify(unsigned char b) {
 }
 
 void Merge(QVector<TPDF417::TSegment>& segments) {
-    QVector<TPDF417::TSegment> merged;
-    for (const auto& s : segments) {
-        if (!merged.isEmpty() && merged.last().Mode == s.Mode)
-            merged.last().Length += s.Length;
+    // In place: `kept` segments stay at the front.
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        const TPDF417::TSegment s = segments[i];
+        if (kept > 0 && segments[kept - 1].Mode == s.Mode)
+            segments[kept - 1].Length += s.Length;
         else
-            merged.append(s);
+            segments[kept++] = s;
     }
-    segments = merged;
+    segments.resize(kept);
 }
 
 } // namespace
@@ -219,7 +221,10 @@ TPDF417::TPDF417() {
 }
 
 QString TPDF417::GetValidCode(const QString& code) {
+    if (std::all_of(code.cbegin(), code.cend(), [](QChar ch) { return ch.unicode() < 256; }))
+        return code; // nothing to drop: share the text
     QString result;
+    result.reserve(code.size());
     for (QChar ch : code)
         if (ch.unicode() < 256)
             result += ch;
