@@ -43,9 +43,13 @@ void TGraph::HandleNotification(TDesignEvent event, TGraph* sender, TNotifyValue
     if ((event == deGetRoot || event == deFindGraphByName) && !result.IsEmpty())
         return;
     const std::vector<TGraph*> members(FGraphs.begin(), FGraphs.end());
-    for (TGraph* g : members) {
-        if (FGraphs.IndexOf(g) < 0)
-            continue; // removed by an earlier reaction
+    for (size_t i = 0; i < members.size(); ++i) {
+        TGraph* g = members[i];
+        // Skip a member removed by an earlier reaction; while the list is unchanged the member
+        // is still in its place, which spares a search through a large label.
+        const bool inPlace = int(i) < FGraphs.Count() && FGraphs[int(i)] == g;
+        if (!inPlace && FGraphs.IndexOf(g) < 0)
+            continue;
         TNotifyValue r;
         g->HandleNotification(event, sender, r, data);
         if (result.IsEmpty() && !r.IsEmpty())

@@ -69,9 +69,34 @@ void TRootGraph::PerformNotification(TDesignEvent event, TGraph* sender, TNotify
     HandleNotification(event, sender, result, copy);
 }
 
+namespace {
+
+// Events only the host answers: no element reacts to them, so they are not passed down the tree
+// (a selected label of 500 elements raises thousands of handle drawings per repaint).
+bool HostOnlyEvent(TDesignEvent event) {
+    switch (event) {
+    case deRepaint:
+    case deRepaintRect:
+    case deSetCursor:
+    case deGetGraphics:
+    case deEditText:
+    case deEditImage:
+    case deDrawCtrlHandle:
+    case deRedrawCtrlHandle:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void TRootGraph::HandleNotification(TDesignEvent event, TGraph* sender, TNotifyValue& result,
                                     const TNotifyValue& data) {
-    TGraph::HandleNotification(event, sender, result, data);
+    if (HostOnlyEvent(event))
+        result.Clear();
+    else
+        TGraph::HandleNotification(event, sender, result, data);
     switch (event) {
     case deRepaint:
         if (OnRepaint)
