@@ -41,7 +41,7 @@ const char* const kUsage =
     "  -o FILE.png|FILE.pdf|-    write the symbol, its text included, to a file ('-' writes\n"
     "                            PNG to standard output); modules fall on whole pixels\n"
     "  --dpi N                   resolution, 20 to 2400 (default 300)\n"
-    "  --margin N                N narrowest-element widths of light margin on every side\n"
+    "  --margin N                N module widths of light margin on every side\n"
     "                            (default: the symbology's quiet zone)\n"
     "  --no-check                draw data that the symbology's data check refuses\n"
     "  --dump                    print the module rows: one line per horizontal band of\n"
@@ -68,7 +68,7 @@ int Fail(const QString& message, int status) {
     return cli::Fail(QStringLiteral("barcode"), message, status);
 }
 
-// The symbology's quiet zone in narrowest-element widths, used as the default margin.
+// The symbology's quiet zone in module widths, used as the default margin.
 int QuietZoneModules(TBarcodeSymbology symbology) {
     switch (symbology) {
     case bsEan13:
@@ -181,9 +181,9 @@ double ModuleStep(const TBars& bars) {
 }
 
 // Where and how large the symbol is drawn: the whole extent (text included) plus the margin,
-// with the narrowest element a whole number of pixels and the bars' edges on pixel edges.
+// with the module a whole number of pixels and the bars' edges on pixel edges.
 struct Placement {
-    double scale = 1; // drawing scale that makes the narrowest element whole pixels
+    double scale = 1; // drawing scale that makes the module whole pixels
     QPointF pos;      // position handed to DrawWhole (BarcodeUnit)
     QSizeF sizeInch;  // page or picture size
     QSize pixels;     // picture size at the resolution
