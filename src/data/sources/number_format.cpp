@@ -492,6 +492,9 @@ QString BuiltinNumberFormat(int id) {
 QString FormatGeneral(double value) {
     if (!std::isfinite(value))
         return QStringLiteral("#NUM!");
+    // Whole numbers (counts, codes, EANs) are exact below 10^15: no decimal round trip.
+    if (value == std::trunc(value) && std::fabs(value) < 1e15)
+        return QString::number(static_cast<qint64>(value));
     const Decimal d = ToDecimal(value);
     if (d.digits.isEmpty())
         return QStringLiteral("0");

@@ -17,6 +17,9 @@ TEST(NumberFormat, ValuesShowAsTheirFormatSays) {
     const Case cases[] = {
         {4006381333931.0, "General", "4006381333931"},
         {123456789012345.0, "General", "123456789012345"},
+        {-999999999999999.0, "General", "-999999999999999"},
+        {1e15, "General", "1E+15"},
+        {-0.0, "General", "0"},
         {0.1 + 0.2, "General", "0.3"},
         {-2.5, "General", "-2.5"},
         {1e20, "General", "1E+20"},
