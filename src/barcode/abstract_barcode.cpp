@@ -86,7 +86,7 @@ QString TAbstractBarcode::GetValidCode(const QString& code) {
             result = QString(MinCodeLength - result.size(), QLatin1Char('0')) + result;
         if (MinChecksumLength > 0) {
             if (AddChecksum)
-                result.append(QString(MinChecksumLength, QLatin1Char('0')));
+                result.resize(result.size() + MinChecksumLength, QLatin1Char('0'));
             else
                 result.prepend(QString(MinChecksumLength, QLatin1Char('0')));
         }

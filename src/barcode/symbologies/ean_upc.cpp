@@ -1,5 +1,7 @@
 #include "barcode/symbologies/ean_upc.h"
 
+#include <algorithm>
+
 namespace strellis::barcode {
 
 namespace {
@@ -104,7 +106,15 @@ void TAbstractEanUpc::AddDigit(QChar digit, DigitSet set, double barHeight, doub
 
 void TAbstractEanUpc::AddGuard(const QString& counts, const QString& colours, bool lengthened) {
     IsGuardBar = lengthened && GuardBar;
-    AddBars(counts, colours);
+    // Module counts as digits, "b"/"w" colours: AddBars without its general width look-up.
+    const qsizetype n = std::min(counts.size(), colours.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = counts[i].unicode();
+        if (c >= '0' && c <= '9')
+            AddBar(colours[i] == QLatin1Char('b'), (c - u'0') * BarWidth);
+        else
+            AddBars(counts.mid(i, 1), colours.mid(i, 1));
+    }
     IsGuardBar = false;
 }
 
