@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QGuiApplication>
 
+#include "../bench_main.h"
+
 #include <benchmark/benchmark.h>
 
 using namespace strellis;
@@ -91,10 +93,5 @@ BENCHMARK(BM_LoadEverySheet)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return strellis::bench::RunBenchmarksInQt<QGuiApplication>(argc, argv);
 }

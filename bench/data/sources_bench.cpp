@@ -3,6 +3,7 @@
 #include "data/sources/data_source.h"
 #include "data/sources/xlsx_writer.h"
 
+#include "../bench_main.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 
 using namespace strellis;
@@ -181,11 +183,5 @@ BENCHMARK(LoadXlsSmall)->UseRealTime()->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return strellis::bench::RunBenchmarksInQt<QCoreApplication>(argc, argv);
 }

@@ -15,6 +15,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include "../bench_main.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -189,12 +191,5 @@ BENCHMARK(BM_Find_Grid)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return strellis::bench::RunBenchmarksInQt<QApplication>(argc, argv);
 }

@@ -18,6 +18,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include "../bench_main.h"
+
 #include <benchmark/benchmark.h>
 
 using namespace strellis;
@@ -129,12 +131,5 @@ BENCHMARK(RepaintAfterOneMove)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return strellis::bench::RunBenchmarksInQt<QApplication>(argc, argv);
 }

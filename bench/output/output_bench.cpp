@@ -21,6 +21,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include "../bench_main.h"
+
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -252,13 +254,5 @@ BENCHMARK(PngPages300Dpi)
 } // namespace
 
 int main(int argc, char** argv) {
-    // Text layout and PDF fonts need a Qt application; no screen is used.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return strellis::bench::RunBenchmarksInQt<QGuiApplication>(argc, argv);
 }

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 
+#include "../bench_main.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -64,13 +66,5 @@ BENCHMARK(BM_PreviewFirstPage)->Arg(100)->Arg(10000)->Unit(benchmark::kMilliseco
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return strellis::bench::RunBenchmarksInQt<QApplication>(argc, argv);
 }
