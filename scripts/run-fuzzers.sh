@@ -6,9 +6,11 @@
 set -eu
 FUZZ_DIR=${FUZZ_DIR:-build/fuzz}
 SECONDS_PER_TARGET=${FUZZ_SECONDS:-20}
-# Leak detection stays off by default: the project reader still leaks a few bytes (allocated
-# through glib, not yet traced) on some damaged compound files. FUZZ_LEAKS=1 turns it on.
-DETECT_LEAKS=${FUZZ_LEAKS:-0}
+# Leak detection is on (FUZZ_LEAKS=0 turns it off); scripts/lsan.supp names the third-party
+# leaks it passes over. The targets that read compound files trace allocations with the slow
+# unwinder: glib and libgsf have no frame pointers, and a short stack would not show which
+# library leaked.
+DETECT_LEAKS=${FUZZ_LEAKS:-1}
 LSAN_SUPPRESSIONS="$(pwd)/scripts/lsan.supp"
 if [ ! -d tests/fuzz ] || [ -z "$(ls tests/fuzz/*_fuzz.cpp 2>/dev/null)" ]; then
     exit 0
@@ -28,7 +30,11 @@ for name in $targets; do
     corpus="tests/fuzz/corpus/${name#fuzz_}"
     mkdir -p "$FUZZ_DIR/corpus-$name"
     echo "fuzzing $name for ${SECONDS_PER_TARGET}s"
-    QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks="$DETECT_LEAKS" \
+    case "$name" in
+    fuzz_project_file | fuzz_xls_reader) fast_unwind=0 ;;
+    *) fast_unwind=1 ;;
+    esac
+    QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks="$DETECT_LEAKS":fast_unwind_on_malloc="$fast_unwind" \
         LSAN_OPTIONS="suppressions=$LSAN_SUPPRESSIONS:print_suppressions=0" \
         "$target" -max_total_time="$SECONDS_PER_TARGET" -artifact_prefix="$FUZZ_DIR/$name-" \
         -rss_limit_mb=2048 -max_len=65536 "$FUZZ_DIR/corpus-$name" $( [ -d "$corpus" ] && echo "$corpus" ) \
