@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVector>
 
+#include <cstddef>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -52,7 +54,42 @@ public:
         push_back(TBar{x, y, w, h, isBlack});
     }
     void reserve(qsizetype n) { std::vector<TBar>::reserve(static_cast<size_t>(n)); }
+    // Appends count bars, bar i being make(i), built straight into the list's storage: one
+    // growth and no per-bar bookkeeping, for symbols of many modules.
+    template <typename Make>
+    void AppendGenerated(size_t count, const Make& make);
 };
+
+namespace detail {
+// Forward iterator over make(0), make(1), ...: lets the list's range insert size its growth
+// once and build each bar in place.
+template <typename Make>
+struct GeneratedBars {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = TBar;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const TBar*;
+    using reference = TBar;
+    size_t index;
+    const Make* make;
+    TBar operator*() const { return (*make)(index); }
+    GeneratedBars& operator++() {
+        ++index;
+        return *this;
+    }
+    GeneratedBars operator++(int) {
+        GeneratedBars old = *this;
+        ++index;
+        return old;
+    }
+    bool operator==(const GeneratedBars& other) const { return index == other.index; }
+};
+} // namespace detail
+
+template <typename Make>
+void TBarList::AppendGenerated(size_t count, const Make& make) {
+    insert(end(), detail::GeneratedBars<Make>{0, &make}, detail::GeneratedBars<Make>{count, &make});
+}
 
 class TBars {
 public:

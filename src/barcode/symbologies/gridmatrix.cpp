@@ -4,7 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <memory>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace strellis::barcode {
 
@@ -119,39 +125,18 @@ int GroupCost(int separators) {
     return separators == 0 ? 10 : separators == 1 ? 20 : 80;
 }
 
-// Estimated cost of numeric mode over the window starting at `pos`.
-int NumericCost(const QVector<int>& v, int pos) {
-    int digits = 0, separators = 0, tally = 0;
-    const int end = std::min<int>(static_cast<int>(v.size()), pos + 9);
-    for (int sp = pos; sp < end; ++sp) {
-        if (IsDigit(v[sp])) {
-            ++digits;
-        } else if (IsSeparator(v[sp])) {
-            ++separators;
-        } else {
-            tally += 80;
-            continue;
-        }
-        if (digits == 3) {
-            tally += GroupCost(separators);
-            digits = separators = 0;
-        }
-    }
-    if (digits == 0)
-        tally += 80;
-    else if (digits == 2)
-        tally += GroupCost(separators);
-    return tally;
-}
-
 // Look-ahead costs of the six modes for the characters from `pos`, coming from `current`.
 // Running totals of the per-character costs of the first five modes: sums[m][i] is the cost
-// of values 0 .. i-1 in mode m, so a window's cost is one subtraction.
+// of values 0 .. i-1 in mode m, so a window's cost is one subtraction. The kind of every value
+// (digit, numeric separator, other) and a running count of digits serve the numeric estimate.
+enum Kind : char { kOther = 0, kDigit = 1, kSeparator = 2 };
 struct CharacterCosts {
     explicit CharacterCosts(const QVector<int>& v) {
         const int n = static_cast<int>(v.size());
         for (auto& s : sums)
             s.assign(n + 1, 0);
+        kinds.resize(n);
+        digits.assign(n + 1, 0);
         for (int i = 0; i < n; ++i) {
             const int c = v[i];
             static constexpr int kHigh[5] = {13, 38, 38, 43, 17};
@@ -170,10 +155,45 @@ struct CharacterCosts {
                                           : kOtherHigh;
             for (int m = 0; m < 5; ++m)
                 sums[m][i + 1] = sums[m][i] + add[m];
+            kinds[i] = IsDigit(c) ? kDigit : IsSeparator(c) ? kSeparator : kOther;
+            digits[i + 1] = digits[i] + (kinds[i] == kDigit);
         }
     }
     std::array<std::vector<int>, 5> sums;
+    std::vector<char> kinds;
+    std::vector<int> digits;
 };
+
+// Estimated cost of numeric mode over the window of values pos .. end - 1.
+int NumericCost(const CharacterCosts& costs, int pos, int end) {
+    const char* kind = costs.kinds.data();
+    if (costs.digits[end] == costs.digits[pos]) { // no digit: 80 per other value, 80 more
+        int others = 0;
+        for (int sp = pos; sp < end; ++sp)
+            others += kind[sp] == kOther;
+        return 80 * others + 80;
+    }
+    int digits = 0, separators = 0, tally = 0;
+    for (int sp = pos; sp < end; ++sp) {
+        if (kind[sp] == kDigit) {
+            ++digits;
+        } else if (kind[sp] == kSeparator) {
+            ++separators;
+        } else {
+            tally += 80;
+            continue;
+        }
+        if (digits == 3) {
+            tally += GroupCost(separators);
+            digits = separators = 0;
+        }
+    }
+    if (digits == 0)
+        tally += 80;
+    else if (digits == 2)
+        tally += GroupCost(separators);
+    return tally;
+}
 
 std::array<int, 6> ModeCosts(const QVector<int>& v, const CharacterCosts& costs, int pos,
                              int current) {
@@ -185,13 +205,17 @@ std::array<int, 6> ModeCosts(const QVector<int>& v, const CharacterCosts& costs,
     if (windowEnd > pos)
         for (int m = 0; m < 5; ++m)
             cost[m] += costs.sums[m][windowEnd] - costs.sums[m][pos];
-    int last = -1;
-    for (int sp = pos; sp < n - 1 && sp <= pos + 7; ++sp)
-        if (sp != last && IsDigit(v[sp]) && IsDigit(v[sp + 1])) {
-            cost[gH] -= 13;
-            last = sp + 1;
-        }
-    cost[gN] += NumericCost(v, pos);
+    // Neighbouring digit pairs (not overlapping) starting within the first eight positions.
+    const int pairEnd = std::min(n - 1, pos + 8); // last second digit of a pair
+    if (pairEnd > pos && costs.digits[pairEnd + 1] - costs.digits[pos] >= 2) {
+        const char* kind = costs.kinds.data();
+        for (int sp = pos; sp < pairEnd; ++sp)
+            if (kind[sp] == kDigit && kind[sp + 1] == kDigit) {
+                cost[gH] -= 13;
+                ++sp;
+            }
+    }
+    cost[gN] += NumericCost(costs, pos, windowEnd);
     return cost;
 }
 
@@ -283,6 +307,21 @@ void AddSwitch(Bits& out, int from, int to) {
     default:
         break;
     }
+}
+
+// Bit k set when cells[k] is dark, for the first `count` (at most 16) cells.
+unsigned DarkMask16(const char* cells, int count) {
+#if defined(__SSE2__)
+    if (count == 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
+        return static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpgt_epi8(bytes, _mm_setzero_si128())));
+    }
+#endif
+    unsigned mask = 0;
+    for (int k = 0; k < count; ++k)
+        mask |= static_cast<unsigned>(cells[k] != 0) << k;
+    return mask;
 }
 
 } // namespace
@@ -618,13 +657,30 @@ void TGridMatrix::Encode() {
     std::vector<char> cells;
     if (!BuildCells(EncodeValueBits(*values), cells))
         return;
-    Bars.BarList.reserve(Bars.BarList.size() +
-                         static_cast<qsizetype>(std::count(cells.begin(), cells.end(), 1)));
-    const char* cell = cells.data();
-    for (int r = 0; r < Side; ++r)
-        for (int c = 0; c < Side; ++c)
-            if (*cell++)
-                AddBar(c * BarWidth, r * BarWidth, BarWidth);
+    // Dark cells in reading order (row in the high half, column in the low), found 16 cells
+    // at a time as a bit mask, then one square each.
+    const std::unique_ptr<quint32[]> dark(new quint32[cells.size() + 16]);
+    size_t count = 0;
+    for (int r = 0; r < Side; ++r) {
+        const char* row = cells.data() + static_cast<size_t>(r) * Side;
+        for (int c0 = 0; c0 < Side; c0 += 16) {
+            unsigned mask = DarkMask16(row + c0, std::min(16, Side - c0));
+            while (mask) {
+                dark[count++] = static_cast<quint32>(r) << 16 |
+                                static_cast<quint32>(c0 + std::countr_zero(mask));
+                mask &= mask - 1;
+            }
+        }
+    }
+    const double width = BarWidth;
+    std::vector<double> edge(Side); // k * width, the same edges for rows and columns
+    for (int k = 0; k < Side; ++k)
+        edge[k] = k * width;
+    const quint32* at = dark.get();
+    const double* edges = edge.data();
+    Bars.BarList.AppendGenerated(count, [&](size_t i) {
+        return TBar{edges[at[i] & 0xFFFF], edges[at[i] >> 16], width, width, true};
+    });
 }
 
 } // namespace strellis::barcode

@@ -176,13 +176,44 @@ const CodeSets& Sets() {
 }
 
 // Digits from `from` on, counted up to `limit`.
-int DigitRun(const QVector<int>& chars, int from, int limit) {
-    const int* c = chars.constData();
-    const int size = static_cast<int>(chars.size());
+int DigitRun(const char16_t* c, int size, int from, int limit) {
     int n = 0;
     while (n < limit && from + n < size && c[from + n] >= '0' && c[from + n] <= '9')
         ++n;
     return n;
+}
+
+// Every module of the map in row order with the message bit it shows; fixed modules point
+// at the two bits after the message, which are always light and dark.
+constexpr int kMessageBits = 144 * 6;
+constexpr int kFixedLightBit = kMessageBits, kFixedDarkBit = kMessageBits + 1;
+struct PlacedModule {
+    short bit;
+    qint8 row, column;
+};
+struct ModuleList {
+    std::array<PlacedModule, TMaxiCode::kRows * TMaxiCode::kColumns> at{};
+    int count = 0;
+};
+
+const ModuleList& Modules() {
+    static const ModuleList list = [] {
+        ModuleList made;
+        for (int r = 0; r < TMaxiCode::kRows; ++r)
+            for (int c = 0; c < TMaxiCode::kColumns; ++c) {
+                const int entry = kModuleMap[r][c];
+                if (entry == X)
+                    continue;
+                PlacedModule& module = made.at[made.count++];
+                module.bit = static_cast<short>(entry == D  ? kFixedDarkBit
+                                                : entry < 0 ? kFixedLightBit
+                                                            : entry);
+                module.row = static_cast<qint8>(r);
+                module.column = static_cast<qint8>(c);
+            }
+        return made;
+    }();
+    return list;
 }
 
 } // namespace
@@ -239,20 +270,18 @@ QString TMaxiCode::ProcessTilde(const QString& text) {
 
 QVector<int> TMaxiCode::EncodeText(const QString& text) {
     const CodeSets& sets = Sets();
-    QVector<int> chars;
-    chars.reserve(text.size());
-    for (QChar ch : text) {
-        if (ch.unicode() > 255)
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    const int size = static_cast<int>(text.size());
+    for (int i = 0; i < size; ++i)
+        if (chars[i] > 255)
             return {};
-        chars.append(ch.unicode());
-    }
     QVector<int> out;
-    out.reserve(chars.size() + 16);
+    out.reserve(size + 16);
     int current = sA;    // set that characters are read in
     bool locked = false; // current is a locked C, D or E
-    for (int i = 0; i < chars.size(); ++i) {
+    for (int i = 0; i < size; ++i) {
         const int ch = chars[i];
-        if (DigitRun(chars, i, 9) >= 9) {
+        if (DigitRun(chars, size, i, 9) >= 9) {
             int number = 0;
             for (int k = 0; k < 9; ++k)
                 number = number * 10 + (chars[i + k] - '0');
@@ -266,7 +295,7 @@ QVector<int> TMaxiCode::EncodeText(const QString& text) {
             out.append(sets.value[current][ch]);
             continue;
         }
-        const int nextCh = i + 1 < chars.size() ? chars[i + 1] : -1;
+        const int nextCh = i + 1 < size ? chars[i + 1] : -1;
         const bool nextSame = [&](int set) {
             return nextCh >= 0 && sets.value[set][nextCh] >= 0 && sets.value[current][nextCh] < 0;
         }(sets.SetOf(ch));
@@ -302,7 +331,7 @@ QVector<int> TMaxiCode::EncodeText(const QString& text) {
 
 void TMaxiCode::Encode() {
     Codewords.clear();
-    Grid.clear();
+    FHasGrid = false;
     UsedMode = 0;
     UsedPostalCode.clear();
     UsedCountry.clear();
@@ -343,7 +372,7 @@ void TMaxiCode::Encode() {
         data = prefix + rest;
     }
 
-    QVector<int> primary(10, 0);
+    std::array<int, 10> primary{};
     if (mode == 2 || mode == 3) {
         bool digitsOnly = true;
         for (QChar ch : postal)
@@ -411,7 +440,7 @@ void TMaxiCode::Encode() {
     const int half = secondaryChecks / 2;
     Codewords.resize(20 + secondaryData + secondaryChecks);
     int* words = Codewords.data();
-    std::copy(primary.constBegin(), primary.constEnd(), words);
+    std::copy(primary.begin(), primary.end(), words);
     field.CheckWords(words, 10, 10, words + 10);
     std::copy(secondary, secondary + secondaryData, words + 20);
     int odd[42], even[42], oddChecks[28], evenChecks[28];
@@ -428,49 +457,41 @@ void TMaxiCode::Encode() {
     }
     UsedMode = mode;
 
-    // Where each module's value comes from: a codeword and bit, or fixed.
-    struct ModuleSource {
-        short word; // codeword index, or one of the fixed kinds below
-        short shift;
-    };
-    static constexpr short kNoModule = -3, kFixedDark = -2, kFixedLight = -1;
-    static const auto sources = [] {
-        std::array<std::array<ModuleSource, kColumns>, kRows> table{};
-        for (int r = 0; r < kRows; ++r)
-            for (int c = 0; c < kColumns; ++c) {
-                const int entry = kModuleMap[r][c];
-                table[r][c] = entry == X   ? ModuleSource{kNoModule, 0}
-                              : entry == D ? ModuleSource{kFixedDark, 0}
-                              : entry < 0  ? ModuleSource{kFixedLight, 0}
-                                           : ModuleSource{static_cast<short>(entry / 6),
-                                                         static_cast<short>(5 - entry % 6)};
-            }
-        return table;
-    }();
-    // Module left edges of even and odd (shifted) rows.
-    double evenX[kColumns], oddX[kColumns];
+    // The message bits (most significant first), then one rectangle per module in map order.
+    for (int w = 0; w < 144; ++w)
+        for (int k = 0; k < 6; ++k)
+            FBits[w * 6 + k] = static_cast<qint8>((words[w] >> (5 - k)) & 1);
+    FBits[kFixedLightBit] = 0;
+    FBits[kFixedDarkBit] = 1;
+    FHasGrid = true;
+    double columnX[2][kColumns], rowY[kRows];
     for (int c = 0; c < kColumns; ++c) {
-        evenX[c] = c * BarWidth + 0.0;
-        oddX[c] = c * BarWidth + kRowOffset;
+        columnX[0][c] = c * BarWidth + 0.0;
+        columnX[1][c] = c * BarWidth + kRowOffset; // odd rows are shifted right
     }
-    Grid.resize(kRows);
-    Bars.BarList.reserve(Bars.BarList.size() + kRows * kColumns);
-    for (int r = 0; r < kRows; ++r) {
-        QVector<int> row(kColumns, -1);
-        int* cells = row.data();
-        const double y = r * BarHeight;
-        const double* x = r % 2 == 1 ? oddX : evenX;
-        for (int c = 0; c < kColumns; ++c) {
-            const ModuleSource& source = sources[r][c];
-            if (source.word == kNoModule)
-                continue;
-            const bool dark = source.word >= 0 ? (words[source.word] >> source.shift) & 1
-                                               : source.word == kFixedDark;
-            cells[c] = dark ? 1 : 0;
-            AddBar(x[c], y, BarWidth, kModuleHeight, dark);
-        }
-        Grid[r] = std::move(row);
+    for (int r = 0; r < kRows; ++r)
+        rowY[r] = r * BarHeight;
+    const ModuleList& modules = Modules();
+    const double width = BarWidth;
+    const qint8* bits = FBits.data();
+    Bars.BarList.AppendGenerated(modules.count, [&](size_t i) {
+        const PlacedModule& module = modules.at[i];
+        return TBar{columnX[module.row & 1][module.column], rowY[module.row], width,
+                    kModuleHeight, bits[module.bit] != 0};
+    });
+}
+
+QVector<QVector<int>> TMaxiCode::Grid() const {
+    QVector<QVector<int>> grid;
+    if (!FHasGrid)
+        return grid;
+    grid.fill(QVector<int>(kColumns, -1), kRows);
+    const ModuleList& modules = Modules();
+    for (int i = 0; i < modules.count; ++i) {
+        const PlacedModule& module = modules.at[i];
+        grid[module.row][module.column] = FBits[module.bit];
     }
+    return grid;
 }
 
 } // namespace strellis::barcode

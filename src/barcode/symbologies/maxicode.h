@@ -7,6 +7,8 @@
 
 #include <QVector>
 
+#include <array>
+
 namespace strellis::barcode {
 
 class TMaxiCode : public TAbstractBarcode {
@@ -41,8 +43,9 @@ public:
     int UsedMode = 0;
     // Primary message fields used by the last build of mode 2 or 3.
     QString UsedPostalCode, UsedCountry, UsedService;
-    // Module grid of the last build: 1 dark, 0 light, -1 no module there.
-    QVector<QVector<int>> Grid;
+    // Module grid of the last build: 1 dark, 0 light, -1 no module there; empty when
+    // nothing was built.
+    QVector<QVector<int>> Grid() const;
 
     // What the module at (row, column) holds: a message bit number (codeword * 6 + bit,
     // most significant first), -1 fixed light, -2 fixed dark, -3 no module.
@@ -57,6 +60,8 @@ private:
     quint8 FSymbolCount = 5;
     quint8 FSymbolIndex = 1;
     double FRatio = 1.0;
+    std::array<qint8, 144 * 6 + 2> FBits{}; // message bits, then a light and a dark one
+    bool FHasGrid = false;
 };
 
 } // namespace strellis::barcode

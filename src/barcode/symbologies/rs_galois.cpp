@@ -1,6 +1,7 @@
 #include "barcode/symbologies/rs_galois.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -59,10 +60,27 @@ int TGaloisField::Multiply(int a, int b) const {
 }
 
 const TGaloisField::Generator& TGaloisField::GeneratorOf(int checkCount, int firstRoot) const {
+    // Generators are never freed, so each thread remembers the few it used last and skips
+    // the lock and the map: a symbol asks for the same one or two generators per block.
+    struct Recent {
+        int primitive, checkCount, firstRoot;
+        const Generator* generator;
+    };
+    thread_local std::array<Recent, 4> recent{};
+    thread_local unsigned nextRecent = 0;
+    for (const Recent& entry : recent)
+        if (entry.generator && entry.checkCount == checkCount && entry.firstRoot == firstRoot &&
+            entry.primitive == FPrimitive)
+            return *entry.generator;
+
     static std::map<std::tuple<int, int, int>, std::unique_ptr<const Generator>> cache;
     const std::lock_guard lock(CacheMutex());
     auto& slot = cache[{FPrimitive, checkCount, firstRoot}];
-    if (!slot) {
+    if (slot) {
+        recent[nextRecent++ % recent.size()] = {FPrimitive, checkCount, firstRoot, slot.get()};
+        return *slot;
+    }
+    {
         // generator[i] is the coefficient of x^i; the leading coefficient (x^checkCount) is 1.
         std::vector<int> generator(checkCount + 1, 0);
         generator[0] = 1;
@@ -91,9 +109,12 @@ const TGaloisField::Generator& TGaloisField::GeneratorOf(int checkCount, int fir
                 for (int k = 0; k < checkCount; ++k)
                     row[k] = product[made->terms[k]];
             }
+            if (size <= 256)
+                made->byteProducts.assign(made->products.begin(), made->products.end());
         }
         slot = std::move(made);
     }
+    recent[nextRecent++ % recent.size()] = {FPrimitive, checkCount, firstRoot, slot.get()};
     return *slot;
 }
 
@@ -109,6 +130,29 @@ void TGaloisField::CheckWords(const int* data, int count, int checkCount, int* c
     // place instead of shifting a register keeps the stores from feeding the next loads.
     const Generator& generator = GeneratorOf(checkCount, firstRoot);
     const size_t length = static_cast<size_t>(count) + checkCount;
+    const int valueMask = FTables->size - 1; // data words are field values
+    if (!generator.byteProducts.empty()) {
+        // Fields of byte-sized values: the same division on bytes, many words per step.
+        unsigned char local[2048];
+        std::vector<unsigned char> heap;
+        unsigned char* buffer = local;
+        if (length > std::size(local)) {
+            heap.resize(length);
+            buffer = heap.data();
+        }
+        for (int i = 0; i < count; ++i)
+            buffer[i] = static_cast<unsigned char>(data[i] & valueMask);
+        std::fill(buffer + count, buffer + length, 0);
+        const unsigned char* products = generator.byteProducts.data();
+        for (int i = 0; i < count; ++i) {
+            const unsigned char* row = products + static_cast<size_t>(buffer[i]) * checkCount;
+            unsigned char* target = buffer + i + 1;
+            for (int k = 0; k < checkCount; ++k)
+                target[k] ^= row[k];
+        }
+        std::copy(buffer + count, buffer + length, checks);
+        return;
+    }
     int local[1024];
     std::vector<int> heap;
     int* buffer = local;
@@ -118,7 +162,6 @@ void TGaloisField::CheckWords(const int* data, int count, int checkCount, int* c
     }
     std::copy(data, data + count, buffer);
     std::fill(buffer + count, buffer + length, 0);
-    const int valueMask = FTables->size - 1; // data words are field values
     if (!generator.products.empty()) {
         const int* products = generator.products.data();
         for (int i = 0; i < count; ++i) {

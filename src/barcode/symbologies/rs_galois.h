@@ -41,6 +41,7 @@ public:
     struct Generator {
         std::vector<int> terms;
         std::vector<int> products; // products[value * checkCount + k]; empty for big fields
+        std::vector<unsigned char> byteProducts; // the same as bytes, for fields up to GF(256)
     };
 
 private:

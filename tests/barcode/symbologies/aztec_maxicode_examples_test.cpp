@@ -122,7 +122,7 @@ TEST(MaxiCodeWorkedExample, ModeFourFullMessage) {
     ASSERT_EQ(encoder.Codewords.size(), 144);
     EXPECT_EQ(encoder.UsedMode, 4);
     EXPECT_EQ(encoder.Codewords[0], 4); // mode indicator in the first primary codeword
-    const QStringList ours = Rows(encoder.Grid);
+    const QStringList ours = Rows(encoder.Grid());
     ASSERT_EQ(ours.size(), expected.size());
     for (int r = 0; r < expected.size(); ++r)
         EXPECT_EQ(ours[r].toStdString(), expected[r].toStdString()) << "row " << r;

@@ -89,7 +89,7 @@ QVector<QVector<int>> ZintGrid(int mode, const std::string& data, const std::str
 
 // Our grid with "no module" places light, as libzint leaves them.
 QVector<QVector<int>> OurGrid(const TMaxiCode& code) {
-    QVector<QVector<int>> grid = code.Grid;
+    QVector<QVector<int>> grid = code.Grid();
     for (auto& row : grid)
         for (int& v : row)
             v = v == 1 ? 1 : 0;
