@@ -56,15 +56,13 @@ public:
     void reserve(qsizetype n) { std::vector<TBar>::reserve(static_cast<size_t>(n)); }
     // Appends count bars, bar i being make(i), built straight into the list's storage: one
     // growth and no per-bar bookkeeping, for symbols of many modules.
-    template <typename Make>
-    void AppendGenerated(size_t count, const Make& make);
+    template <typename Make> void AppendGenerated(size_t count, const Make& make);
 };
 
 namespace detail {
 // Forward iterator over make(0), make(1), ...: lets the list's range insert size its growth
 // once and build each bar in place.
-template <typename Make>
-struct GeneratedBars {
+template <typename Make> struct GeneratedBars {
     using iterator_category = std::forward_iterator_tag;
     using value_type = TBar;
     using difference_type = std::ptrdiff_t;
@@ -86,8 +84,7 @@ struct GeneratedBars {
 };
 } // namespace detail
 
-template <typename Make>
-void TBarList::AppendGenerated(size_t count, const Make& make) {
+template <typename Make> void TBarList::AppendGenerated(size_t count, const Make& make) {
     insert(end(), detail::GeneratedBars<Make>{0, &make}, detail::GeneratedBars<Make>{count, &make});
 }
 

@@ -1,5 +1,6 @@
 #include "barcode/symbologies/aztec.h"
 
+#include "barcode/symbologies/dark_cells.h"
 #include "barcode/symbologies/rs_galois.h"
 
 #include <algorithm>
@@ -670,16 +671,9 @@ void TAztecCode::Encode() {
         return;
     const int size = cells->size;
     Rows = size;
-    Bars.BarList.reserve(
-        Bars.BarList.size() + 1 +
-        static_cast<qsizetype>(std::count(cells->cells.begin(), cells->cells.end(), 1)));
     // The whole square as a light rectangle, so the symbol's size includes light edges.
     AddBar(0, 0, Rows * BarWidth, Rows * BarWidth, false);
-    const char* cell = cells->cells.data();
-    for (int r = 0; r < size; ++r)
-        for (int c = 0; c < size; ++c)
-            if (*cell++)
-                AddBar(c * BarWidth, r * BarWidth, BarWidth);
+    AddDarkSquares(Bars.BarList, cells->cells.data(), size, size, BarWidth);
 }
 
 } // namespace strellis::barcode

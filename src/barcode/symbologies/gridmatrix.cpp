@@ -1,16 +1,11 @@
 #include "barcode/symbologies/gridmatrix.h"
 
+#include "barcode/symbologies/dark_cells.h"
 #include "barcode/symbologies/rs_galois.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <memory>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace strellis::barcode {
 
@@ -307,21 +302,6 @@ void AddSwitch(Bits& out, int from, int to) {
     default:
         break;
     }
-}
-
-// Bit k set when cells[k] is dark, for the first `count` (at most 16) cells.
-unsigned DarkMask16(const char* cells, int count) {
-#if defined(__SSE2__)
-    if (count == 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
-        return static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpgt_epi8(bytes, _mm_setzero_si128())));
-    }
-#endif
-    unsigned mask = 0;
-    for (int k = 0; k < count; ++k)
-        mask |= static_cast<unsigned>(cells[k] != 0) << k;
-    return mask;
 }
 
 } // namespace
@@ -657,30 +637,7 @@ void TGridMatrix::Encode() {
     std::vector<char> cells;
     if (!BuildCells(EncodeValueBits(*values), cells))
         return;
-    // Dark cells in reading order (row in the high half, column in the low), found 16 cells
-    // at a time as a bit mask, then one square each.
-    const std::unique_ptr<quint32[]> dark(new quint32[cells.size() + 16]);
-    size_t count = 0;
-    for (int r = 0; r < Side; ++r) {
-        const char* row = cells.data() + static_cast<size_t>(r) * Side;
-        for (int c0 = 0; c0 < Side; c0 += 16) {
-            unsigned mask = DarkMask16(row + c0, std::min(16, Side - c0));
-            while (mask) {
-                dark[count++] = static_cast<quint32>(r) << 16 |
-                                static_cast<quint32>(c0 + std::countr_zero(mask));
-                mask &= mask - 1;
-            }
-        }
-    }
-    const double width = BarWidth;
-    std::vector<double> edge(Side); // k * width, the same edges for rows and columns
-    for (int k = 0; k < Side; ++k)
-        edge[k] = k * width;
-    const quint32* at = dark.get();
-    const double* edges = edge.data();
-    Bars.BarList.AppendGenerated(count, [&](size_t i) {
-        return TBar{edges[at[i] & 0xFFFF], edges[at[i] >> 16], width, width, true};
-    });
+    AddDarkSquares(Bars.BarList, cells.data(), Side, Side, BarWidth);
 }
 
 } // namespace strellis::barcode

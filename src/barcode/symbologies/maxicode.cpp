@@ -476,8 +476,8 @@ void TMaxiCode::Encode() {
     const qint8* bits = FBits.data();
     Bars.BarList.AppendGenerated(modules.count, [&](size_t i) {
         const PlacedModule& module = modules.at[i];
-        return TBar{columnX[module.row & 1][module.column], rowY[module.row], width,
-                    kModuleHeight, bits[module.bit] != 0};
+        return TBar{columnX[module.row & 1][module.column], rowY[module.row], width, kModuleHeight,
+                    bits[module.bit] != 0};
     });
 }
 

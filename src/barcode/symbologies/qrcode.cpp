@@ -1,5 +1,6 @@
 #include "barcode/symbologies/qrcode.h"
 
+#include "barcode/symbologies/dark_cells.h"
 #include "barcode/symbologies/reed_solomon.h"
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 namespace strellis::barcode {
@@ -151,10 +154,21 @@ inline int Ones(std::uint64_t x) {
     return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
 }
 
+// Transposes a 64 x 64 bit matrix in place: bit c of word r moves to bit r of word c.
+inline void TransposeBits64(std::uint64_t* a) {
+    std::uint64_t m = 0x00000000FFFFFFFFULL;
+    for (int j = 32; j != 0; j >>= 1, m ^= m << j)
+        for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
+            const std::uint64_t t = ((a[k] >> j) ^ a[k | j]) & m;
+            a[k | j] ^= t;
+            a[k] ^= t << j;
+        }
+}
+
 // Runs of six or more equal modules score their length less two. A run of length L is L - 1
 // neighbours alike; where m >= 5 neighbours in a row are alike, the five-in-a-row test holds
 // at m - 4 positions, and each such stretch adds 3 more.
-int RunScore(const TLine& x, int size, int words) {
+template <int words> int RunScore(const TLine& x, int size) {
     TLine alike{};
     for (int w = 0; w < words; ++w)
         alike[w] = ~(x[w] ^ ShiftedDown(x, w, 1)) & Positions(size - 1, w);
@@ -169,7 +183,7 @@ int RunScore(const TLine& x, int size, int words) {
 }
 
 // Dark, light, dark, dark, dark, light, dark with a light module (or the edge) on each side.
-int FinderLikeCount(const TLine& x, int size, int words) {
+template <int words> int FinderLikeCount(const TLine& x, int size) {
     static constexpr bool kPattern[7] = {true, false, true, true, true, false, true};
     int count = 0;
     for (int w = 0; w < words; ++w) {
@@ -200,15 +214,15 @@ struct TMaskLines {
 };
 const TMaskLines kMaskLines;
 
-// The mask score of a matrix given as its rows and its columns.
-int LinesPenalty(const TLine* rows, const TLine* cols, int size) {
-    const int words = (size + 63) / 64;
+// The mask score of a matrix given as its rows and its columns, for lines of `words` words
+// (a constant, so the line operations stay in registers).
+template <int words> int LinesPenaltyOf(const TLine* rows, const TLine* cols, int size) {
     int score = 0;
     int finderLike = 0;
     int dark = 0;
     for (int a = 0; a < size; ++a) {
-        score += RunScore(rows[a], size, words) + RunScore(cols[a], size, words);
-        finderLike += FinderLikeCount(rows[a], size, words) + FinderLikeCount(cols[a], size, words);
+        score += RunScore<words>(rows[a], size) + RunScore<words>(cols[a], size);
+        finderLike += FinderLikeCount<words>(rows[a], size) + FinderLikeCount<words>(cols[a], size);
         for (int w = 0; w < words; ++w)
             dark += Ones(rows[a][w]);
     }
@@ -231,6 +245,17 @@ int LinesPenalty(const TLine* rows, const TLine* cols, int size) {
     const int d = std::abs(percent - 50);
     const int k = d == 0 ? 0 : (d + 4) / 5 - 1;
     return score + 10 * k;
+}
+
+int LinesPenalty(const TLine* rows, const TLine* cols, int size) {
+    switch ((size + 63) / 64) {
+    case 1:
+        return LinesPenaltyOf<1>(rows, cols, size);
+    case 2:
+        return LinesPenaltyOf<2>(rows, cols, size);
+    default:
+        return LinesPenaltyOf<3>(rows, cols, size);
+    }
 }
 
 // The format modules of a matrix of `size` for the 15 format bits `bits`: set(row, col, dark).
@@ -371,7 +396,7 @@ void TQRBitMap::DrawVersion() {
     }
 }
 
-void TQRBitMap::DrawFunctionPatterns() {
+void TQRBitMap::DrawFunctionPatternsAnew() {
     for (int i = 0; i < FSize; ++i) {
         Set(6, i, i % 2 == 0);
         Set(i, 6, i % 2 == 0);
@@ -394,28 +419,58 @@ void TQRBitMap::DrawFormatBits(int levelIndicator, int mask) {
                         [this](int row, int col, bool dark) { Set(row, col, dark); });
 }
 
-void TQRBitMap::PlaceCodewords(const QVector<int>& codewords) {
-    const int totalBits = static_cast<int>(codewords.size()) * 8;
-    int i = 0;
-    // Two-column zigzag from the bottom-right corner, skipping the vertical timing column.
-    for (int right = FSize - 1; right >= 1; right -= 2) {
-        if (right == 6)
-            right = 5;
-        for (int vert = 0; vert < FSize; ++vert) {
-            for (int j = 0; j < 2; ++j) {
-                const int col = right - j;
-                const bool upward = ((right + 1) & 2) == 0;
-                const int row = upward ? FSize - 1 - vert : vert;
-                if (IsFunction(row, col))
-                    continue;
-                bool dark = false;
-                if (i < totalBits)
-                    dark = ((codewords[i >> 3] >> (7 - (i & 7))) & 1) != 0;
-                ++i;
-                FModules[row * FSize + col] = dark ? 1 : 0;
-            }
+// What every symbol of a version shares: the function patterns and the order in which the
+// codeword bits fill the other modules. Built once per version and kept.
+struct TQRVersionLayout {
+    QVector<char> modules, function;
+    std::vector<int> order; // module index of codeword bit i
+};
+
+const TQRVersionLayout& TQRBitMap::LayoutOf(int version) {
+    static std::mutex mutex;
+    static std::array<std::unique_ptr<const TQRVersionLayout>, 41> layouts;
+    const std::lock_guard lock(mutex);
+    auto& slot = layouts[std::clamp(version, 1, 40)];
+    if (!slot) {
+        TQRBitMap pattern(version);
+        pattern.DrawFunctionPatternsAnew();
+        auto layout = std::make_unique<TQRVersionLayout>();
+        // Two-column zigzag from the bottom-right corner, skipping the vertical timing column.
+        const int size = pattern.FSize;
+        for (int right = size - 1; right >= 1; right -= 2) {
+            if (right == 6)
+                right = 5;
+            const bool upward = ((right + 1) & 2) == 0;
+            for (int vert = 0; vert < size; ++vert)
+                for (int j = 0; j < 2; ++j) {
+                    const int col = right - j;
+                    const int row = upward ? size - 1 - vert : vert;
+                    if (!pattern.IsFunction(row, col))
+                        layout->order.push_back(row * size + col);
+                }
         }
+        layout->modules = pattern.FModules;
+        layout->function = pattern.FFunction;
+        slot = std::move(layout);
     }
+    return *slot;
+}
+
+void TQRBitMap::DrawFunctionPatterns() {
+    const TQRVersionLayout& layout = LayoutOf(FVersion);
+    FModules = layout.modules;
+    FFunction = layout.function;
+}
+
+void TQRBitMap::PlaceCodewords(const QVector<int>& codewords) {
+    const std::vector<int>& order = LayoutOf(FVersion).order;
+    const int totalBits =
+        std::min(static_cast<int>(codewords.size()) * 8, static_cast<int>(order.size()));
+    char* modules = FModules.data();
+    for (int i = 0; i < totalBits; ++i)
+        modules[order[i]] = static_cast<char>((codewords[i >> 3] >> (7 - (i & 7))) & 1);
+    for (size_t i = totalBits; i < order.size(); ++i)
+        modules[order[i]] = 0; // remainder bits are light
 }
 
 void TQRBitMap::ApplyMask(int mask) {
@@ -432,14 +487,32 @@ void TQRBitMap::ApplyMask(int mask) {
 
 void TQRBitMap::PackLines(TLine* rows, TLine* cols, bool maskable) const {
     const char* cells = maskable ? FFunction.constData() : FModules.constData();
-    const std::uint64_t flip = maskable ? 1 : 0;
-    std::fill_n(rows, FSize, TLine{});
+    // Rows 16 modules at a time; a maskable module is one that is not a function module.
+    for (int row = 0; row < FSize; ++row) {
+        TLine line{};
+        const char* rowCells = cells + row * FSize;
+        for (int c0 = 0; c0 < FSize; c0 += 16) {
+            const int count = std::min(16, FSize - c0);
+            std::uint64_t mask = NonZeroMask16(rowCells + c0, count);
+            if (maskable)
+                mask = ~mask & ((std::uint64_t(1) << count) - 1);
+            line[c0 >> 6] |= mask << (c0 & 63);
+        }
+        rows[row] = line;
+    }
+    // Columns: the rows transposed 64 x 64 bits at a time.
+    const int words = (FSize + 63) / 64;
     std::fill_n(cols, FSize, TLine{});
-    for (int row = 0; row < FSize; ++row)
-        for (int col = 0; col < FSize; ++col) {
-            const std::uint64_t bit = static_cast<unsigned char>(cells[row * FSize + col]) ^ flip;
-            rows[row][col >> 6] |= bit << (col & 63);
-            cols[col][row >> 6] |= bit << (row & 63);
+    for (int bi = 0; bi < words; ++bi)
+        for (int bj = 0; bj < words; ++bj) {
+            std::uint64_t block[64];
+            for (int i = 0; i < 64; ++i) {
+                const int row = 64 * bi + i;
+                block[i] = row < FSize ? rows[row][bj] : 0;
+            }
+            TransposeBits64(block);
+            for (int j = 0; j < 64 && 64 * bj + j < FSize; ++j)
+                cols[64 * bj + j][bi] = block[j];
         }
 }
 
@@ -675,7 +748,8 @@ int TQRCode::SegmentBits(const QVector<Segment>& segments, int version) {
 }
 
 void TQRCode::Encode() {
-    Matrix.clear();
+    FCells.clear();
+    FSide = 0;
     SelectedVersion = 0;
     SelectedMask = -1;
     const int level = std::clamp(QRCodeErrorCorrectionLevel, 0, 3);
@@ -755,23 +829,20 @@ void TQRCode::Encode() {
         best.DrawFormatBits(kLevelIndicator[level], SelectedMask);
     }
 
-    const int size = best.Size();
-    int dark = 0;
-    for (int row = 0; row < size; ++row)
-        for (int col = 0; col < size; ++col)
-            dark += best.Module(row, col) ? 1 : 0;
-    Bars.BarList.reserve(Bars.BarList.size() + dark);
-    Matrix = QVector<QVector<bool>>(size);
-    for (int row = 0; row < size; ++row) {
-        QVector<bool> line(size, false);
-        for (int col = 0; col < size; ++col)
-            if (best.Module(row, col)) {
-                line[col] = true;
-                AddBar(col * BarWidth, row * BarWidth, BarWidth);
-            }
-        Matrix[row] = std::move(line);
-    }
+    FSide = best.Size();
+    FCells = QByteArray(best.Cells(), static_cast<qsizetype>(FSide) * FSide);
+    AddDarkSquares(Bars.BarList, FCells.constData(), FSide, FSide, BarWidth);
     HumanReadableText.clear();
+}
+
+QVector<QVector<bool>> TQRCode::Matrix() const {
+    QVector<QVector<bool>> matrix(FSide);
+    for (int row = 0; row < FSide; ++row) {
+        matrix[row].resize(FSide);
+        for (int col = 0; col < FSide; ++col)
+            matrix[row][col] = FCells[row * FSide + col] != 0;
+    }
+    return matrix;
 }
 
 } // namespace strellis::barcode

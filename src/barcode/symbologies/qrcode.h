@@ -45,6 +45,8 @@ public:
     static QVector<int> Checks(const QVector<int>& data, int nsym);
 };
 
+struct TQRVersionLayout;
+
 // Module matrix with function patterns, codeword placement, masks, format and version.
 class TQRBitMap {
 public:
@@ -52,6 +54,8 @@ public:
 
     int Size() const { return FSize; }
     bool Module(int row, int col) const { return FModules[row * FSize + col] != 0; }
+    // The modules row by row, 1 dark and 0 light.
+    const char* Cells() const { return FModules.constData(); }
     bool IsFunction(int row, int col) const { return FFunction[row * FSize + col] != 0; }
     void SetModule(int row, int col, bool dark) { Set(row, col, dark, false); }
 
@@ -65,6 +69,9 @@ public:
     int BestMask(int levelIndicator) const;
 
 private:
+    // The function patterns and placement order of a version, shared by all its symbols.
+    static const TQRVersionLayout& LayoutOf(int version);
+    void DrawFunctionPatternsAnew();
     void Set(int row, int col, bool dark, bool function = true);
     void DrawFinder(int row, int col);
     void DrawAlignment(int row, int col);
@@ -122,12 +129,16 @@ public:
     int SelectedMask = -1;
     QVector<Segment> Segments;
     QVector<int> InputValues;
-    QVector<QVector<bool>> Matrix;
+    // The module matrix of the last build, row by row (empty when nothing was built).
+    QVector<QVector<bool>> Matrix() const;
 
 private:
     QVector<int> MakeInputValues() const;
     QVector<Segment> SegmentsFor(int version) const;
     static void AppendSegment(TBitString& bits, const Segment& segment, int version);
+
+    QByteArray FCells; // the last matrix, row by row, 1 dark
+    int FSide = 0;
 };
 
 } // namespace strellis::barcode

@@ -97,7 +97,7 @@ TEST(QRCodeTest, VersionChoice) {
     // Smallest version that fits when the version is automatic.
     auto small = BuildQR(QStringLiteral("01234567"));
     EXPECT_EQ(small->SelectedVersion, 1);
-    EXPECT_EQ(small->Matrix.size(), 21);
+    EXPECT_EQ(small->Matrix().size(), 21);
     EXPECT_NEAR(small->Bars.BarsSize().Width, 21 * kModule, 1e-6);
 
     // A preferred version larger than needed is used; a smaller one grows.
@@ -110,7 +110,7 @@ TEST(QRCodeTest, VersionChoice) {
 
     auto forty = BuildQR(QStringLiteral("version forty"), qrecdAuto, qrlH, qrvV40);
     EXPECT_EQ(forty->SelectedVersion, 40);
-    EXPECT_EQ(forty->Matrix.size(), 177);
+    EXPECT_EQ(forty->Matrix().size(), 177);
     EXPECT_EQ(Decode(*forty, 4).text, "version forty");
 }
 
@@ -172,10 +172,11 @@ TEST(QRCodeTest, ModulesMatchLibzintWithTheSameMask) {
             config.option2 = version;
             config.option3 = (qr->SelectedMask + 1) << 8;
             const QStringList zint = testing::ZintModules(BARCODE_QRCODE, data, config);
-            ASSERT_EQ(zint.size(), qr->Matrix.size());
+            const QVector<QVector<bool>> matrix = qr->Matrix();
+            ASSERT_EQ(zint.size(), matrix.size());
             for (int row = 0; row < zint.size(); ++row) {
                 QString ours;
-                for (bool module : qr->Matrix[row])
+                for (bool module : matrix[row])
                     ours += module ? QLatin1Char('1') : QLatin1Char('0');
                 ASSERT_EQ(ours.toStdString(), zint[row].toStdString()) << "row " << row;
             }
@@ -293,7 +294,7 @@ TEST(QRCodeTest, ModeChoiceThresholds) {
 TEST(QRCodeTest, ModuleSquaresAndEmptyData) {
     auto qr = BuildQR(QStringLiteral("A"));
     int dark = 0;
-    for (const auto& row : qr->Matrix)
+    for (const auto& row : qr->Matrix())
         for (bool module : row)
             dark += module ? 1 : 0;
     EXPECT_EQ(qr->Bars.BarList.size(), dark);
@@ -303,9 +304,10 @@ TEST(QRCodeTest, ModuleSquaresAndEmptyData) {
     }
     EXPECT_TRUE(qr->HumanReadableText.isEmpty());
     // Finder pattern in the top-left corner: row 0 has seven dark modules then a light one.
+    const QVector<QVector<bool>> matrix = qr->Matrix();
     for (int c = 0; c < 7; ++c)
-        EXPECT_TRUE(qr->Matrix[0][c]);
-    EXPECT_FALSE(qr->Matrix[0][7]);
+        EXPECT_TRUE(matrix[0][c]);
+    EXPECT_FALSE(matrix[0][7]);
 
     auto empty = BuildQR(QString());
     EXPECT_EQ(empty->SelectedVersion, 1);
