@@ -1,6 +1,7 @@
 #include "barcode/symbologies/reed_solomon.h"
 
 #include "barcode/abstract_barcode.h"
+#include "barcode/symbologies/scratch_buffer.h"
 
 #include <algorithm>
 #include <iterator>
@@ -64,13 +65,8 @@ void TReedSolomon::ReedEncodeLong(int len, const unsigned int* data, unsigned in
     if (len < 0)
         len = 0;
     const size_t length = static_cast<size_t>(len) + FNsym;
-    unsigned int local[2048];
-    std::vector<unsigned int> heap;
-    unsigned int* buffer = local;
-    if (length > std::size(local)) {
-        heap.resize(length);
-        buffer = heap.data();
-    }
+    TScratchBuffer<unsigned int, 2048> scratch(length);
+    unsigned int* buffer = scratch.data();
     std::copy(data, data + len, buffer);
     std::fill(buffer + len, buffer + length, 0u);
     // term[j]: logarithm of the generator coefficient that meets the j-th word after the

@@ -1,5 +1,7 @@
 #include "barcode/symbologies/rs_galois.h"
 
+#include "barcode/symbologies/scratch_buffer.h"
+
 #include <algorithm>
 #include <array>
 #include <iterator>
@@ -133,13 +135,8 @@ void TGaloisField::CheckWords(const int* data, int count, int checkCount, int* c
     const int valueMask = FTables->size - 1; // data words are field values
     if (!generator.byteProducts.empty()) {
         // Fields of byte-sized values: the same division on bytes, many words per step.
-        unsigned char local[2048];
-        std::vector<unsigned char> heap;
-        unsigned char* buffer = local;
-        if (length > std::size(local)) {
-            heap.resize(length);
-            buffer = heap.data();
-        }
+        TScratchBuffer<unsigned char, 2048> scratch(length);
+        unsigned char* buffer = scratch.data();
         for (int i = 0; i < count; ++i)
             buffer[i] = static_cast<unsigned char>(data[i] & valueMask);
         std::fill(buffer + count, buffer + length, 0);
@@ -153,13 +150,8 @@ void TGaloisField::CheckWords(const int* data, int count, int checkCount, int* c
         std::copy(buffer + count, buffer + length, checks);
         return;
     }
-    int local[1024];
-    std::vector<int> heap;
-    int* buffer = local;
-    if (length > std::size(local)) {
-        heap.resize(length);
-        buffer = heap.data();
-    }
+    TScratchBuffer<int, 1024> scratch(length);
+    int* buffer = scratch.data();
     std::copy(data, data + count, buffer);
     std::fill(buffer + count, buffer + length, 0);
     if (!generator.products.empty()) {
