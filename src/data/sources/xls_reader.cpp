@@ -19,6 +19,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -280,6 +281,14 @@ public:
         char* out = static_cast<char*>(target);
         while (size > 0) {
             if (FPos == FEnd) {
+                // While the child is quiet (a big workbook opening, or a reader that hangs),
+                // the listener still hears from us and can stop the read.
+                pollfd ready{FFd, POLLIN, 0};
+                const int polled = ::poll(&ready, 1, 200);
+                if (polled == 0 || (polled < 0 && errno == EINTR)) {
+                    ReportProgress(FDone, FTotal);
+                    continue;
+                }
                 const ssize_t got = ::read(FFd, FBuffer, sizeof FBuffer);
                 if (got < 0 && errno == EINTR)
                     continue;
@@ -305,6 +314,12 @@ public:
                 .arg(FSource));
     }
     const QString& Source() const { return FSource; }
+    // Reports how far the read is; the same figures are repeated while the child is quiet.
+    void Progress(qint64 done, qint64 total) {
+        FDone = done;
+        FTotal = total;
+        ReportProgress(done, total);
+    }
 
 private:
     void Wait() {
@@ -320,6 +335,7 @@ private:
     char FBuffer[1 << 16];
     size_t FPos = 0;
     size_t FEnd = 0;
+    qint64 FDone = 0, FTotal = 0;
 };
 
 // Days since 1899-12-30 (the serial numbers of workbooks) of the text FreeXL gives a date,
@@ -375,7 +391,7 @@ void ReadXlsSheet(const QString& path, const QString& sheet, TableBuilder& build
     QStringList record;
     for (quint32 r = 0; r < rows; ++r) {
         if (r % 1024 == 1023)
-            ReportProgress(r, rows); // a stop ends the child with the reader
+            xls.Progress(r, rows); // a stop ends the child with the reader
         record.clear();
         for (quint32 c = 0; c < cols; ++c) {
             const unsigned char kind = xls.Byte();

@@ -502,6 +502,10 @@ void TDataPage::ReadDataFile(bool link) {
             return;
         }
     }
+    SourceLoaded();
+}
+
+void TDataPage::SourceLoaded() {
     FReadTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     Reload();
     AfterChange();
@@ -523,9 +527,7 @@ void TDataPage::Refresh() {
         ShowError(QString::fromStdString(error.what()));
         return;
     }
-    FReadTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    Reload();
-    AfterChange();
+    SourceLoaded();
 }
 
 void TDataPage::Export() {
@@ -591,9 +593,7 @@ void TDataPage::Database() {
         ShowError(QString::fromStdString(error.what()));
         return;
     }
-    FReadTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    Reload();
-    AfterChange();
+    SourceLoaded();
 }
 
 void TDataPage::ShowSourceInfo() {

@@ -71,6 +71,8 @@ private:
     bool RunTableCommand(const QString& text,
                          const std::function<bool(data::TDataTable&)>& command);
     void AfterChange();
+    // After a source was read: the read time, the grid and the label follow it.
+    void SourceLoaded();
     void SyncCursorFromTable();
     void OnCurrentChanged();
     void OnHeaderClicked(int section);

@@ -1,9 +1,13 @@
 // Excel 97-2003 workbooks through FreeXL, from the fixture tests/data/sources/products.xls.
+#include "data/progress.h"
 #include "data/sources/data_source.h"
+#include "data/sources/xls_reader.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace strellis::data;
 
@@ -72,6 +76,18 @@ TEST(XlsReader, UnknownSheetAndDamagedFilesAreRefused) {
         EXPECT_EQ(table.Cell(1, 1), QStringLiteral("keep"));
         EXPECT_THROW(ListSourceNames(path), DataSourceError);
     }
+}
+
+// A reader that never answers (here FreeXL waiting on a pipe no one writes) can still be
+// stopped from the progress window: the read ends with OperationCancelled and the child goes.
+TEST(XlsReader, AStopEndsAReadThatHangs) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stuck.xls"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    int calls = 0;
+    const ProgressScope scope([&](qint64, qint64) { return ++calls < 3; });
+    EXPECT_THROW(XlsSheetNames(path), OperationCancelled);
+    EXPECT_EQ(calls, 3);
 }
 
 } // namespace
