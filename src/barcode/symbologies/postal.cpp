@@ -77,7 +77,7 @@ void TUspsFim::Encode() {
 // ---- Horizontal bars ----
 
 void TUspsHorizontalBars::SetUspsHorizontalBarsCount(int count) {
-    if (count <= 0)
+    if (count <= 0 || count > kMaxCount)
         throw BarcodeError(QStringLiteral("Invalid code"));
     FCount = count;
 }

@@ -33,8 +33,11 @@ public:
 class TUspsHorizontalBars : public TAbstractBarcode {
 public:
     void Encode() override;
+    // More stripes than this are thinner than any printer's dot on a label; the count may come
+    // from the data, where a large number would otherwise exhaust the memory.
+    static constexpr int kMaxCount = 1000;
     int UspsHorizontalBarsCount() const { return FCount; }
-    // Raises "Invalid code" for a count of 0 or less.
+    // Raises "Invalid code" for a count of 0 or less, or above kMaxCount.
     void SetUspsHorizontalBarsCount(int count);
 
 private:

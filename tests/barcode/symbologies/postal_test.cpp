@@ -83,19 +83,30 @@ TEST(UspsHorizontalBars, StripesSplitTheHeight) {
     EXPECT_TRUE(three.text.isEmpty());
 }
 
-TEST(UspsHorizontalBars, CountMustBePositive) {
+// The count must be positive, and drawable: a count read from the data as a huge number
+// (found by fuzzing: "436039318393" asked for billions of bars) gives an empty symbol.
+TEST(UspsHorizontalBars, CountMustBePositiveAndDrawable) {
     TUspsHorizontalBars encoder;
-    try {
-        encoder.SetUspsHorizontalBarsCount(0);
-        FAIL() << "a count of 0 was accepted";
-    } catch (const BarcodeError& error) {
-        EXPECT_EQ(error.text, QStringLiteral("Invalid code"));
+    for (int count : {0, TUspsHorizontalBars::kMaxCount + 1}) {
+        try {
+            encoder.SetUspsHorizontalBarsCount(count);
+            FAIL() << "a count of " << count << " was accepted";
+        } catch (const BarcodeError& error) {
+            EXPECT_EQ(error.text, QStringLiteral("Invalid code"));
+        }
+        EXPECT_EQ(encoder.UspsHorizontalBarsCount(), 10);
     }
-    EXPECT_EQ(encoder.UspsHorizontalBarsCount(), 10);
     // Through the option record the failure gives an empty symbol.
     EXPECT_TRUE(BuildSymbol(bsUspsHorizontalBars, QString(), [](TBarcodeFactory& f) {
                     f.UspsHorizontalBarsCount = -2;
                 }).bars.BarList.isEmpty());
+    const auto fromCode = [](const char* code) {
+        return BuildSymbol(bsUspsHorizontalBars, QString(),
+                           [&](TBarcodeFactory& f) { f.SetCode(QString::fromLatin1(code)); })
+            .bars.BarList.size();
+    };
+    EXPECT_EQ(fromCode("2000000000"), 0);
+    EXPECT_EQ(fromCode("1000"), TUspsHorizontalBars::kMaxCount);
 }
 
 } // namespace
