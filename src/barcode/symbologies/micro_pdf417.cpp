@@ -55,7 +55,12 @@ const quint16 kCentreRap[52] = {
 };
 
 // Run lengths of a ten-module pattern, starting with its first (dark) module.
-void AppendRapWidths(quint16 pattern, std::vector<int>& widths) {
+struct RapWidths {
+    int count = 0;
+    int widths[10] = {};
+};
+RapWidths RunsOf(quint16 pattern) {
+    RapWidths runs;
     int run = 0;
     bool dark = true;
     for (int bit = 9; bit >= 0; --bit) {
@@ -63,12 +68,32 @@ void AppendRapWidths(quint16 pattern, std::vector<int>& widths) {
         if (module == dark) {
             ++run;
         } else {
-            widths.push_back(run);
+            runs.widths[runs.count++] = run;
             run = 1;
             dark = module;
         }
     }
-    widths.push_back(run);
+    runs.widths[runs.count++] = run;
+    return runs;
+}
+
+// The runs of every side and centre row address pattern, worked out once.
+struct RapTables {
+    RapWidths side[52], centre[52];
+    RapTables() {
+        for (int i = 0; i < 52; ++i) {
+            side[i] = RunsOf(kSideRap[i]);
+            centre[i] = RunsOf(kCentreRap[i]);
+        }
+    }
+};
+const RapTables& Raps() {
+    static const RapTables tables;
+    return tables;
+}
+
+void AppendRapWidths(const RapWidths& runs, std::vector<int>& widths) {
+    widths.insert(widths.end(), runs.widths, runs.widths + runs.count);
 }
 
 int NextRap(int number) {
@@ -113,6 +138,7 @@ void TPDF417::EncodeMicro(const QVector<int>& data) {
 
     int left = mv.LeftRap, centre = mv.CentreRap, right = mv.RightRap;
     int cluster = mv.Cluster / 3;
+    const RapTables& raps = Raps();
     std::vector<int> widths;
     widths.reserve(8 * static_cast<size_t>(mv.Columns) + 32);
     for (int row = 0; row < mv.Rows; ++row) {
@@ -122,13 +148,13 @@ void TPDF417::EncodeMicro(const QVector<int>& data) {
             for (int e = 7; e >= 0; --e)
                 widths.push_back((packed >> (4 * e)) & 0xF);
         };
-        AppendRapWidths(kSideRap[left - 1], widths);
+        AppendRapWidths(raps.side[left - 1], widths);
         for (int col = 0; col < mv.Columns; ++col) {
             if ((mv.Columns == 3 && col == 1) || (mv.Columns == 4 && col == 2))
-                AppendRapWidths(kCentreRap[centre - 1], widths);
+                AppendRapWidths(raps.centre[centre - 1], widths);
             appendCodeword(codewords[row * mv.Columns + col]);
         }
-        AppendRapWidths(kSideRap[right - 1], widths);
+        AppendRapWidths(raps.side[right - 1], widths);
         widths.push_back(1); // final bar
         AddRowModules(widths, row, mv.Rows);
         left = NextRap(left);
