@@ -120,17 +120,38 @@ int GroupCost(int separators) {
     return separators == 0 ? 10 : separators == 1 ? 20 : 80;
 }
 
+// Whether mode `mode` can encode the value at `pos`.
+bool CanEncode(int mode, const QVector<int>& v, int pos) {
+    const int c = v[pos];
+    switch (mode) {
+    case gH:
+    case gB:
+        return true;
+    case gN:
+        return IsDigit(c) || (IsSeparator(c) && pos + 1 < v.size() && IsDigit(v[pos + 1]));
+    case gL:
+        return IsLower(c) || c == ' ' || ShiftValue(c) >= 0;
+    case gU:
+        return IsUpper(c) || c == ' ' || ShiftValue(c) >= 0;
+    case gM:
+        return MixedValue(c) >= 0 || ShiftValue(c) >= 0;
+    default:
+        return false;
+    }
+}
+
 // Look-ahead costs of the six modes for the characters from `pos`, coming from `current`.
 // Running totals of the per-character costs of the first five modes: sums[m][i] is the cost
 // of values 0 .. i-1 in mode m, so a window's cost is one subtraction. The kind of every value
-// (digit, numeric separator, other) and a running count of digits serve the numeric estimate.
+// (digit, numeric separator, other) and a running count of digits serve the numeric estimate;
+// encodable[i] has bit m set when mode m can encode value i.
 enum Kind : char { kOther = 0, kDigit = 1, kSeparator = 2 };
 struct CharacterCosts {
     explicit CharacterCosts(const QVector<int>& v) {
         const int n = static_cast<int>(v.size());
-        for (auto& s : sums)
-            s.assign(n + 1, 0);
+        sums.assign(n + 1, {});
         kinds.resize(n);
+        encodable.resize(n);
         digits.assign(n + 1, 0);
         for (int i = 0; i < n; ++i) {
             const int c = v[i];
@@ -149,13 +170,18 @@ struct CharacterCosts {
                              : c < 127    ? kOtherLow
                                           : kOtherHigh;
             for (int m = 0; m < 5; ++m)
-                sums[m][i + 1] = sums[m][i] + add[m];
+                sums[i + 1][m] = sums[i][m] + add[m];
             kinds[i] = IsDigit(c) ? kDigit : IsSeparator(c) ? kSeparator : kOther;
             digits[i + 1] = digits[i] + (kinds[i] == kDigit);
+            unsigned char modes = 0;
+            for (int m = 0; m < 6; ++m)
+                modes |= static_cast<unsigned char>(CanEncode(m, v, i) ? 1 << m : 0);
+            encodable[i] = modes;
         }
     }
-    std::array<std::vector<int>, 5> sums;
+    std::vector<std::array<int, 5>> sums;
     std::vector<char> kinds;
+    std::vector<unsigned char> encodable;
     std::vector<int> digits;
 };
 
@@ -199,7 +225,7 @@ std::array<int, 6> ModeCosts(const QVector<int>& v, const CharacterCosts& costs,
     const int windowEnd = std::min(n, pos + 9); // the values pos .. pos + 8
     if (windowEnd > pos)
         for (int m = 0; m < 5; ++m)
-            cost[m] += costs.sums[m][windowEnd] - costs.sums[m][pos];
+            cost[m] += costs.sums[windowEnd][m] - costs.sums[pos][m];
     // Neighbouring digit pairs (not overlapping) starting within the first eight positions.
     const int pairEnd = std::min(n - 1, pos + 8); // last second digit of a pair
     if (pairEnd > pos && costs.digits[pairEnd + 1] - costs.digits[pos] >= 2) {
@@ -214,34 +240,16 @@ std::array<int, 6> ModeCosts(const QVector<int>& v, const CharacterCosts& costs,
     return cost;
 }
 
-bool CanEncode(int mode, const QVector<int>& v, int pos) {
-    const int c = v[pos];
-    switch (mode) {
-    case gH:
-    case gB:
-        return true;
-    case gN:
-        return IsDigit(c) || (IsSeparator(c) && pos + 1 < v.size() && IsDigit(v[pos + 1]));
-    case gL:
-        return IsLower(c) || c == ' ' || ShiftValue(c) >= 0;
-    case gU:
-        return IsUpper(c) || c == ' ' || ShiftValue(c) >= 0;
-    case gM:
-        return MixedValue(c) >= 0 || ShiftValue(c) >= 0;
-    default:
-        return false;
-    }
-}
-
 int ChooseMode(const QVector<int>& v, const CharacterCosts& costs, int pos, int current) {
     if (v[pos] >= 256)
         return gH;
     const std::array<int, 6> cost = ModeCosts(v, costs, pos, current);
     // Preference on equal costs: numeric, lower, upper, mixed, byte, Chinese.
     static constexpr int kOrder[6] = {gN, gL, gU, gM, gB, gH};
+    const unsigned modes = costs.encodable[pos];
     int best = -1;
     for (int m : kOrder)
-        if (CanEncode(m, v, pos) && (best < 0 || cost[m] < cost[best]))
+        if ((modes >> m & 1) && (best < 0 || cost[m] < cost[best]))
             best = m;
     return best;
 }
