@@ -10,8 +10,8 @@ namespace strellis::barcode {
 void AddDarkSquares(TBarList& bars, const char* cells, int rows, int columns, double moduleWidth) {
     if (rows <= 0 || columns <= 0)
         return;
-    // Dark cells as (row << 16 | column), found 16 cells at a time through a bit mask, so no
-    // branch depends on a module; then every square is built in place in the list.
+    // Dark cells as (row << 16 | column), found 16 cells at a time through a bit mask rather
+    // than tested one by one; then every square is built in place in the list.
     const size_t cellCount = static_cast<size_t>(rows) * columns;
     const std::unique_ptr<quint32[]> dark(new quint32[cellCount]);
     size_t count = 0;

@@ -27,7 +27,8 @@ inline unsigned NonZeroMask16(const char* cells, int count) {
 }
 
 // Appends a square of `moduleWidth` at (column × width, row × width) for every non-zero cell
-// of the row-major grid `cells` (rows × columns), row by row, left to right.
+// of the row-major grid `cells` (rows × columns, each below 65 536), row by row, left to
+// right.
 void AddDarkSquares(TBarList& bars, const char* cells, int rows, int columns, double moduleWidth);
 
 } // namespace strellis::barcode
