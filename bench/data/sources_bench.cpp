@@ -3,7 +3,6 @@
 #include "data/sources/data_source.h"
 #include "data/sources/xlsx_writer.h"
 
-#include "../bench_main.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +10,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
+#include "../bench_main.h"
 
 #include <benchmark/benchmark.h>
 

@@ -331,7 +331,6 @@ QVector<int> TMaxiCode::EncodeText(const QString& text) {
 
 void TMaxiCode::Encode() {
     Codewords.clear();
-    FHasGrid = false;
     UsedMode = 0;
     UsedPostalCode.clear();
     UsedCountry.clear();
@@ -463,10 +462,9 @@ void TMaxiCode::Encode() {
             FBits[w * 6 + k] = static_cast<qint8>((words[w] >> (5 - k)) & 1);
     FBits[kFixedLightBit] = 0;
     FBits[kFixedDarkBit] = 1;
-    FHasGrid = true;
     double columnX[2][kColumns], rowY[kRows];
     for (int c = 0; c < kColumns; ++c) {
-        columnX[0][c] = c * BarWidth + 0.0;
+        columnX[0][c] = c * BarWidth;
         columnX[1][c] = c * BarWidth + kRowOffset; // odd rows are shifted right
     }
     for (int r = 0; r < kRows; ++r)
@@ -483,7 +481,7 @@ void TMaxiCode::Encode() {
 
 QVector<QVector<int>> TMaxiCode::Grid() const {
     QVector<QVector<int>> grid;
-    if (!FHasGrid)
+    if (Codewords.isEmpty()) // nothing built
         return grid;
     grid.fill(QVector<int>(kColumns, -1), kRows);
     const ModuleList& modules = Modules();

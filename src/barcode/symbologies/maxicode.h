@@ -61,7 +61,6 @@ private:
     quint8 FSymbolIndex = 1;
     double FRatio = 1.0;
     std::array<qint8, 144 * 6 + 2> FBits{}; // message bits, then a light and a dark one
-    bool FHasGrid = false;
 };
 
 } // namespace strellis::barcode

@@ -1,7 +1,6 @@
 #include "barcode/symbologies/pdf417.h"
 
 #include "barcode/symbologies/pdf417_tables.h"
-#include "barcode/symbologies/scratch_buffer.h"
 
 #include <algorithm>
 #include <array>
@@ -512,25 +511,19 @@ void TPDF417::EncodePdf417(const QVector<int>& data) {
 }
 
 void TPDF417::AddRowModules(const std::vector<int>& widths, int row, int rowCount) {
-    const size_t count = (widths.size() + 1) / 2; // the dark bars: every other width
-    if (row == 0)                                 // every row has as many bars as the first
-        Bars.BarList.reserve(Bars.BarList.size() + rowCount * static_cast<qsizetype>(count));
+    if (row == 0) // every row has as many bars as the first
+        Bars.BarList.reserve(Bars.BarList.size() +
+                             rowCount * static_cast<qsizetype>((widths.size() + 1) / 2));
     const double moduleHeight = BarHeight / rowCount;
     const double y = row * moduleHeight;
-    // Module where each dark bar starts, then the bars built in place.
-    TScratchBuffer<int, 512> starts(count);
-    int* start = starts.data();
     int x = 0;
-    for (size_t i = 0; i < widths.size(); ++i) {
-        if (i % 2 == 0)
-            start[i / 2] = x;
-        x += widths[i];
+    bool dark = true;
+    for (int w : widths) {
+        if (dark)
+            AddBar(x * BarWidth, y, w * BarWidth, moduleHeight, true);
+        x += w;
+        dark = !dark;
     }
-    const double width = BarWidth;
-    const int* w = widths.data();
-    Bars.BarList.AppendGenerated(count, [&](size_t i) {
-        return TBar{start[i] * width, y, w[2 * i] * width, moduleHeight, true};
-    });
 }
 
 } // namespace strellis::barcode

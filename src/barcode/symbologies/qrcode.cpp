@@ -749,7 +749,6 @@ int TQRCode::SegmentBits(const QVector<Segment>& segments, int version) {
 
 void TQRCode::Encode() {
     FCells.clear();
-    FSide = 0;
     SelectedVersion = 0;
     SelectedMask = -1;
     const int level = std::clamp(QRCodeErrorCorrectionLevel, 0, 3);
@@ -829,18 +828,19 @@ void TQRCode::Encode() {
         best.DrawFormatBits(kLevelIndicator[level], SelectedMask);
     }
 
-    FSide = best.Size();
-    FCells = QByteArray(best.Cells(), static_cast<qsizetype>(FSide) * FSide);
-    AddDarkSquares(Bars.BarList, FCells.constData(), FSide, FSide, BarWidth);
+    const int side = best.Size();
+    FCells = QByteArray(best.Cells(), static_cast<qsizetype>(side) * side);
+    AddDarkSquares(Bars.BarList, FCells.constData(), side, side, BarWidth);
     HumanReadableText.clear();
 }
 
 QVector<QVector<bool>> TQRCode::Matrix() const {
-    QVector<QVector<bool>> matrix(FSide);
-    for (int row = 0; row < FSide; ++row) {
-        matrix[row].resize(FSide);
-        for (int col = 0; col < FSide; ++col)
-            matrix[row][col] = FCells[row * FSide + col] != 0;
+    const int side = FCells.isEmpty() ? 0 : SelectedVersion * 4 + 17;
+    QVector<QVector<bool>> matrix(side);
+    for (int row = 0; row < side; ++row) {
+        matrix[row].resize(side);
+        for (int col = 0; col < side; ++col)
+            matrix[row][col] = FCells[row * side + col] != 0;
     }
     return matrix;
 }

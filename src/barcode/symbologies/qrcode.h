@@ -137,8 +137,7 @@ private:
     QVector<Segment> SegmentsFor(int version) const;
     static void AppendSegment(TBitString& bits, const Segment& segment, int version);
 
-    QByteArray FCells; // the last matrix, row by row, 1 dark
-    int FSide = 0;
+    QByteArray FCells; // the last matrix (SelectedVersion's size), row by row, 1 dark
 };
 
 } // namespace strellis::barcode

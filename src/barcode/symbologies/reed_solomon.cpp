@@ -69,8 +69,8 @@ void TReedSolomon::ReedEncodeLong(int len, const unsigned int* data, unsigned in
     unsigned int* buffer = scratch.data();
     std::copy(data, data + len, buffer);
     std::fill(buffer + len, buffer + length, 0u);
-    // term[j]: logarithm of the generator coefficient that meets the j-th word after the
-    // current one (the coefficient of x^(nsym - 1 - j)).
+    // generatorLog[last - j]: logarithm of the generator coefficient that meets the j-th word
+    // after the current one (the coefficient of x^(nsym - 1 - j)); -1 for a zero coefficient.
     const int* generatorLog = FGeneratorLog.constData();
     const int* alog = FAlog.constData();
     const int last = FNsym - 1;

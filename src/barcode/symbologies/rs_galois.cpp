@@ -78,11 +78,7 @@ const TGaloisField::Generator& TGaloisField::GeneratorOf(int checkCount, int fir
     static std::map<std::tuple<int, int, int>, std::unique_ptr<const Generator>> cache;
     const std::lock_guard lock(CacheMutex());
     auto& slot = cache[{FPrimitive, checkCount, firstRoot}];
-    if (slot) {
-        recent[nextRecent++ % recent.size()] = {FPrimitive, checkCount, firstRoot, slot.get()};
-        return *slot;
-    }
-    {
+    if (!slot) {
         // generator[i] is the coefficient of x^i; the leading coefficient (x^checkCount) is 1.
         std::vector<int> generator(checkCount + 1, 0);
         generator[0] = 1;
@@ -111,8 +107,10 @@ const TGaloisField::Generator& TGaloisField::GeneratorOf(int checkCount, int fir
                 for (int k = 0; k < checkCount; ++k)
                     row[k] = product[made->terms[k]];
             }
-            if (size <= 256)
+            if (size <= 256) { // byte-sized values: the division runs on bytes instead
                 made->byteProducts.assign(made->products.begin(), made->products.end());
+                made->products = {};
+            }
         }
         slot = std::move(made);
     }
@@ -120,61 +118,66 @@ const TGaloisField::Generator& TGaloisField::GeneratorOf(int checkCount, int fir
     return *slot;
 }
 
+namespace {
+
+// Long division of data(x) * x^checkCount through a table of every product of a field value
+// and the generator's terms, on words of type Word: each data word's multiple of the generator
+// is added to the words after it, and the last checkCount words are the remainder. Adding in
+// place instead of shifting a register keeps the stores from feeding the next loads; bytes let
+// one step cover many words.
+template <typename Word, std::size_t Local>
+void DivideByTable(const int* data, int count, int checkCount, int valueMask, const Word* products,
+                   int* checks) {
+    const size_t length = static_cast<size_t>(count) + checkCount;
+    TScratchBuffer<Word, Local> scratch(length);
+    Word* buffer = scratch.data();
+    for (int i = 0; i < count; ++i)
+        buffer[i] = static_cast<Word>(data[i] & valueMask);
+    std::fill(buffer + count, buffer + length, Word(0));
+    for (int i = 0; i < count; ++i) {
+        const Word* row = products + static_cast<size_t>(buffer[i]) * checkCount;
+        Word* target = buffer + i + 1;
+        for (int k = 0; k < checkCount; ++k)
+            target[k] ^= row[k];
+    }
+    std::copy(buffer + count, buffer + length, checks);
+}
+
+} // namespace
+
 void TGaloisField::CheckWords(const int* data, int count, int checkCount, int* checks,
                               int firstRoot) const {
     if (checkCount <= 0)
         return;
     if (count < 0)
         count = 0;
-    // Long division of data(x) * x^checkCount by the generator in one buffer: each data
-    // word's multiple of the generator is added to the words after it, and the last
-    // checkCount words are the remainder (checks[k] holds x^(checkCount - 1 - k)). Adding in
-    // place instead of shifting a register keeps the stores from feeding the next loads.
+    // checks[k] holds x^(checkCount - 1 - k) of the remainder.
     const Generator& generator = GeneratorOf(checkCount, firstRoot);
-    const size_t length = static_cast<size_t>(count) + checkCount;
     const int valueMask = FTables->size - 1; // data words are field values
-    if (!generator.byteProducts.empty()) {
-        // Fields of byte-sized values: the same division on bytes, many words per step.
-        TScratchBuffer<unsigned char, 2048> scratch(length);
-        unsigned char* buffer = scratch.data();
-        for (int i = 0; i < count; ++i)
-            buffer[i] = static_cast<unsigned char>(data[i] & valueMask);
-        std::fill(buffer + count, buffer + length, 0);
-        const unsigned char* products = generator.byteProducts.data();
-        for (int i = 0; i < count; ++i) {
-            const unsigned char* row = products + static_cast<size_t>(buffer[i]) * checkCount;
-            unsigned char* target = buffer + i + 1;
-            for (int k = 0; k < checkCount; ++k)
-                target[k] ^= row[k];
-        }
-        std::copy(buffer + count, buffer + length, checks);
-        return;
-    }
+    if (!generator.byteProducts.empty())
+        return DivideByTable<unsigned char, 2048>(data, count, checkCount, valueMask,
+                                                  generator.byteProducts.data(), checks);
+    if (!generator.products.empty())
+        return DivideByTable<int, 1024>(data, count, checkCount, valueMask,
+                                        generator.products.data(), checks);
+    // Big fields: each product through the logarithm tables.
+    const size_t length = static_cast<size_t>(count) + checkCount;
     TScratchBuffer<int, 1024> scratch(length);
     int* buffer = scratch.data();
-    std::copy(data, data + count, buffer);
+    for (int i = 0; i < count; ++i)
+        buffer[i] = data[i] & valueMask;
     std::fill(buffer + count, buffer + length, 0);
-    if (!generator.products.empty()) {
-        const int* products = generator.products.data();
-        for (int i = 0; i < count; ++i) {
-            const int* row = products + static_cast<size_t>(buffer[i] & valueMask) * checkCount;
-            int* target = buffer + i + 1;
-            for (int k = 0; k < checkCount; ++k)
-                target[k] ^= row[k];
-        }
-    } else {
-        const int* term = generator.terms.data();
-        const int* exp = FTables->exp.data();
-        const int* log = FTables->log.data();
-        for (int i = 0; i < count; ++i) {
-            const int coefficient = buffer[i] & valueMask;
-            if (coefficient == 0)
-                continue;
-            const int* product = exp + log[coefficient];
-            int* target = buffer + i + 1;
-            for (int k = 0; k < checkCount; ++k)
-                target[k] ^= product[term[k]];
-        }
+    const int* term = generator.terms.data();
+    const int* exp = FTables->exp.data();
+    const int* log = FTables->log.data();
+    for (int i = 0; i < count; ++i) {
+        const int coefficient = buffer[i];
+        if (coefficient == 0)
+            continue;
+        const int* product = exp + log[coefficient];
+        int* target = buffer + i + 1;
+        for (int k = 0; k < checkCount; ++k)
+            target[k] ^= product[term[k]];
     }
     std::copy(buffer + count, buffer + length, checks);
 }

@@ -40,8 +40,10 @@ public:
     // table) and, for small fields, every field value times those coefficients.
     struct Generator {
         std::vector<int> terms;
-        std::vector<int> products; // products[value * checkCount + k]; empty for big fields
-        std::vector<unsigned char> byteProducts; // the same as bytes, for fields up to GF(256)
+        // products[value * checkCount + k], for fields up to GF(256) as bytes; empty for big
+        // fields
+        std::vector<int> products;
+        std::vector<unsigned char> byteProducts;
     };
 
 private:
