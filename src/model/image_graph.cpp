@@ -61,6 +61,12 @@ void TImageGraph::SetDataValue(const QString& value) {
     if (value == FDataValue)
         return;
     FDataValue = value;
+    // A record that names no readable file shows no picture, never the previous record's.
+    if (FDataType == dtDataTable && (value.isEmpty() || !QFileInfo(value).isFile())) {
+        FPictureBytes.clear();
+        Decode();
+        return;
+    }
     LoadPictureFile(value);
 }
 

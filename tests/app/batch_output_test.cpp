@@ -280,6 +280,8 @@ ProcessResult RunStrellisWithFileLimit(const QStringList& args, rlim_t maxBytes)
 QString WriteBoundProject(const QString& folder) {
     app::TLabelProject project;
     MakeSmallProject(project, {"one"});
+    // The name above the symbol, clear of its bars and quiet zone.
+    project.Document().GraphRoot()->Graphs()[0]->SetGraphBounds(true, 0.1, 0.05, 1.8, 0.3, 0);
     auto* code = new TBarcodeGraph();
     project.Document().AddGraph(code);
     code->InitializeForInsertion(barcode::bsEan13);
@@ -378,16 +380,19 @@ TEST(BatchCommandLine, RefusedBarcodeValuesAreReported) {
                            "--data",   csv};
     const ProcessResult strict = RunStrellis(args);
     EXPECT_EQ(strict.status, 3) << strict.err.toStdString();
-    EXPECT_TRUE(strict.err.contains("row 2") && strict.err.contains("\"ABCDEFGHIJKL\"") &&
+    EXPECT_TRUE(strict.err.contains("record 2") && strict.err.contains("\"ABCDEFGHIJKL\"") &&
                 strict.err.contains("Ean 13"))
         << strict.err.toStdString();
-    EXPECT_FALSE(strict.err.contains("row 1,")) << strict.err.toStdString();
-    EXPECT_TRUE(strict.err.contains("1 label without")) << strict.err.toStdString();
-    EXPECT_EQ(QDir(dir.filePath("out")).entryList(QDir::Files).size(), 3);
+    EXPECT_FALSE(strict.err.contains("record 1,")) << strict.err.toStdString();
+    EXPECT_TRUE(strict.err.contains("1 problem found, nothing was output"))
+        << strict.err.toStdString();
+    EXPECT_TRUE(QDir(dir.filePath("out")).entryList(QDir::Files).isEmpty());
 
+    // --keep-going outputs every label, and the run still reports the problem.
     const ProcessResult lenient = RunStrellis(args + QStringList{"--keep-going"});
-    EXPECT_EQ(lenient.status, 0) << lenient.err.toStdString();
-    EXPECT_TRUE(lenient.err.contains("row 2")) << lenient.err.toStdString();
+    EXPECT_EQ(lenient.status, 3) << lenient.err.toStdString();
+    EXPECT_TRUE(lenient.err.contains("record 2")) << lenient.err.toStdString();
+    EXPECT_EQ(QDir(dir.filePath("out")).entryList(QDir::Files).size(), 3);
 }
 
 TEST(BatchCommandLine, RowRangesAreCheckedAgainstTheTable) {

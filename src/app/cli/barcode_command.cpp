@@ -2,10 +2,11 @@
 #include "app/cli/cli_options.h"
 #include "app/cli/cli_project.h"
 #include "app/cli/commands.h"
-#include "app/cli/drawn_extent.h"
 
 #include "barcode/bar_dump.h"
 #include "barcode/barcode_x.h"
+#include "barcode/quiet_zone.h"
+#include "output/drawn_extent.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -28,6 +29,8 @@ namespace strellis::cli {
 namespace {
 
 using namespace strellis::barcode;
+using output::DrawnExtent;
+using output::MeasureDrawing;
 
 const char* const kUsage =
     "Usage: strellis barcode [options]\n"
@@ -66,41 +69,6 @@ bool ParseSymbology(const QString& text, TBarcodeSymbology& symbology) {
 
 int Fail(const QString& message, int status) {
     return cli::Fail(QStringLiteral("barcode"), message, status);
-}
-
-// The symbology's quiet zone in module widths, used as the default margin.
-int QuietZoneModules(TBarcodeSymbology symbology) {
-    switch (symbology) {
-    case bsEan13:
-    case bsIsbn:
-        return 11;
-    case bsUpcA:
-    case bsUpcE:
-        return 9;
-    case bsEan8:
-        return 7;
-    case bsEanUpcAddOn2:
-    case bsEanUpcAddOn5:
-        return 5;
-    case bsQRCode:
-        return 4;
-    case bsPdf417:
-    case bsAztec:
-    case bsDataMatrix:
-    case bsSemacode:
-    case bsMaxiCode:
-    case bsGridMatrix:
-        return 2;
-    case bsGS1DataBar:
-    case bsGS1DataBarStacked:
-    case bsGS1DataBarStackedOmnidirectional:
-    case bsGS1DataBarLimited:
-    case bsGS1DataBarExpanded:
-    case bsGS1DataBarExpandedStacked:
-        return 1;
-    default:
-        return 10;
-    }
 }
 
 // Distances between neighbouring bar edges, on a fine grid of `quantum` (bar list units), so

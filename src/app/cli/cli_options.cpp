@@ -102,9 +102,9 @@ int UsageError(const QString& command, const QString& reason, const char* usage)
 
 QString ExitStatusHelp() {
     return QStringLiteral("\nExit status: 0 done; 1 failed (a file could not be read or written, "
-                          "or the input\nwas refused); 2 wrong usage; 3 output written, but "
-                          "some labels lack a barcode\nthat its symbology refused (see "
-                          "--keep-going).\n");
+                          "or the input\nwas refused); 2 wrong usage; 3 the check before output "
+                          "found labels that would\nnot match their records (nothing output, "
+                          "or output anyway with --keep-going).\n");
 }
 
 bool StderrIsTerminal() {

@@ -12,7 +12,7 @@ enum ExitStatus {
     kExitOk = 0,
     kExitFailed = 1,  // a file could not be read or written, or the input was refused
     kExitUsage = 2,   // an unknown option, a missing or bad option value
-    kExitPartial = 3, // output written, but some labels lack a barcode their symbology refused
+    kExitPartial = 3, // the pre-flight check found problems (output only with --keep-going)
 };
 
 // The resolution range of every picture the commands write.

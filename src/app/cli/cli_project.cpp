@@ -102,30 +102,20 @@ QString Elided(const QString& value, int limit) {
     return QStringLiteral("%1... (%2 characters)").arg(value.left(limit)).arg(value.size());
 }
 
-void RefusedValues::Check(TDocument& document, int row) {
-    for (TDataGraph* element : DataElements(document)) {
-        auto* barcode = dynamic_cast<TBarcodeGraph*>(element);
-        if (!barcode || element->DataType() != dtDataTable)
-            continue;
-        barcode::TBarcodeX& symbol = barcode->BarCode();
-        symbol.UpdateBarcode();
-        if (!symbol.Options().Bars.BarList.isEmpty())
-            continue;
-        const QString name = element->Name().isEmpty() ? element->GraphName() : element->Name();
-        if (FSeen.contains(QStringLiteral("%1/%2").arg(row).arg(name)))
-            continue;
-        FSeen.insert(QStringLiteral("%1/%2").arg(row).arg(name));
-        ++FCount;
-        const QString value = element->GetDataValue();
-        PrintErr(QStringLiteral("strellis %1: row %2, element %3 (column \"%4\"): %5 refuses "
-                                "the value \"%6\"%7; the label is drawn without this barcode\n")
-                     .arg(FCommand)
-                     .arg(row)
-                     .arg(name, element->DataExpression(), SymbologyTitle(symbol.Symbology()),
-                          Elided(value),
-                          value.isEmpty() ? QStringLiteral(" (it is empty)")
-                                          : QStringLiteral(" (it cannot be encoded)")));
-    }
+int ReportPreflight(const QString& command, app::TLabelProject& project,
+                    const output::OutputPlan& plan, const output::PreflightOptions& options) {
+    data::TDataTable& table = project.Table();
+    const output::PreflightReport report = output::CheckLabels(
+        project.Document(), table, output::RowsOfPlan(plan, table.CurrentRow()),
+        [&project](int row, const QString& copy) { project.UpdateDataGraphs(row, copy); }, options);
+    project.UpdateDataGraphs(table.CurrentRow(), QStringLiteral("1"));
+    for (const output::PreflightFinding& finding : report.Findings)
+        PrintErr(QStringLiteral("strellis %1: %2\n").arg(command, output::FindingText(finding)));
+    if (report.Uncounted > 0)
+        PrintErr(QStringLiteral("strellis %1: ... and %2 more problems\n")
+                     .arg(command)
+                     .arg(report.Uncounted));
+    return report.Total();
 }
 
 } // namespace strellis::cli

@@ -3,8 +3,8 @@
 // check of bound columns against the data, and refused barcode values found while labels are
 // drawn.
 #include "barcode/barcode_defines.h"
+#include "output/preflight.h"
 
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -41,19 +41,10 @@ QString SymbologyTitle(barcode::TBarcodeSymbology symbology);
 // A value shortened for a message: at most `limit` characters, with its length when cut.
 QString Elided(const QString& value, int limit = 60);
 
-// Finds barcode elements whose bound value their symbology refuses (the symbol is empty),
-// once per record and element, and reports each on standard error.
-class RefusedValues {
-public:
-    explicit RefusedValues(QString command) : FCommand(std::move(command)) {}
-    // Checks the document after record `row` was loaded into it.
-    void Check(TDocument& document, int row);
-    int Count() const { return FCount; }
-
-private:
-    QString FCommand;
-    QSet<QString> FSeen; // "row/element"
-    int FCount = 0;
-};
+// Runs the pre-flight check on the records of `plan`, prints each finding on standard error
+// ("strellis COMMAND: record 3, element …: reason") and loads the current record again.
+// Returns the number of findings.
+int ReportPreflight(const QString& command, app::TLabelProject& project,
+                    const output::OutputPlan& plan, const output::PreflightOptions& options);
 
 } // namespace strellis::cli

@@ -8,6 +8,7 @@ namespace strellis::cli {
 int RunBarcode(const QStringList& args);
 int RunExport(const QStringList& args);
 int RunPrint(const QStringList& args);
+int RunCheck(const QStringList& args);
 int RunInfo(const QStringList& args);
 int RunConvert(const QStringList& args);
 int RunData(const QStringList& args);
@@ -17,6 +18,7 @@ const QList<Command>& Commands() {
         {"barcode", "draw one barcode symbol to PNG/PDF or dump its modules", RunBarcode},
         {"export", "write a project's labels to PDF or image files", RunExport},
         {"print", "print a project's labels to a printer or a PDF file", RunPrint},
+        {"check", "check every label of a project against its records, without output", RunCheck},
         {"info", "show the page layout and element tree of a project or document file", RunInfo},
         {"convert", "convert a document stream between its binary and text forms", RunConvert},
         {"data", "show, list or export what a data file, database or project's source holds",

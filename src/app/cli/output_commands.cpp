@@ -155,22 +155,31 @@ output::ProgressReport ProgressOnStderr() {
     };
 }
 
-// Loads a record and reports barcode values its symbology refuses.
-output::RecordLoader CheckingLoader(app::TLabelProject& project, RefusedValues& refused) {
-    return [&project, &refused](int row, const QString& copy) {
-        project.UpdateDataGraphs(row, copy);
-        refused.Check(project.Document(), row);
-    };
+// Loads a record into the document.
+output::RecordLoader Loader(app::TLabelProject& project) {
+    return [&project](int row, const QString& copy) { project.UpdateDataGraphs(row, copy); };
 }
 
-// The status after output: refused barcode values fail the run unless --keep-going.
-int StatusAfterOutput(const QString& command, const ParsedOptions& a,
-                      const RefusedValues& refused) {
-    if (refused.Count() == 0)
-        return kExitOk;
-    PrintErr(QStringLiteral("strellis %1: %2 without their barcode (values refused)\n")
-                 .arg(command, Plural(refused.Count(), "label", "labels")));
-    return a.Has(QStringLiteral("--keep-going")) ? kExitOk : kExitPartial;
+// The pre-flight check before any output. Returns the exit status when the run must stop
+// (problems found and no --keep-going), else -1; `problems` gets the number found.
+int PreflightGate(const QString& command, const ParsedOptions& a, app::TLabelProject& project,
+                  const output::OutputPlan& plan, double dpi, int& problems) {
+    output::PreflightOptions options;
+    options.DotsPerInch = dpi;
+    options.ReportMissingColumns = !a.Has(QStringLiteral("--allow-missing-columns"));
+    problems = ReportPreflight(command, project, plan, options);
+    if (problems == 0)
+        return -1;
+    if (a.Has(QStringLiteral("--keep-going"))) {
+        PrintErr(QStringLiteral("strellis %1: %2 found; the labels are output anyway "
+                                "(--keep-going)\n")
+                     .arg(command, Plural(problems, "problem", "problems")));
+        return -1;
+    }
+    PrintErr(QStringLiteral("strellis %1: %2 found, nothing was output: correct the data or the "
+                            "label, or give --keep-going to output the labels anyway\n")
+                 .arg(command, Plural(problems, "problem", "problems")));
+    return kExitPartial;
 }
 
 const char* kExportUsage =
@@ -192,9 +201,10 @@ const char* kExportUsage =
     "150 megapixels. Options and values: --name=value works too; case does not matter\n"
     "in --format and --mode; '--' ends the options.\n"
     "Every column a label element is bound to must exist in the data (exact name);\n"
-    "--allow-missing-columns prints the label's own values instead. A barcode value\n"
-    "its symbology refuses is reported (row, element, value) and the run ends with\n"
-    "status 3, unless --keep-going.\n";
+    "--allow-missing-columns prints the label's own values instead.\n"
+    "Before anything is written every label is checked (see 'strellis check'): each\n"
+    "problem is reported (record, element, value, reason) and the run ends with\n"
+    "status 3 without output; --keep-going outputs the labels anyway (still status 3).\n";
 
 const char* kPrintUsage =
     "Usage: strellis print PROJECT [--printer NAME | --to-file FILE.pdf|-] [--copies N]\n"
@@ -340,11 +350,13 @@ int RunExport(const QStringList& args) {
     options.Folder = folder;
     options.CurrentRow = project.Table().CurrentRow();
 
-    RefusedValues refused(command);
+    // Pictures are often made small for a screen: their resolution is not a printer's dot.
+    int problems = 0;
+    if (const int stop = PreflightGate(command, a, project, plan, 0, problems); stop >= 0)
+        return stop;
     try {
-        const output::JobResult result =
-            output::ExportLabels(project.Document(), plan, options,
-                                 CheckingLoader(project, refused), ProgressOnStderr());
+        const output::JobResult result = output::ExportLabels(project.Document(), plan, options,
+                                                              Loader(project), ProgressOnStderr());
         const QString where = QDir(folder).absolutePath();
         if (options.Mode == output::ExportMode::LabelPerFile)
             PrintOut(QStringLiteral("Exported %1 into %2 in %3\n")
@@ -358,7 +370,7 @@ int RunExport(const QStringList& args) {
     } catch (const std::exception& e) {
         return Fail(command, QString::fromUtf8(e.what()));
     }
-    return StatusAfterOutput(command, a, refused);
+    return problems > 0 ? kExitPartial : kExitOk;
 }
 
 int RunPrint(const QStringList& args) {
@@ -460,11 +472,12 @@ int RunPrint(const QStringList& args) {
                     QStringLiteral("the job would have %1 labels; at most %2 fit in one run")
                         .arg(plan.Total)
                         .arg(output::kMaxPlanLabels));
-    RefusedValues refused(command);
+    int problems = 0;
+    if (const int stop = PreflightGate(command, a, project, plan, 0, problems); stop >= 0)
+        return stop;
     try {
-        const output::JobResult result =
-            output::PrintPages(project.Document(), plan, options, printer,
-                               CheckingLoader(project, refused), ProgressOnStderr());
+        const output::JobResult result = output::PrintPages(
+            project.Document(), plan, options, printer, Loader(project), ProgressOnStderr());
         QString target =
             toStdout ? QStringLiteral(" to standard output")
             : toFile ? QStringLiteral(" into ") + printer.OutputFilename()
@@ -494,7 +507,82 @@ int RunPrint(const QStringList& args) {
     } catch (const std::exception& e) {
         return Fail(command, QString::fromUtf8(e.what()));
     }
-    return StatusAfterOutput(command, a, refused);
+    return problems > 0 ? kExitPartial : kExitOk;
+}
+
+namespace {
+
+const char* kCheckUsage =
+    "Usage: strellis check PROJECT [--quantity N | --rows all | --rows N | --rows FROM-TO]\n"
+    "                      [--dpi N] [--data FILE] [data options as for 'strellis export']\n"
+    "                      [--allow-missing-columns]\n"
+    "Checks every label the project would output, without output: each barcode value\n"
+    "with its symbology's own data check (check digits, lengths, fixed prefixes, GS1\n"
+    "application identifiers), columns the elements are bound to, picture files, symbols\n"
+    "that do not fit their element or the label, elements or the label edge inside a\n"
+    "symbol's quiet zone, and with --dpi N modules thinner than one dot of an N dpi\n"
+    "printer. Each problem names the record, the element, the value and the reason.\n";
+
+} // namespace
+
+int RunCheck(const QStringList& args) {
+    const QString command = QStringLiteral("check");
+    const ParsedOptions a =
+        ParseOptions(args, QList<OptionSpec>{{{"--dpi"}}} + SharedOutputOptions());
+    if (a.help) {
+        PrintOut(QString::fromLatin1(kCheckUsage) + ExitStatusHelp());
+        return kExitOk;
+    }
+    if (!a.error.isEmpty())
+        return UsageError(command, a.error, kCheckUsage);
+    if (a.positional.size() != 1)
+        return UsageError(command,
+                          a.positional.isEmpty()
+                              ? QStringLiteral("no project file given")
+                              : QStringLiteral("unexpected argument '%1'").arg(a.positional[1]),
+                          kCheckUsage);
+    if (a.Has(QStringLiteral("--keep-going")))
+        return UsageError(command, QStringLiteral("--keep-going is for export and print"),
+                          kCheckUsage);
+    int dpi = 0;
+    if (a.Has(QStringLiteral("--dpi")) &&
+        !ParseWholeNumber(a.Value(QStringLiteral("--dpi")), kMinDpi, kMaxDpi, dpi))
+        return UsageError(command,
+                          QStringLiteral("--dpi needs a whole number from %1 to %2, not '%3'")
+                              .arg(kMinDpi)
+                              .arg(kMaxDpi)
+                              .arg(Elided(a.Value(QStringLiteral("--dpi")))),
+                          kCheckUsage);
+
+    app::TLabelProject project;
+    // Missing columns are findings here, not a reason to stop.
+    if (const QString error = OpenProject(a.positional.first(), project); !error.isEmpty())
+        return Fail(command, error);
+    if (const QString error = ApplyDataFile(a, project); !error.isEmpty())
+        return Fail(command, error);
+    project.UpdateDataGraphs(project.Table().CurrentRow(), QStringLiteral("1"));
+    QString error;
+    const auto request = LabelSet(a, project, error);
+    if (!request)
+        return UsageError(command, error, kCheckUsage);
+    const output::OutputPlan plan =
+        output::MakeOutputPlan(*request, project.Table(), project.QuantityCtrlCol());
+    WarnAboutQuantities(command, plan, project);
+
+    output::PreflightOptions options;
+    options.DotsPerInch = dpi;
+    options.ReportMissingColumns = !a.Has(QStringLiteral("--allow-missing-columns"));
+    const int rows =
+        static_cast<int>(output::RowsOfPlan(plan, project.Table().CurrentRow()).size());
+    const int problems = ReportPreflight(command, project, plan, options);
+    if (problems == 0) {
+        PrintOut(QStringLiteral("Checked %1: no problems found\n")
+                     .arg(Plural(rows, "record", "records")));
+        return kExitOk;
+    }
+    PrintOut(QStringLiteral("Checked %1: %2 found\n")
+                 .arg(Plural(rows, "record", "records"), Plural(problems, "problem", "problems")));
+    return kExitPartial;
 }
 
 } // namespace strellis::cli

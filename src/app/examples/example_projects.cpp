@@ -110,11 +110,13 @@ void BuildShippingLabel(TLabelProject& project) {
     AddText(document, 5, 4, 90, 8, QStringLiteral("SHIP TO"), {}, 9, true);
     AddText(document, 5, 12, 90, 22, QStringLiteral("Consignee"), QStringLiteral("Consignee"), 11);
     AddText(document, 5, 40, 90, 6, QStringLiteral("(420) Ship to postal code"), {}, 8);
-    AddBarcode(document, barcode::bsGS1128, 5, 47, 90, 28, QStringLiteral("42012345"),
+    // Both symbols keep their quiet zones (ten modules) inside the label, with modules of
+    // about 0.5 to 0.7 mm as logistics labels take them.
+    AddBarcode(document, barcode::bsGS1128, 20, 47, 61.6, 28, QStringLiteral("42012345"),
                QStringLiteral("PostalCode"))
         ->SetDataValue(QStringLiteral("(420)12345"));
     AddText(document, 5, 82, 90, 6, QStringLiteral("SSCC"), {}, 8);
-    AddBarcode(document, barcode::bsSscc18, 5, 89, 90, 40, QStringLiteral("0037612345000000001"),
+    AddBarcode(document, barcode::bsSscc18, 10, 89, 81.6, 40, QStringLiteral("0037612345000000001"),
                QStringLiteral("SSCC"));
     data::TDataTable& table = project.Table();
     table.SetColCount(4);
@@ -139,8 +141,8 @@ void BuildPriceLabels(TLabelProject& project) {
     AddText(document, 2, 1, 44, 6, QStringLiteral("Product"), QStringLiteral("Product"), 8, true);
     AddText(document, 1, 8, 13, 7, QStringLiteral("Price"), QStringLiteral("Price"), 10, true);
     // Wide enough for modules of at least 0.264 mm (80 % magnification), which a 203 dpi
-    // label printer draws as whole dots.
-    AddBarcode(document, barcode::bsEan13, 14, 6.5, 34, 18, QStringLiteral("400638133393"),
+    // label printer draws as whole dots, with the quiet zones inside the label.
+    AddBarcode(document, barcode::bsEan13, 15, 6.5, 31, 18, QStringLiteral("400638133393"),
                QStringLiteral("EAN"));
     data::TDataTable& table = project.Table();
     table.SetColCount(5);
@@ -174,7 +176,8 @@ void BuildAssetTags(TLabelProject& project) {
     AddText(document, 3, 3, 38, 6, QStringLiteral("PROPERTY OF"), {}, 7);
     AddText(document, 3, 9, 38, 7, QStringLiteral("Tavik Labs"), {}, 10, true);
     AddText(document, 3, 16, 38, 7, QStringLiteral("Asset"), QStringLiteral("Asset"), 10);
-    AddBarcode(document, barcode::bsQRCode, 44, 2.5, 20, 20, QStringLiteral("A0001"),
+    // Four modules of quiet zone all round stay inside the tag.
+    AddBarcode(document, barcode::bsQRCode, 46.5, 4.7, 16, 16, QStringLiteral("A0001"),
                QStringLiteral("Asset"));
     data::TDataTable& table = project.Table();
     table.SetCell(1, 0, QStringLiteral("Asset"));

@@ -1,4 +1,4 @@
-#include "app/cli/drawn_extent.h"
+#include "output/drawn_extent.h"
 
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <climits>
 
-namespace strellis::cli {
+namespace strellis::output {
 
 namespace {
 
@@ -72,8 +72,15 @@ private:
     void Add(const QRectF& r, bool bar) {
         const QRectF device = state->transform().mapRect(r.normalized());
         Extent.All = Extent.All.isNull() ? device : Extent.All.united(device);
-        if (bar)
-            Extent.Bars = Extent.Bars.isNull() ? device : Extent.Bars.united(device);
+        if (!bar)
+            return;
+        Extent.Bars = Extent.Bars.isNull() ? device : Extent.Bars.united(device);
+        auto least = [](double& current, double value) {
+            if (value > 0 && (current == 0 || value < current))
+                current = value;
+        };
+        least(Extent.MinBarWidth, device.width());
+        least(Extent.MinBarHeight, device.height());
     }
 };
 
@@ -127,4 +134,4 @@ DrawnExtent MeasureDrawing(double dpi, QRgb barColor, const std::function<void(Q
     return device.Extent();
 }
 
-} // namespace strellis::cli
+} // namespace strellis::output
