@@ -192,6 +192,9 @@ double TBarcodeGraph::NaturalWidth() {
 void TBarcodeGraph::SetDataValue(const QString& value) {
     FDataValue = value;
     FBarCode->SetCode(value);
+    // A value the symbology's data check refuses is drawn grey with the error sign, never as
+    // a repaired symbol that would scan as something else.
+    FBarCode->IsCodeValid();
     if (FLoading)
         return;
     const double w = NaturalWidth();

@@ -14,6 +14,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QThread>
 
 #include <cmath>
@@ -69,9 +70,11 @@ QByteArray PdfXmp() {
 }
 
 // The file a PDF writer writes into, made before the writer so that the writer can use it.
+// Written beside the target and put in its place only when complete: a failed write, an
+// error or an interrupt leaves no partial file.
 struct PdfFileHolder {
     explicit PdfFileHolder(const QString& fileName) : File(fileName) {}
-    QFile File;
+    QSaveFile File;
 };
 
 // A PDF writer into a file of our own, so that every failed write is seen at Finish.
@@ -79,19 +82,14 @@ class CheckedPdfWriter : private PdfFileHolder, public QPdfWriter {
 public:
     explicit CheckedPdfWriter(const QString& fileName)
         : PdfFileHolder(fileName), QPdfWriter(&File) {}
-    bool Open() { return File.open(QIODevice::WriteOnly | QIODevice::Truncate); }
+    bool Open() { return File.open(QIODevice::WriteOnly); }
     QString ErrorString() const { return File.errorString(); }
-    // Flushes and closes the file after the painter has ended; a failed write or close
-    // removes the file and raises OutputError.
+    // Puts the file in place after the painter has ended; a failed write or close leaves
+    // nothing and raises OutputError.
     void Finish() {
-        bool ok = File.error() == QFileDevice::NoError && File.flush();
-        File.close();
-        ok = ok && File.error() == QFileDevice::NoError;
-        if (!ok) {
-            const QString reason = File.errorString();
-            File.remove();
-            throw OutputError(QStringLiteral("Cannot write %1: %2").arg(File.fileName(), reason));
-        }
+        if (!File.commit())
+            throw OutputError(
+                QStringLiteral("Cannot write %1: %2").arg(File.fileName(), File.errorString()));
     }
 };
 
@@ -129,10 +127,15 @@ QImage NewBitmap(double widthInch, double heightInch, int dpi) {
     return image;
 }
 
-bool SaveGif(const QImage& source, const QString& fileName) {
+int WriteGifBytes(GifFileType* gif, const GifByteType* bytes, int length) {
+    auto* file = static_cast<QIODevice*>(gif->UserData);
+    return static_cast<int>(file->write(reinterpret_cast<const char*>(bytes), length));
+}
+
+bool SaveGif(const QImage& source, QIODevice& file) {
     const QImage image = source.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
     int error = 0;
-    GifFileType* gif = EGifOpenFileName(QFile::encodeName(fileName).constData(), false, &error);
+    GifFileType* gif = EGifOpen(&file, WriteGifBytes, &error);
     if (!gif)
         return false;
     QVector<QRgb> table = image.colorTable();
@@ -213,27 +216,26 @@ bool SaveImageFile(const QImage& image, const QString& fileName, QString* error)
     if (fileName.trimmed().isEmpty())
         return fail(QStringLiteral("no file name"));
     const QString extension = QFileInfo(fileName).suffix().toUpper();
-    if (extension == QLatin1String("GIF")) {
-        if (SaveGif(image, fileName))
-            return true;
-        QFile::remove(fileName); // nothing half-written stays behind
-        return fail(QStringLiteral("the GIF file could not be written"));
-    }
     const char* format = extension == QLatin1String("PNG")   ? "png"
                          : extension == QLatin1String("JPG") ? "jpeg"
                          : extension == QLatin1String("BMP") ? "bmp"
                          : extension == QLatin1String("TIF") ? "tiff"
+                         : extension == QLatin1String("GIF") ? "gif"
                                                              : nullptr;
     if (!format)
         return fail(QStringLiteral("unknown picture format"));
-    // Our own file, so that a failed write or close is seen, and a broken file removed.
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written beside the target and put in its place only when complete, so that a failed
+    // write, an error or an interrupt leaves no partial file.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
-    // PNG through our own writer: much faster than the image plugin on big pages.
     bool written = false;
     QString writerError;
-    if (qstrcmp(format, "png") == 0) {
+    if (qstrcmp(format, "gif") == 0) {
+        written = SaveGif(image, file);
+        writerError = QStringLiteral("the GIF data could not be written");
+    } else if (qstrcmp(format, "png") == 0) {
+        // PNG through our own writer: much faster than the image plugin on big pages.
         written = WritePng(image, file);
         writerError = QStringLiteral("the PNG data could not be written");
     } else {
@@ -241,15 +243,14 @@ bool SaveImageFile(const QImage& image, const QString& fileName, QString* error)
         written = writer.write(image);
         writerError = writer.errorString();
     }
-    bool ok = written && file.error() == QFileDevice::NoError && file.flush();
-    file.close();
-    ok = ok && file.error() == QFileDevice::NoError;
-    if (!ok) {
+    if (!written || file.error() != QFileDevice::NoError) {
         const QString reason =
             file.error() != QFileDevice::NoError ? file.errorString() : writerError;
-        file.remove();
+        file.cancelWriting();
         return fail(reason);
     }
+    if (!file.commit())
+        return fail(file.errorString());
     return true;
 }
 

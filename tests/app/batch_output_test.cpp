@@ -340,6 +340,39 @@ TEST(BatchCommandLine, AFullDiskFailsTheRunAndLeavesNoBrokenFile) {
     }
 }
 
+TEST(BatchCommandLine, AnInterruptedRunLeavesNoFile) {
+    QTemporaryDir dir;
+    const QString project = WriteBoundProject(dir.path());
+    // Jobs far too long to finish before the interrupt.
+    const QStringList jobs[] = {
+        {"export", project, "-o", dir.filePath("all"), "--quantity", "400000"},
+        {"export", project, "-o", dir.filePath("page"), "--mode", "page", "--format", "png",
+         "--dpi", "600", "--quantity", "400000"},
+        {"print", project, "--to-file", dir.filePath("print/p.pdf"), "--quantity", "400000"},
+    };
+    QDir().mkpath(dir.filePath("print"));
+    for (const QStringList& args : jobs) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        QProcess process;
+        process.start(QStringLiteral(STRELLIS_BINARY_DIR "/src/app/strellis"), args);
+        ASSERT_TRUE(process.waitForStarted());
+        // Long enough to be drawing and writing pages.
+        process.waitForFinished(3000);
+        ASSERT_EQ(process.state(), QProcess::Running) << "the job ended before the interrupt";
+        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+        const QString folder = args[0] == "print" ? dir.filePath("print") : args[3];
+        const QStringList left =
+            QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        // At most whole pictures written before the interrupt; never a PDF or a partial file.
+        for (const QString& name : left) {
+            EXPECT_TRUE(name.endsWith(".png")) << name.toStdString();
+            EXPECT_FALSE(QImage(QDir(folder).filePath(name)).isNull()) << name.toStdString();
+        }
+    }
+}
+
 TEST(BatchCommandLine, BoundColumnsMustExistInTheData) {
     QTemporaryDir dir;
     const QString project = WriteBoundProject(dir.path());

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
@@ -26,11 +27,8 @@ constexpr int kDefaultResolution = 600;
 // is added as an incremental update (a new catalog object, xref section and trailer) so the
 // pages written by the PDF writer stay untouched. False when the file is not laid out as
 // expected.
-bool AddCopyCountToPdf(const QString& fileName, int copies) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadWrite))
-        return false;
-    const QByteArray pdf = file.readAll();
+// Returns the update to append to `pdf`, empty when the file is not laid out as expected.
+QByteArray CopyCountUpdate(const QByteArray& pdf, int copies) {
     const QString text = QString::fromLatin1(pdf);
 
     static const QRegularExpression catalogRe(
@@ -46,7 +44,7 @@ bool AddCopyCountToPdf(const QString& fileName, int copies) {
     for (auto it = trailerRe.globalMatch(text); it.hasNext();)
         trailer = it.next();
     if (!catalog.hasMatch() || !trailer.hasMatch())
-        return false;
+        return {};
 
     QString dict = catalog.captured(2).trimmed();
     dict.chop(2); // the closing ">>"
@@ -65,10 +63,7 @@ bool AddCopyCountToPdf(const QString& fileName, int copies) {
                   .arg(trailerDict)
                   .arg(xrefOffset)
                   .toLatin1();
-    if (!file.seek(pdf.size()) || file.write(update) != update.size() || !file.flush())
-        return false;
-    file.close();
-    return file.error() == QFileDevice::NoError;
+    return update;
 }
 
 } // namespace
@@ -303,24 +298,15 @@ void TAdvPrinter::BeginDoc() {
     const TDeviceMetrics metrics = Metrics();
     const QPageLayout layout = CurrentLayout();
 
-    if (FPrintToFile) {
-        FOutput = std::make_unique<QFile>(FOutputFilename);
-        if (!FOutput->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            const QString reason = FOutput->errorString();
-            FOutput.reset();
-            throw TPrinterError(
-                QStringLiteral("Cannot write the file \"%1\": %2").arg(FOutputFilename, reason));
-        }
-    } else {
-        FSpool = std::make_unique<QTemporaryFile>(QDir::tempPath() +
-                                                  QStringLiteral("/strellis-job-XXXXXX.pdf"));
-        if (!FSpool->open()) {
-            FSpool.reset();
-            throw TPrinterError(QStringLiteral("Cannot create the print job's spool file"));
-        }
+    // A file job is drawn into the spool too and put in place only when complete.
+    FSpool = std::make_unique<QTemporaryFile>(QDir::tempPath() +
+                                              QStringLiteral("/strellis-job-XXXXXX.pdf"));
+    if (!FSpool->open()) {
+        FSpool.reset();
+        throw TPrinterError(QStringLiteral("Cannot create the print job's spool file in %1")
+                                .arg(QDir::tempPath()));
     }
-    QIODevice* device = FPrintToFile ? static_cast<QIODevice*>(FOutput.get()) : FSpool.get();
-    FWriter = std::make_unique<QPdfWriter>(device);
+    FWriter = std::make_unique<QPdfWriter>(FSpool.get());
     FWriter->setResolution(metrics.DpiX);
     FWriter->setPageLayout(layout);
     FWriter->setTitle(FTitle);
@@ -329,7 +315,6 @@ void TAdvPrinter::BeginDoc() {
     if (!FPainter->begin(FWriter.get())) {
         FPainter.reset();
         FWriter.reset();
-        FOutput.reset();
         FSpool.reset();
         throw TPrinterError(QStringLiteral("Cannot start the print job"));
     }
@@ -355,23 +340,12 @@ void TAdvPrinter::EndDoc() {
         throw TPrinterError(QStringLiteral("Printer is not printing"));
     FinishPainter();
     if (FPrintToFile) {
-        // A failed write or close (a full disk) fails the job and leaves no broken file.
-        bool written = FOutput->error() == QFileDevice::NoError && FOutput->flush();
-        FOutput->close();
-        written = written && FOutput->error() == QFileDevice::NoError;
-        if (!written) {
-            const QString reason = FOutput->errorString();
-            FOutput->remove();
-            FOutput.reset();
+        // A failed write (a full disk) fails the job and leaves no file at all.
+        const QString reason = WriteSpoolTo(FOutputFilename, FJobMode.Copies);
+        FSpool.reset();
+        if (!reason.isEmpty())
             throw TPrinterError(
                 QStringLiteral("Cannot write the file \"%1\": %2").arg(FOutputFilename, reason));
-        }
-        FOutput.reset();
-        if (FJobMode.Copies > 1 && !AddCopyCountToPdf(FOutputFilename, FJobMode.Copies)) {
-            QFile::remove(FOutputFilename);
-            throw TPrinterError(
-                QStringLiteral("Cannot record the copy count in \"%1\"").arg(FOutputFilename));
-        }
         return;
     }
     FSpool->flush();
@@ -386,16 +360,39 @@ void TAdvPrinter::EndDoc() {
     FSpool.reset();
 }
 
+QString TAdvPrinter::WriteSpoolTo(const QString& fileName, int copies) {
+    if (!FSpool->flush() || !FSpool->seek(0))
+        return FSpool->errorString();
+    QSaveFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly))
+        return out.errorString();
+    if (copies > 1) {
+        const QByteArray pdf = FSpool->readAll();
+        const QByteArray update = CopyCountUpdate(pdf, copies);
+        if (update.isEmpty())
+            return QStringLiteral("the copy count cannot be recorded in the PDF");
+        out.write(pdf);
+        out.write(update);
+    } else {
+        QByteArray chunk;
+        while (!(chunk = FSpool->read(1 << 20)).isEmpty())
+            if (out.write(chunk) != chunk.size())
+                break;
+    }
+    if (FSpool->error() != QFileDevice::NoError) {
+        out.cancelWriting();
+        return FSpool->errorString();
+    }
+    if (!out.commit())
+        return out.errorString();
+    return {};
+}
+
 void TAdvPrinter::Abort() {
     if (!Printing())
         return;
     FinishPainter();
-    if (FOutput) {
-        // A cancelled job leaves no half-written output behind.
-        FOutput->close();
-        FOutput->remove();
-        FOutput.reset();
-    }
+    // A cancelled job leaves no output behind: a file job has written only its spool.
     FSpool.reset();
     FAborted = true;
 }

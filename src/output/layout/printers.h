@@ -149,6 +149,9 @@ private:
     TDeviceMode& SelectedMode();
     QPageLayout CurrentLayout();
     void FinishPainter();
+    // Copies the finished spool into `fileName` (with the copy count when more than one),
+    // putting it in place only when complete; the reason it failed, or empty.
+    QString WriteSpoolTo(const QString& fileName, int copies);
 
     TPrinterBackend* FBackend = nullptr; // null: the shared backend
     QStringList FPrinterNames;
@@ -165,7 +168,6 @@ private:
     std::unique_ptr<QTemporaryFile> FSpool;
     std::unique_ptr<QPdfWriter> FWriter;
     std::unique_ptr<QPainter> FPainter;
-    std::unique_ptr<QFile> FOutput;
     TDeviceMode FJobMode;
 };
 
