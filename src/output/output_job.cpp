@@ -1,5 +1,6 @@
 #include "output/output_job.h"
 
+#include "files/complete_file.h"
 #include "graphics/gp.h"
 #include "model/document.h"
 #include "output/label_renderer.h"
@@ -87,9 +88,9 @@ public:
     // Puts the file in place after the painter has ended; a failed write or close leaves
     // nothing and raises OutputError.
     void Finish() {
-        if (!File.commit())
-            throw OutputError(
-                QStringLiteral("Cannot write %1: %2").arg(File.fileName(), File.errorString()));
+        QString reason;
+        if (!CommitCompleteFile(File, &reason))
+            throw OutputError(QStringLiteral("Cannot write %1: %2").arg(File.fileName(), reason));
     }
 };
 
@@ -245,12 +246,13 @@ bool SaveImageFile(const QImage& image, const QString& fileName, QString* error)
     }
     if (!written || file.error() != QFileDevice::NoError) {
         const QString reason =
-            file.error() != QFileDevice::NoError ? file.errorString() : writerError;
+            file.error() != QFileDevice::NoError ? WriteErrorText(file) : writerError;
         file.cancelWriting();
         return fail(reason);
     }
-    if (!file.commit())
-        return fail(file.errorString());
+    QString reason;
+    if (!CommitCompleteFile(file, &reason))
+        return fail(reason);
     return true;
 }
 

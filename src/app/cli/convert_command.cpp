@@ -5,6 +5,7 @@
 #include "app/cli/commands.h"
 #include "app/legacy/legacy_label.h"
 #include "app/project/label_project.h"
+#include "files/complete_file.h"
 #include "model/stream/stream_error.h"
 #include "model/stream/text_form.h"
 
@@ -111,8 +112,10 @@ int RunConvert(const QStringList& args) {
     if (!out.open(QIODevice::WriteOnly))
         return Fail(
             QStringLiteral("Cannot create file \"%1\". %2").arg(outName, out.errorString()));
-    if (out.write(output) != output.size() || !out.commit())
-        return Fail(QStringLiteral("Cannot write file \"%1\". %2").arg(outName, out.errorString()));
+    QString reason;
+    if (out.write(output) != output.size() || !CommitCompleteFile(out, &reason))
+        return Fail(QStringLiteral("Cannot write file \"%1\". %2")
+                        .arg(outName, reason.isEmpty() ? WriteErrorText(out) : reason));
     return kExitOk;
 }
 

@@ -1,11 +1,12 @@
 #include "output/layout/printers.h"
 
+#include "files/complete_file.h"
 #include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -298,13 +299,23 @@ void TAdvPrinter::BeginDoc() {
     const TDeviceMetrics metrics = Metrics();
     const QPageLayout layout = CurrentLayout();
 
-    // A file job is drawn into the spool too and put in place only when complete.
+    // A file job is drawn into the spool too and put in place only when complete; its file
+    // is opened now, so that a folder that cannot be written fails the job before it begins.
+    if (FPrintToFile) {
+        FOutput = std::make_unique<QSaveFile>(FOutputFilename);
+        if (!FOutput->open(QIODevice::WriteOnly)) {
+            const QString reason = FOutput->errorString();
+            FOutput.reset();
+            throw TPrinterError(
+                QStringLiteral("Cannot write the file \"%1\": %2").arg(FOutputFilename, reason));
+        }
+    }
     FSpool = std::make_unique<QTemporaryFile>(QDir::tempPath() +
                                               QStringLiteral("/strellis-job-XXXXXX.pdf"));
     if (!FSpool->open()) {
         FSpool.reset();
-        throw TPrinterError(QStringLiteral("Cannot create the print job's spool file in %1")
-                                .arg(QDir::tempPath()));
+        throw TPrinterError(
+            QStringLiteral("Cannot create the print job's spool file in %1").arg(QDir::tempPath()));
     }
     FWriter = std::make_unique<QPdfWriter>(FSpool.get());
     FWriter->setResolution(metrics.DpiX);
@@ -316,6 +327,7 @@ void TAdvPrinter::BeginDoc() {
         FPainter.reset();
         FWriter.reset();
         FSpool.reset();
+        FOutput.reset();
         throw TPrinterError(QStringLiteral("Cannot start the print job"));
     }
     FPageNumber = 1;
@@ -341,8 +353,9 @@ void TAdvPrinter::EndDoc() {
     FinishPainter();
     if (FPrintToFile) {
         // A failed write (a full disk) fails the job and leaves no file at all.
-        const QString reason = WriteSpoolTo(FOutputFilename, FJobMode.Copies);
+        const QString reason = WriteSpool(FJobMode.Copies);
         FSpool.reset();
+        FOutput.reset();
         if (!reason.isEmpty())
             throw TPrinterError(
                 QStringLiteral("Cannot write the file \"%1\": %2").arg(FOutputFilename, reason));
@@ -360,12 +373,10 @@ void TAdvPrinter::EndDoc() {
     FSpool.reset();
 }
 
-QString TAdvPrinter::WriteSpoolTo(const QString& fileName, int copies) {
+QString TAdvPrinter::WriteSpool(int copies) {
     if (!FSpool->flush() || !FSpool->seek(0))
         return FSpool->errorString();
-    QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly))
-        return out.errorString();
+    QSaveFile& out = *FOutput;
     if (copies > 1) {
         const QByteArray pdf = FSpool->readAll();
         const QByteArray update = CopyCountUpdate(pdf, copies);
@@ -383,8 +394,9 @@ QString TAdvPrinter::WriteSpoolTo(const QString& fileName, int copies) {
         out.cancelWriting();
         return FSpool->errorString();
     }
-    if (!out.commit())
-        return out.errorString();
+    QString reason;
+    if (!CommitCompleteFile(out, &reason))
+        return reason;
     return {};
 }
 
@@ -394,6 +406,7 @@ void TAdvPrinter::Abort() {
     FinishPainter();
     // A cancelled job leaves no output behind: a file job has written only its spool.
     FSpool.reset();
+    FOutput.reset();
     FAborted = true;
 }
 

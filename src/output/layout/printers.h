@@ -20,7 +20,7 @@
 
 class QPainter;
 class QPdfWriter;
-class QFile;
+class QSaveFile;
 class QTemporaryFile;
 
 namespace strellis {
@@ -149,9 +149,9 @@ private:
     TDeviceMode& SelectedMode();
     QPageLayout CurrentLayout();
     void FinishPainter();
-    // Copies the finished spool into `fileName` (with the copy count when more than one),
-    // putting it in place only when complete; the reason it failed, or empty.
-    QString WriteSpoolTo(const QString& fileName, int copies);
+    // Copies the finished spool into the output file (with the copy count when more than
+    // one), putting it in place only when complete; the reason it failed, or empty.
+    QString WriteSpool(int copies);
 
     TPrinterBackend* FBackend = nullptr; // null: the shared backend
     QStringList FPrinterNames;
@@ -166,6 +166,7 @@ private:
     int FPageNumber = 0;
     bool FAborted = false;
     std::unique_ptr<QTemporaryFile> FSpool;
+    std::unique_ptr<QSaveFile> FOutput; // the file of a file job, in place when complete
     std::unique_ptr<QPdfWriter> FWriter;
     std::unique_ptr<QPainter> FPainter;
     TDeviceMode FJobMode;
