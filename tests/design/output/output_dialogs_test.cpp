@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -475,6 +476,74 @@ TEST_F(OutputDialogs, StopEndsExportAfterCurrentLabel) {
         exporter->reject();
     });
     EXPECT_EQ(asked, 1);
+}
+
+} // namespace
+} // namespace strellis::design
+
+namespace strellis::design {
+namespace {
+
+// Answers the list of findings once it shows: `proceed` presses "... anyway", else Cancel.
+// Returns the texts of the list's rows through `seen`.
+void AnswerFindings(bool proceed, QStringList& seen) {
+    QTimer::singleShot(0, [proceed, &seen] {
+        QWidget* modal = nullptr;
+        for (int i = 0; i < 500; ++i) {
+            modal = QApplication::activeModalWidget();
+            if (modal && modal->objectName() == QLatin1String("Form_Findings"))
+                break;
+            modal = nullptr;
+            QTest::qWait(10);
+        }
+        ASSERT_NE(modal, nullptr) << "no list of findings";
+        auto* list = Child<QTreeWidget>(modal, "Findings");
+        QDir().mkpath(QStringLiteral(STRELLIS_TEST_ARTIFACTS));
+        modal->grab().save(QStringLiteral(STRELLIS_TEST_ARTIFACTS "/findings-dialog.png"));
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = list->topLevelItem(i);
+            seen << QStringLiteral("%1|%2|%3|%4")
+                        .arg(item->text(0), item->text(1), item->text(2), item->text(3));
+        }
+        QTest::mouseClick(Child<QPushButton>(modal, proceed ? "Proceed" : "Cancel"),
+                          Qt::LeftButton);
+    });
+}
+
+TEST_F(OutputDialogs, PrintAndExportShowWhatWouldBeWrongFirst) {
+    // A price label whose second record has a wrong check digit.
+    ASSERT_TRUE(
+        window->OpenFile(QStringLiteral(STRELLIS_SOURCE_DIR "/examples/price-labels.kzt7")));
+    window->Project().Table().SetCell(3, 2, QStringLiteral("5901234123458"));
+    const QString file = dir.filePath(QStringLiteral("prices.pdf"));
+    for (const bool proceed : {false, true}) {
+        SCOPED_TRACE(proceed ? "print anyway" : "cancel");
+        QStringList seen;
+        WithModal(window->Action(QStringLiteral("Act_Print")), [&](QWidget* dialog) {
+            Child<QRadioButton>(dialog, "RBtn_AllRows")->setChecked(true);
+            Child<QLineEdit>(dialog, "Edt_Filename")->setText(file);
+            AnswerFindings(proceed, seen);
+            QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Print"), Qt::LeftButton);
+        });
+        ASSERT_EQ(seen.size(), 1) << seen.join('\n').toStdString();
+        EXPECT_TRUE(seen[0].startsWith("2|Barcode 1|5901234123458|")) << seen[0].toStdString();
+        EXPECT_EQ(QFileInfo::exists(file), proceed);
+    }
+    // The current record is shown again afterwards.
+    EXPECT_EQ(window->Project().Table().CurrentRow(), 1);
+
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QStringList seen;
+    WithModal(window->Action(QStringLiteral("Act_ExportPic")), [&](QWidget* dialog) {
+        Child<QRadioButton>(dialog, "RBtn_AllRows")->setChecked(true);
+        Child<QLineEdit>(dialog, "Edt_Path")->setText(folder);
+        AnswerFindings(false, seen);
+        QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Do"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Cancel"), Qt::LeftButton);
+    });
+    EXPECT_EQ(seen.size(), 1);
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
 }
 
 } // namespace

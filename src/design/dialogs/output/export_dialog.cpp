@@ -257,6 +257,9 @@ void TForm_ExportToFile::DoExport() {
         options.NameColumn = column;
         options.NameOfRow = [this, column](int row) { return FProject.Table().Cell(column, row); };
     }
+    // The check before output: the user sees what would be wrong and decides.
+    if (ConfirmLabels && !ConfirmLabels(plan))
+        return;
     FStop = false;
     FResult = {};
     FProgress->setRange(0, std::max(plan.Count, 1));

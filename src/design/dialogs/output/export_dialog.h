@@ -41,6 +41,8 @@ public:
     // The question at the end of a run and the error display; replaceable for tests.
     std::function<bool(QWidget*)> AskOpenFolder;
     std::function<void(QWidget*, const QString&)> ShowError;
+    // Asked before anything is written; false cancels the run.
+    std::function<bool(const output::OutputPlan&)> ConfirmLabels;
 
 private:
     output::ExportFormat Format() const;

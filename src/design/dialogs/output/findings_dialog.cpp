@@ -18,19 +18,18 @@ TForm_Findings::TForm_Findings(const output::PreflightReport& report, const QStr
     setWindowTitle(QStringLiteral("Check labels"));
     auto* layout = new QVBoxLayout(this);
 
-    QString summary;
-    if (report.Clean())
-        summary = QStringLiteral("Checked %n record(s): every label matches its record.", nullptr,
-                                 report.RowsChecked);
-    else
-        summary = QStringLiteral("%1 found in %2. These labels would not carry what their "
-                                 "records say, or might not scan. Correct the data or the label, "
-                                 "or output them anyway.")
-                      .arg(report.Total() == 1 ? QStringLiteral("1 problem")
-                                               : QStringLiteral("%1 problems").arg(report.Total()),
-                           report.RowsChecked == 1
-                               ? QStringLiteral("1 record")
-                               : QStringLiteral("%1 records").arg(report.RowsChecked));
+    const QString records = report.RowsChecked == 1
+                                ? QStringLiteral("1 record")
+                                : QStringLiteral("%1 records").arg(report.RowsChecked);
+    const QString summary =
+        report.Clean()
+            ? QStringLiteral("Checked %1: every label matches its record.").arg(records)
+            : QStringLiteral("%1 found in %2. These labels would not carry what their records "
+                             "say, or might not scan. Correct the data or the label, or output "
+                             "them anyway.")
+                  .arg(report.Total() == 1 ? QStringLiteral("1 problem")
+                                           : QStringLiteral("%1 problems").arg(report.Total()),
+                       records);
     auto* text = new QLabel(summary, this);
     text->setObjectName(QStringLiteral("Summary"));
     text->setWordWrap(true);

@@ -4,6 +4,7 @@
 #include "app/project/label_project.h"
 #include "data/binding.h"
 #include "design/dialogs/output/export_dialog.h"
+#include "design/dialogs/output/findings_dialog.h"
 #include "design/dialogs/output/output_dialog.h"
 #include "design/dialogs/output/preview_dialog.h"
 #include "design/dialogs/output/printer_setup_dialog.h"
@@ -12,6 +13,7 @@
 #include "output/layout/page_options.h"
 #include "output/layout/printers.h"
 #include "output/output_job.h"
+#include "output/preflight.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,6 +62,9 @@ TForm_ExportToFile* TOutputCommands::ExportDialog() {
     if (!FExport) {
         FExport = new TForm_ExportToFile(FMain.Project(), &FMain);
         FMain.RegisterDialog(FExport);
+        FExport->ConfirmLabels = [this](const output::OutputPlan& plan) {
+            return ConfirmLabels(plan, QStringLiteral("Export anyway"));
+        };
     }
     return FExport;
 }
@@ -106,6 +111,8 @@ void TOutputCommands::RunOutputDialog(bool print) {
     job.LoadRecord = [&project](int row, const QString& copy) {
         project.UpdateDataGraphs(row, copy);
     };
+    if (!ConfirmLabels(job.Plan, QStringLiteral("Preview anyway")))
+        return;
     auto* preview = new TForm_Preview(std::move(job), &FMain);
     FPreview = preview;
     FMain.RegisterDialog(preview);
@@ -114,10 +121,10 @@ void TOutputCommands::RunOutputDialog(bool print) {
     FMain.ReloadCurrentRecord();
     // Printing from the preview uses the printer chosen in the output dialog.
     if (shown == QDialog::Accepted && !dialog.PrinterName().isEmpty())
-        PrintJob(false);
+        PrintJob(false, true);
 }
 
-bool TOutputCommands::PrintJob(bool allowFile) {
+bool TOutputCommands::PrintJob(bool allowFile, bool checked) {
     TForm_Output& dialog = *OutputDialog();
     TDocument& document = *FMain.Document();
     app::TLabelProject& project = FMain.Project();
@@ -139,6 +146,8 @@ bool TOutputCommands::PrintJob(bool allowFile) {
     const output::OutputRequest request = dialog.Request();
     const output::OutputPlan plan =
         output::MakeOutputPlan(request, project.Table(), project.QuantityCtrlCol());
+    if (!checked && !ConfirmLabels(plan, QStringLiteral("Print anyway")))
+        return false;
     output::PrintOptions options;
     options.Start = request.Start;
     options.Copies = dialog.Copies();
@@ -182,6 +191,42 @@ bool TOutputCommands::PrintJob(bool allowFile) {
     if (done && toFile && AskOpenFolder && AskOpenFolder(&FMain))
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(target).absolutePath()));
     return done;
+}
+
+output::PreflightReport TOutputCommands::RunCheck(const output::OutputPlan& plan) {
+    TDocument& document = *FMain.Document();
+    app::TLabelProject& project = FMain.Project();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const output::PreflightReport report = output::CheckLabels(
+        document, project.Table(), output::RowsOfPlan(plan, project.Table().CurrentRow()),
+        [&project](int row, const QString& copy) { project.UpdateDataGraphs(row, copy); });
+    QApplication::restoreOverrideCursor();
+    FMain.ReloadCurrentRecord();
+    return report;
+}
+
+bool TOutputCommands::ConfirmLabels(const output::OutputPlan& plan, const QString& proceedText) {
+    if (!FMain.Document())
+        return false;
+    const output::PreflightReport report = RunCheck(plan);
+    if (report.Clean())
+        return true;
+    TForm_Findings findings(report, proceedText, &FMain);
+    return findings.exec() == QDialog::Accepted;
+}
+
+void TOutputCommands::CheckLabels() {
+    TDocument* document = FMain.Document();
+    if (!document)
+        return;
+    app::TLabelProject& project = FMain.Project();
+    output::OutputRequest request;
+    request.Mode = data::HasDataFromGrid(*document) ? output::OutputMode::AllRows
+                                                    : output::OutputMode::IdenticalCopies;
+    TForm_Findings findings(
+        RunCheck(output::MakeOutputPlan(request, project.Table(), project.QuantityCtrlCol())),
+        QString(), &FMain);
+    findings.exec();
 }
 
 void TOutputCommands::Print() {

@@ -5,6 +5,7 @@
 #include "design/dialogs/output/export_dialog.h"
 #include "design/dialogs/output/output_dialog.h"
 #include "design/dialogs/output/preview_dialog.h"
+#include "output/preflight.h"
 
 #include <QObject>
 #include <QPointer>
@@ -25,6 +26,13 @@ public:
     void Preview(); // Act_Preview
     void Export();  // Act_ExportPic
 
+    // The check before output over the labels of `plan`: true when every label is right or the
+    // user chose `proceedText` ("Print anyway") in the list of findings.
+    bool ConfirmLabels(const output::OutputPlan& plan, const QString& proceedText);
+    // Checks the labels of every record (or the current one when nothing is bound) and shows
+    // what was found.
+    void CheckLabels();
+
     TForm_Output* OutputDialog();
     TForm_ExportToFile* ExportDialog();
     // The preview while it is shown.
@@ -38,7 +46,9 @@ private:
     void RunOutputDialog(bool print);
     // Prints the job chosen in the output dialog (into its file when `allowFile` and print to
     // file is checked); false when nothing was printed.
-    bool PrintJob(bool allowFile);
+    bool PrintJob(bool allowFile, bool checked = false);
+    // Runs the check over the plan's records and loads the current record again.
+    output::PreflightReport RunCheck(const output::OutputPlan& plan);
 
     TForm_Main& FMain;
     QPointer<TForm_Output> FOutput;
