@@ -23,12 +23,14 @@ build-test: deps
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
 # The fuzzers run first, so that CTest's summary is the last line. CTest runs beside a
-# throw-away PostgreSQL server for the database tests.
+# throw-away PostgreSQL server for the database tests and a throw-away CUPS scheduler with one
+# queue, so that the suite is seen to pass with a print system present.
 test: build-test
 	./scripts/run-fuzzers.sh
 	cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
 	    LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
-	    $(CURDIR)/scripts/with-postgres.sh ctest --output-on-failure -j $(JOBS) --timeout 600
+	    $(CURDIR)/scripts/with-postgres.sh $(CURDIR)/scripts/with-cups.sh \
+	    ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # Every fuzz target for FUZZ_SECONDS each (FUZZ_SECONDS=600 make fuzz); the corpus grows in
 # build/fuzz.

@@ -373,6 +373,34 @@ TEST(BatchCommandLine, AnInterruptedRunLeavesNoFile) {
     }
 }
 
+// The print system itself: the throw-away scheduler of scripts/with-cups.sh when it runs, and
+// one that does not run.
+TEST(BatchCommandLine, PrintNamesItsPrinterOrSaysWhyNot) {
+    QTemporaryDir dir;
+    const QString project = WriteBoundProject(dir.path());
+    const ProcessResult stopped = RunStrellis(
+        {"print", project}, {QStringLiteral("CUPS_SERVER=") + dir.filePath("no-scheduler.sock")});
+    EXPECT_EQ(stopped.status, 1) << stopped.err.toStdString();
+    EXPECT_TRUE(stopped.err.contains("the print system (CUPS) is not running"))
+        << stopped.err.toStdString();
+
+    const QString server = qEnvironmentVariable("STRELLIS_TEST_CUPS_SERVER");
+    if (server.isEmpty())
+        GTEST_SKIP() << "no test scheduler (run the tests through scripts/with-cups.sh)";
+    const QStringList env{QStringLiteral("CUPS_SERVER=") + server};
+    // No printer given and none is the default: refused, with the printers to choose from.
+    const ProcessResult unnamed = RunStrellis({"print", project}, env);
+    EXPECT_EQ(unnamed.status, 2) << unnamed.err.toStdString();
+    EXPECT_TRUE(unnamed.err.contains("no default printer") &&
+                unnamed.err.contains("strellis-test-pdf"))
+        << unnamed.err.toStdString();
+    const ProcessResult printed =
+        RunStrellis({"print", project, "--printer", "strellis-test-pdf"}, env);
+    EXPECT_EQ(printed.status, 0) << printed.err.toStdString();
+    EXPECT_TRUE(printed.out.contains("Printed 1 label on 1 page to strellis-test-pdf"))
+        << printed.out.toStdString();
+}
+
 TEST(BatchCommandLine, BoundColumnsMustExistInTheData) {
     QTemporaryDir dir;
     const QString project = WriteBoundProject(dir.path());

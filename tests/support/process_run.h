@@ -16,5 +16,7 @@ struct ProcessResult {
 ProcessResult RunProgram(const QString& program, const QStringList& args);
 // Runs the strellis executable of this build.
 ProcessResult RunStrellis(const QStringList& args);
+// The same with environment variables set for it ("NAME=value").
+ProcessResult RunStrellis(const QStringList& args, const QStringList& environment);
 
 } // namespace strellis::testing

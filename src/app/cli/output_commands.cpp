@@ -450,13 +450,30 @@ int RunPrint(const QStringList& args) {
         printer.SetPrintToFile(true);
         printer.SetOutputFilename(QFileInfo(file).absoluteFilePath());
     } else {
-        if (!printer.HasPrinters())
+        if (!printer.HasPrinters()) {
+            if (!PrinterBackend().Running())
+                return Fail(command, QStringLiteral("the print system (CUPS) is not running: "
+                                                    "start it, or print into a file with "
+                                                    "--to-file FILE.pdf"));
             return Fail(command, QStringLiteral("No printers are installed!"));
+        }
+        // The printer asked for, else the one the label names, else the system's default;
+        // never one picked at random.
         QString name = a.Value(QStringLiteral("--printer"), page.CurPrinterName());
         int index = name.trimmed().isEmpty() ? -1 : printer.IndexOfPrinter(name);
         if (index < 0 && a.Has(QStringLiteral("--printer")))
             return Fail(command, QStringLiteral("no printer named '%1' (installed: %2)")
                                      .arg(name, printer.Printers().join(QStringLiteral(", "))));
+        if (index < 0) {
+            const QString fallback = PrinterBackend().DefaultPrinterName();
+            index = fallback.isEmpty() ? -1 : printer.IndexOfPrinter(fallback);
+        }
+        if (index < 0)
+            return UsageError(command,
+                              QStringLiteral("the print system has no default printer: give "
+                                             "--printer NAME (installed: %1) or --to-file FILE.pdf")
+                                  .arg(printer.Printers().join(QStringLiteral(", "))),
+                              kPrintUsage);
         printer.SetPrinterIndex(index);
         printer.SetPrintToFile(false);
         if (index >= 0)

@@ -96,6 +96,11 @@ public:
         return result;
     }
 
+    bool Running() override {
+        TCupsSession session;
+        return session.Http() != nullptr;
+    }
+
     QString DefaultPrinterName() override {
         TCupsSession session;
         for (int i = 0; i < session.Count(); ++i)

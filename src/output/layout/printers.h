@@ -64,6 +64,8 @@ public:
     virtual bool Papers(const QString& printer, TPaperList& papers) = 0;
     // Resolution of a printer in dots per inch; 0 when unknown.
     virtual int Resolution(const QString& printer) = 0;
+    // Whether the print system answers at all (false when its scheduler is not running).
+    virtual bool Running() { return true; }
     // Sends a finished PDF to a printer with the given settings (copies, paper, orientation).
     // Raises TPrinterError when the print system refuses it.
     virtual void SubmitPdf(const QString& printer, const QString& pdfFile, const QString& title,
