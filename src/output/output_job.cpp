@@ -323,8 +323,10 @@ JobResult PrintPages(TDocument& document, const OutputPlan& plan, const PrintOpt
     const int perPage = std::max(page.Rows() * page.Cols(), 1);
     if (plan.Mode == OutputMode::IdenticalCopies && loadRecord)
         loadRecord(options.CurrentRow, QStringLiteral("1"));
+    // A file has no print system to make the copies: each copy of the job is drawn into it.
+    const int drawnCopies = printer.PrintToFile() ? std::max(options.Copies, 1) : 1;
     if (options.Copies > 0)
-        printer.SetCopies(options.Copies);
+        printer.SetCopies(printer.PrintToFile() ? 1 : options.Copies);
 
     printer.BeginDoc();
     const QPointF origin(
@@ -346,8 +348,8 @@ JobResult PrintPages(TDocument& document, const OutputPlan& plan, const PrintOpt
         canvas.restore();
         ++result.Pages;
     };
-    try {
-        decoratePage(1);
+    // Every label of the plan, once, from the first page's start cell.
+    auto drawJob = [&] {
         for (int s = start; s < start + plan.Count; ++s) {
             // A start cell beyond the first sheet still begins on the first page.
             if (s > start && s % perPage == 0) {
@@ -358,8 +360,10 @@ JobResult PrintPages(TDocument& document, const OutputPlan& plan, const PrintOpt
             const PlanEntry entry = plan.EntryAt(s - start, options.CurrentRow);
             if (plan.Mode != OutputMode::IdenticalCopies) {
                 if (entry.Row <= 0) {
-                    if (progress && !progress(s - start + 1, plan.Count))
-                        break;
+                    if (progress && !progress(s - start + 1, plan.Count)) {
+                        result.Stopped = true;
+                        return;
+                    }
                     continue;
                 }
                 if (loadRecord)
@@ -369,8 +373,16 @@ JobResult PrintPages(TDocument& document, const OutputPlan& plan, const PrintOpt
             ++result.Labels;
             if (progress && !progress(s - start + 1, plan.Count)) {
                 result.Stopped = true;
-                break;
+                return;
             }
+        }
+    };
+    try {
+        for (int copy = 0; copy < drawnCopies && !result.Stopped; ++copy) {
+            if (copy > 0)
+                printer.NewPage();
+            decoratePage(1);
+            drawJob();
         }
     } catch (...) {
         printer.Abort();

@@ -401,6 +401,21 @@ TEST(BatchCommandLine, PrintNamesItsPrinterOrSaysWhyNot) {
         << printed.out.toStdString();
 }
 
+TEST(BatchCommandLine, PrintIntoAFileHoldsEveryCopy) {
+    QTemporaryDir dir;
+    const QString project = WriteBoundProject(dir.path());
+    for (const int copies : {1, 3}) {
+        const QString file = dir.filePath(QStringLiteral("copies-%1.pdf").arg(copies));
+        const ProcessResult r = RunStrellis({"print", project, "--to-file", file, "--copies",
+                                             QString::number(copies), "--quantity", "12"});
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        // Twelve labels fill one sheet of ten and two cells of the next: two pages a copy.
+        EXPECT_EQ(PdfInfo(file, "Pages"), QString::number(2 * copies)) << copies;
+        EXPECT_TRUE(r.out.contains(QStringLiteral("Printed %1 labels").arg(12 * copies)))
+            << r.out.toStdString();
+    }
+}
+
 TEST(BatchCommandLine, BoundColumnsMustExistInTheData) {
     QTemporaryDir dir;
     const QString project = WriteBoundProject(dir.path());
