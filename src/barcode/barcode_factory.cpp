@@ -76,33 +76,9 @@ bool Matches(const QString& pattern, const QString& text) {
     return QRegularExpression(pattern).match(text).hasMatch();
 }
 
-bool AllDigits(const QString& text) {
-    if (text.isEmpty())
-        return false;
-    for (QChar ch : text)
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 // EAN/UPC check digit of the digits before it (weights 3, 1, ... from the right).
 QChar EanCheck(const QString& digits) {
     return QChar('0' + CheckDigitGS1Mod10(digits));
-}
-
-// The data of an EAN/UPC symbol with `full` digits including the check digit.
-bool EanUpcValid(const QString& code, int full, bool addChecksum) {
-    const QString pattern = QStringLiteral("(^\\d{%1}$)|(^\\d{%2}$)").arg(full).arg(full - 1);
-    if (!Matches(pattern, code))
-        return false;
-    if (code.size() == full)
-        return code[full - 1] == EanCheck(code.left(full - 1));
-    return addChecksum;
-}
-
-// The ISO/IEC 7064 modulo 37-2 check character of ISBT 128 data; used by the data check.
-bool Mod10Matches(const QString& digits, int checkIndex, const QString& over) {
-    return digits[checkIndex] == QChar('0' + CheckDigitGS1Mod10(over));
 }
 
 } // namespace
@@ -810,8 +786,10 @@ QString DataName(TBarcodeSymbology s) {
         return QStringLiteral("USPS Tray Label");
     case bsUspsSackLabel:
         return QStringLiteral("USPS Sack Label");
-    default:
-        return SymbologyTitle(s);
+    default: {
+        const QString caption = SymbologyCaption(s);
+        return caption.isEmpty() ? SymbologyName(s).mid(2) : caption;
+    }
     }
 }
 
@@ -834,9 +812,8 @@ bool IsAsciiDigit(QChar ch) {
 // "takes digits only" with the first character that is not one.
 QString NotDigits(const QString& name, const QString& code) {
     const QString bad = Refused(code, IsAsciiDigit);
-    return bad.isEmpty()
-               ? QString()
-               : QStringLiteral("%1 takes digits only; %2 is not a digit").arg(name, bad);
+    return bad.isEmpty() ? QString()
+                         : QStringLiteral("%1 takes digits only; %2 is not a digit").arg(name, bad);
 }
 
 // Digits only, of one of the lengths in `lengths` (words such as "12 or 13").
@@ -902,8 +879,7 @@ QString PatternProblem(const QString& pattern, const QString& code, const QStrin
 QString CharsetProblem(const QString& name, const QString& code, const QString& charClass,
                        const QString& described) {
     const QRegularExpression one(QStringLiteral("^") + charClass + QStringLiteral("$"));
-    const QString bad =
-        Refused(code, [&](QChar ch) { return one.match(QString(ch)).hasMatch(); });
+    const QString bad = Refused(code, [&](QChar ch) { return one.match(QString(ch)).hasMatch(); });
     if (bad.isEmpty())
         return QString();
     return QStringLiteral("%1 takes %2; %3 is not one of them").arg(name, described, bad);
@@ -952,7 +928,7 @@ QString TBarcodeFactory::CodeProblem(const QString& code) const {
                 sum += (10 - i) * text[i].digitValue();
             const int check = (11 - sum % 11) % 11;
             return QStringLiteral("the check character should be %1, not %2")
-                .arg(check == 10 ? QStringLiteral("X") : QString::number(check), text[9]);
+                .arg(check == 10 ? QStringLiteral("X") : QString::number(check), QString(text[9]));
         }
         return QString();
     }
@@ -1039,11 +1015,11 @@ QString TBarcodeFactory::CodeProblem(const QString& code) const {
             return QStringLiteral("%1 needs at least one digit").arg(name);
         return NotDigits(name, code);
     case bsNumlyNumber:
-        return PatternProblem(QStringLiteral("(^[0-9]{19}$)|(^[0-9]{5}-[0-9]{6}-[0-9]{6}-[0-9]{2}$)"),
-                              code,
-                              QStringLiteral("a Numly Number is 19 digits, or 5-6-6-2 digits "
-                                             "with hyphens; %1 is neither")
-                                  .arg(Quoted(code)));
+        return PatternProblem(
+            QStringLiteral("(^[0-9]{19}$)|(^[0-9]{5}-[0-9]{6}-[0-9]{6}-[0-9]{2}$)"), code,
+            QStringLiteral("a Numly Number is 19 digits, or 5-6-6-2 digits "
+                           "with hyphens; %1 is neither")
+                .arg(Quoted(code)));
     case bsOpc:
         return DigitsOfLength(name, code, {10}, QStringLiteral("10"));
     case bsPzn:
@@ -1073,8 +1049,7 @@ QString TBarcodeFactory::CodeProblem(const QString& code) const {
                    : CharsetProblem(name, code, QStringLiteral("[\\x01-\\x7f]"),
                                     QStringLiteral("ASCII characters"));
     case bsVicsBol:
-        if (QString problem =
-                DigitsOfLength(name, code, {16, 17}, QStringLiteral("16 or 17"));
+        if (QString problem = DigitsOfLength(name, code, {16, 17}, QStringLiteral("16 or 17"));
             !problem.isEmpty())
             return problem;
         if (code.size() == 17) {
@@ -1100,8 +1075,8 @@ QString TBarcodeFactory::CodeProblem(const QString& code) const {
                 text = ReplaceDecimalEscapes(text);
         }
         // Identifier markers and code-set selectors are dropped by the encoder.
-        static const QString kMarkers = QString(QChar(202)) + QChar(203) + QChar(204) +
-                                        QChar(205) + QChar(210) + QChar(211) + QChar(212);
+        static const QString kMarkers = QString(QChar(202)) + QChar(203) + QChar(204) + QChar(205) +
+                                        QChar(210) + QChar(211) + QChar(212);
         return gs1::DataProblem(text, QChar(200), name, kMarkers);
     }
     case bsScc14:
@@ -1125,8 +1100,8 @@ QString TBarcodeFactory::CodeProblem(const QString& code) const {
                    : QStringLiteral("%1 data must start with %2").arg(name, prefix);
     }
     case bsUspsOneCode4CB:
-        if (QString problem = DigitsOfLength(name, code, {20, 25, 29, 31},
-                                             QStringLiteral("20, 25, 29 or 31"));
+        if (QString problem =
+                DigitsOfLength(name, code, {20, 25, 29, 31}, QStringLiteral("20, 25, 29 or 31"));
             !problem.isEmpty())
             return problem;
         return code[1] <= QLatin1Char('4')
@@ -1195,8 +1170,7 @@ QString TBarcodeFactory::CodeProblem(const QString& code) const {
     case bsGS1DataBarLimited: {
         // Up to 13 digits (the check digit is added), or a whole GTIN-14, optionally after
         // "(01)".
-        const QString digits =
-            code.startsWith(QLatin1String("(01)")) ? code.mid(4) : code;
+        const QString digits = code.startsWith(QLatin1String("(01)")) ? code.mid(4) : code;
         if (QString problem = NotDigits(name, digits); !problem.isEmpty())
             return problem;
         if (digits.isEmpty() || digits.size() > 14)
@@ -1223,7 +1197,9 @@ QString TBarcodeFactory::CodeProblem(const QString& code) const {
     case bsDataMatrix:
     case bsSemacode:
         if (DataMatrixGS1Mode)
-            return gs1::DataProblem(code, QLatin1Char('['), QStringLiteral("GS1 Data Matrix"));
+            // The encoder takes the plain form only, "[" standing for FNC1.
+            return gs1::DataProblem(code, QLatin1Char('['), QStringLiteral("GS1 Data Matrix"),
+                                    QString(), false);
         [[fallthrough]];
     case bsAztec:
     case bsMaxiCode:

@@ -124,8 +124,7 @@ Table Load() {
         const QStringList range = columns[0].split(QLatin1Char('-'));
         const QString& first = range.first();
         const QString& last = range.last();
-        if (range.size() > 2 || first.size() != last.size() || first.size() < 2 ||
-            first.size() > 4)
+        if (range.size() > 2 || first.size() != last.size() || first.size() < 2 || first.size() > 4)
             continue;
         bool okFirst = false;
         bool okLast = false;
@@ -134,8 +133,8 @@ Table Load() {
         if (!okFirst || !okLast || to < from)
             continue;
         for (int id = from; id <= to; ++id) {
-            entry.ai = QStringLiteral("%1").arg(id, static_cast<int>(first.size()), 10,
-                                                QLatin1Char('0'));
+            entry.ai =
+                QStringLiteral("%1").arg(id, static_cast<int>(first.size()), 10, QLatin1Char('0'));
             table.byDigits.insert(entry.ai, static_cast<int>(table.entries.size()));
             table.entries.push_back(entry);
         }
@@ -346,23 +345,23 @@ QString ValueProblem(const ApplicationIdentifier& ai, QStringView value) {
 }
 
 QString DataProblem(const QString& text, QChar separator, const QString& symbology,
-                    const QString& ignored) {
+                    const QString& ignored, bool bracketsAllowed) {
     QString data = text;
     for (QChar ch : ignored)
         data.remove(ch);
     if (data.isEmpty())
-        return QStringLiteral(
-                   "there is no data: %1 needs at least one GS1 Application Identifier "
-                   "and its data")
+        return QStringLiteral("there is no data: %1 needs at least one GS1 Application Identifier "
+                              "and its data")
             .arg(symbology);
+    // Set 82, and "#" of set 39 (the sets of the AIs' parts say more).
     for (QChar ch : std::as_const(data))
-        if (ch != separator && !InSet82(ch))
+        if (ch != separator && !InSet82(ch) && ch != QLatin1Char('#'))
             return QStringLiteral("%1 data may hold only the GS1 character set; %2 is not in it")
                 .arg(symbology, Shown(ch));
     const QStringView view(data);
     const qsizetype n = data.size();
 
-    if (data.startsWith(QLatin1Char('('))) {
+    if (data.startsWith(QLatin1Char('(')) && bracketsAllowed) {
         // Bracketed: each AI in parentheses, its data up to the next "(".
         qsizetype p = 0;
         while (p < n) {
@@ -395,9 +394,8 @@ QString DataProblem(const QString& text, QChar separator, const QString& symbolo
     while (p < n && data[p] == separator)
         ++p;
     if (p == n)
-        return QStringLiteral(
-                   "there is no data: %1 needs at least one GS1 Application Identifier "
-                   "and its data")
+        return QStringLiteral("there is no data: %1 needs at least one GS1 Application Identifier "
+                              "and its data")
             .arg(symbology);
     while (p < n) {
         const ApplicationIdentifier* ai = FindAtStart(view.sliced(p));

@@ -44,12 +44,12 @@ const std::vector<ApplicationIdentifier>& All();
 QString ValueProblem(const ApplicationIdentifier& ai, QStringView value);
 
 // Why `text` is not valid GS1 element string data, as one sentence naming `symbology`; empty
-// when it is. The text is either bracketed, "(01)09501101530003(10)AB-123", or plain, the AIs
-// and data fields run together with `separator` after each data field of variable length that
-// another element follows. Characters listed in `ignored` (markers that the encoder drops) are
-// left out first.
+// when it is. The text is either bracketed, "(01)09501101530003(10)AB-123" (when the encoder
+// takes that form: `bracketsAllowed`), or plain, the AIs and data fields run together with
+// `separator` after each data field of variable length that another element follows.
+// Characters listed in `ignored` (markers that the encoder drops) are left out first.
 QString DataProblem(const QString& text, QChar separator, const QString& symbology,
-                    const QString& ignored = QString());
+                    const QString& ignored = QString(), bool bracketsAllowed = true);
 
 // A character as a user reads it in a message: "é" in quotes, or its code when unprintable.
 QString Shown(QChar ch);

@@ -430,8 +430,7 @@ int RunBarcode(const QStringList& args) {
     // rather than drawn blank.
     const double stepInch = ModuleStep(component.Options().Bars);
     const double marginModules = margin >= 0 ? margin : QuietZoneModules(component.Symbology());
-    const QSizeF full =
-        component.GetFullDrawingSize() + QSizeF(2, 2) * (marginModules * stepInch);
+    const QSizeF full = component.GetFullDrawingSize() + QSizeF(2, 2) * (marginModules * stepInch);
     if (!(full.width() <= kMaxSymbolInches && full.height() <= kMaxSymbolInches))
         return Fail(QStringLiteral("the symbol would be %1 x %2 inches, larger than the %3 inches "
                                    "a side a page can have; lower BarWidth, BarHeight or the "
