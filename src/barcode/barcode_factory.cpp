@@ -1,6 +1,8 @@
 #include "barcode/barcode_factory.h"
 
 #include "barcode/encoder_registry.h"
+#include "barcode/gs1_application_identifiers.h"
+#include "barcode/symbologies/ean_upc.h"
 
 #include <QRegularExpression>
 
@@ -74,33 +76,9 @@ bool Matches(const QString& pattern, const QString& text) {
     return QRegularExpression(pattern).match(text).hasMatch();
 }
 
-bool AllDigits(const QString& text) {
-    if (text.isEmpty())
-        return false;
-    for (QChar ch : text)
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 // EAN/UPC check digit of the digits before it (weights 3, 1, ... from the right).
 QChar EanCheck(const QString& digits) {
     return QChar('0' + CheckDigitGS1Mod10(digits));
-}
-
-// The data of an EAN/UPC symbol with `full` digits including the check digit.
-bool EanUpcValid(const QString& code, int full, bool addChecksum) {
-    const QString pattern = QStringLiteral("(^\\d{%1}$)|(^\\d{%2}$)").arg(full).arg(full - 1);
-    if (!Matches(pattern, code))
-        return false;
-    if (code.size() == full)
-        return code[full - 1] == EanCheck(code.left(full - 1));
-    return addChecksum;
-}
-
-// The ISO/IEC 7064 modulo 37-2 check character of ISBT 128 data; used by the data check.
-bool Mod10Matches(const QString& digits, int checkIndex, const QString& over) {
-    return digits[checkIndex] == QChar('0' + CheckDigitGS1Mod10(over));
 }
 
 } // namespace
@@ -716,52 +694,316 @@ bool TBarcodeFactory::IsValidCode_ISBN(const QString& code) {
 }
 
 bool TBarcodeFactory::IsCodeValid(const QString& code) const {
+    return CodeProblem(code).isEmpty();
+}
+
+namespace {
+
+// The symbology's name as messages give it.
+QString DataName(TBarcodeSymbology s) {
+    switch (s) {
+    case bsUpcA:
+        return QStringLiteral("UPC-A");
+    case bsUpcE:
+        return QStringLiteral("UPC-E");
+    case bsEan8:
+        return QStringLiteral("EAN-8");
+    case bsEan13:
+        return QStringLiteral("EAN-13");
+    case bsIsbn:
+        return QStringLiteral("ISBN");
+    case bsCode128:
+        return QStringLiteral("Code 128");
+    case bsCode16k:
+        return QStringLiteral("Code 16K");
+    case bsCode39:
+        return QStringLiteral("Code 39");
+    case bsCode93:
+        return QStringLiteral("Code 93");
+    case bsItf14:
+        return QStringLiteral("ITF-14");
+    case bsUccEan128:
+        return QStringLiteral("UCC/EAN-128");
+    case bsGS1128:
+        return QStringLiteral("GS1-128");
+    case bsScc14:
+        return QStringLiteral("SCC-14");
+    case bsSscc18:
+        return QStringLiteral("SSCC-18");
+    case bsGS1DataBar:
+        return QStringLiteral("GS1 DataBar");
+    case bsGS1DataBarStacked:
+        return QStringLiteral("GS1 DataBar Stacked");
+    case bsGS1DataBarStackedOmnidirectional:
+        return QStringLiteral("GS1 DataBar Stacked Omnidirectional");
+    case bsGS1DataBarLimited:
+        return QStringLiteral("GS1 DataBar Limited");
+    case bsGS1DataBarExpanded:
+        return QStringLiteral("GS1 DataBar Expanded");
+    case bsGS1DataBarExpandedStacked:
+        return QStringLiteral("GS1 DataBar Expanded Stacked");
+    case bsDataMatrix:
+        return QStringLiteral("Data Matrix");
+    case bsSemacode:
+        return QStringLiteral("Semacode");
+    case bsQRCode:
+        return QStringLiteral("QR Code");
+    case bsAztec:
+        return QStringLiteral("Aztec Code");
+    case bsPdf417:
+        return QStringLiteral("PDF417");
+    case bsMaxiCode:
+        return QStringLiteral("MaxiCode");
+    case bsGridMatrix:
+        return QStringLiteral("Grid Matrix");
+    case bsEanUpcAddOn2:
+        return QStringLiteral("The 2-digit add-on");
+    case bsEanUpcAddOn5:
+        return QStringLiteral("The 5-digit add-on");
+    case bsHibcPas39:
+        return QStringLiteral("HIBC PAS 39");
+    case bsHibcPas128:
+        return QStringLiteral("HIBC PAS 128");
+    case bsHibcLic39:
+        return QStringLiteral("HIBC LIC 39");
+    case bsHibcLic128:
+        return QStringLiteral("HIBC LIC 128");
+    case bsDanishPostal39:
+        return QStringLiteral("Danish Postal 39");
+    case bsFrenchPostal39AR:
+        return QStringLiteral("French Postal 39 AR");
+    case bsVicsBol:
+        return QStringLiteral("VICS BOL");
+    case bsVicsScacPro:
+        return QStringLiteral("VICS SCAC PRO");
+    case bsUspsPicCode128:
+        return QStringLiteral("USPS PIC Code 128");
+    case bsUspsPicUccEan128:
+        return QStringLiteral("USPS PIC UCC/EAN-128");
+    case bsUspsOneCode4CB:
+        return QStringLiteral("USPS Intelligent Mail");
+    case bsUspsTrayLabel:
+        return QStringLiteral("USPS Tray Label");
+    case bsUspsSackLabel:
+        return QStringLiteral("USPS Sack Label");
+    default: {
+        const QString caption = SymbologyCaption(s);
+        return caption.isEmpty() ? SymbologyName(s).mid(2) : caption;
+    }
+    }
+}
+
+QString Quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// The first character of `code` that `allowed` refuses, as a message part; empty when none.
+template <typename Allowed> QString Refused(const QString& code, Allowed allowed) {
+    for (QChar ch : code)
+        if (!allowed(ch))
+            return gs1::Shown(ch);
+    return QString();
+}
+
+bool IsAsciiDigit(QChar ch) {
+    return ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
+}
+
+// "takes digits only" with the first character that is not one.
+QString NotDigits(const QString& name, const QString& code) {
+    const QString bad = Refused(code, IsAsciiDigit);
+    return bad.isEmpty() ? QString()
+                         : QStringLiteral("%1 takes digits only; %2 is not a digit").arg(name, bad);
+}
+
+// Digits only, of one of the lengths in `lengths` (words such as "12 or 13").
+QString DigitsOfLength(const QString& name, const QString& code, std::initializer_list<int> lengths,
+                       const QString& lengthWords) {
+    if (QString problem = NotDigits(name, code); !problem.isEmpty())
+        return problem;
+    for (int n : lengths)
+        if (code.size() == n)
+            return QString();
+    return QStringLiteral("%1 takes %2 digits, not %3").arg(name, lengthWords).arg(code.size());
+}
+
+// The GS1 check digit at `index`, computed over `over`.
+QString CheckDigitProblem(const QString& code, int index, const QString& over,
+                          const QString& what = QStringLiteral("the check digit")) {
+    const int expected = CheckDigitGS1Mod10(over);
+    const int given = code[index].unicode() - '0';
+    if (expected == given)
+        return QString();
+    return QStringLiteral("%1 should be %2, not %3").arg(what).arg(expected).arg(given);
+}
+
+// EAN/UPC data: `full` digits with the check digit, or one fewer when the check digit is added.
+QString EanUpcProblem(const QString& name, const QString& code, int full, bool addChecksum) {
+    if (QString problem = NotDigits(name, code); !problem.isEmpty())
+        return problem;
+    if (code.size() == full - 1 && !addChecksum)
+        return QStringLiteral("%1 takes %2 digits, the last the check digit, since AddChecksum "
+                              "is off; %3 were given")
+            .arg(name)
+            .arg(full)
+            .arg(code.size());
+    if (code.size() != full && code.size() != full - 1)
+        return QStringLiteral("%1 takes %2 or %3 digits, not %4")
+            .arg(name)
+            .arg(full - 1)
+            .arg(full)
+            .arg(code.size());
+    if (code.size() == full)
+        return CheckDigitProblem(code, full - 1, code.left(full - 1));
+    return QString();
+}
+
+// The UPC-A number that the six UPC-E digits stand for, without number system and check digit.
+QString ExpandUpcE(const QString& body) {
+    const QChar last = body[5];
+    if (last <= QLatin1Char('2'))
+        return body.left(2) + last + QStringLiteral("0000") + body.mid(2, 3);
+    if (last == QLatin1Char('3'))
+        return body.left(3) + QStringLiteral("00000") + body.mid(3, 2);
+    if (last == QLatin1Char('4'))
+        return body.left(4) + QStringLiteral("00000") + body[4];
+    return body.left(5) + QStringLiteral("0000") + last;
+}
+
+// Against a pattern, with a sentence saying what the symbology takes.
+QString PatternProblem(const QString& pattern, const QString& code, const QString& takes) {
+    return Matches(pattern, code) ? QString() : takes;
+}
+
+// The characters a pattern's character class allows, with the first one refused.
+QString CharsetProblem(const QString& name, const QString& code, const QString& charClass,
+                       const QString& described) {
+    const QRegularExpression one(QStringLiteral("^") + charClass + QStringLiteral("$"));
+    const QString bad = Refused(code, [&](QChar ch) { return one.match(QString(ch)).hasMatch(); });
+    if (bad.isEmpty())
+        return QString();
+    return QStringLiteral("%1 takes %2; %3 is not one of them").arg(name, described, bad);
+}
+
+} // namespace
+
+QString TBarcodeFactory::CodeProblem(const QString& code) const {
+    const QString name = DataName(BarcodeSymbology);
     switch (BarcodeSymbology) {
     case bsUpcA:
-    case bsUpcE:
-        return EanUpcValid(code, 12, AddChecksum);
+        return EanUpcProblem(name, code, 12, AddChecksum);
+    case bsUpcE: {
+        if (QString problem = EanUpcProblem(name, code, 12, AddChecksum); !problem.isEmpty())
+            return problem;
+        const QChar system = QChar(u'0' + (UpcESystem == upcSystem1 ? 1 : 0));
+        if (code[0] != system)
+            return QStringLiteral("UPC-E data starts with its number system, %1 as UpcESystem is "
+                                  "set, not %2")
+                .arg(system)
+                .arg(code[0]);
+        // Only a number that zero suppression shortens has a UPC-E form.
+        if (ExpandUpcE(TUpcE::SuppressZeros(code)) != code.mid(1, 10))
+            return QStringLiteral("UPC-E holds only UPC-A numbers that zero suppression "
+                                  "shortens; %1 is not one (use UPC-A)")
+                .arg(code);
+        return QString();
+    }
     case bsEan8:
-        return EanUpcValid(code, 8, AddChecksum);
+        return EanUpcProblem(name, code, 8, AddChecksum);
     case bsEan13:
-        return EanUpcValid(code, 13, AddChecksum);
-    case bsIsbn:
-        return IsValidCode_ISBN(code);
+        return EanUpcProblem(name, code, 13, AddChecksum);
+    case bsIsbn: {
+        QString text = code;
+        text.remove(QLatin1Char('-'));
+        text.remove(QLatin1Char(' '));
+        if (!Matches(QStringLiteral("(^[0-9]{9}[0-9X]$)|(^978[0-9]{10}$)"), text))
+            return QStringLiteral("ISBN takes ten characters (the last may be X) or 13 digits "
+                                  "starting with 978; %1 is neither")
+                .arg(Quoted(code));
+        if (text.size() == 13)
+            return CheckDigitProblem(text, 12, text.left(12));
+        if (!IsValidCode_ISBN(text)) {
+            int sum = 0;
+            for (int i = 0; i < 9; ++i)
+                sum += (10 - i) * text[i].digitValue();
+            const int check = (11 - sum % 11) % 11;
+            return QStringLiteral("the check character should be %1, not %2")
+                .arg(check == 10 ? QStringLiteral("X") : QString::number(check), QString(text[9]));
+        }
+        return QString();
+    }
     case bsCodabar:
-        return Matches(QStringLiteral("^[A-D][0-9\\+\\$\\:\\-/\\.]*[A-D]"), code);
+        return PatternProblem(QStringLiteral("^[A-D][0-9\\+\\$\\:\\-/\\.]*[A-D]"), code,
+                              QStringLiteral("Codabar data starts and ends with A, B, C or D, "
+                                             "with only digits and - $ : / . + between"));
     case bsCode11:
-        return Matches(QStringLiteral("^[0-9\\-]*$"), code);
+        return CharsetProblem(name, code, QStringLiteral("[0-9\\-]"),
+                              QStringLiteral("digits and \"-\" only"));
     case bsCode128:
         switch (Code128CharSet) {
         case c128CodeA:
-            return Matches(QStringLiteral("^[\\x01-\\x5f]*$"), code);
+            return CharsetProblem(QStringLiteral("Code 128 set A"), code,
+                                  QStringLiteral("[\\x01-\\x5f]"),
+                                  QStringLiteral("capitals, digits, punctuation and control "
+                                                 "characters"));
         case c128CodeB:
-            return Matches(QStringLiteral("^[\\x20-\\x7f]*$"), code);
+            return CharsetProblem(QStringLiteral("Code 128 set B"), code,
+                                  QStringLiteral("[\\x20-\\x7f]"),
+                                  QStringLiteral("printable ASCII characters"));
         case c128CodeC:
-            return Matches(QStringLiteral("^(([0-9]{2})+?)*$"), code);
+            if (QString problem = NotDigits(QStringLiteral("Code 128 set C"), code);
+                !problem.isEmpty())
+                return problem;
+            return code.size() % 2 == 0 ? QString()
+                                        : QStringLiteral("Code 128 set C takes pairs of digits; "
+                                                         "%1 digits do not pair up")
+                                              .arg(code.size());
         default:
-            return Matches(QStringLiteral("^[\\x01-\\x7f\\xC9-\\xCB]*$"), code);
+            return CharsetProblem(name, code, QStringLiteral("[\\x01-\\x7f\\xC9-\\xCB]"),
+                                  QStringLiteral("ASCII characters"));
         }
     case bsCode16k:
         switch (Code16kMode) {
         case c16kMode1:
-            return Matches(QStringLiteral("^[\\x20-\\x7f]*$"), code);
+            return CharsetProblem(QStringLiteral("Code 16K mode 1"), code,
+                                  QStringLiteral("[\\x20-\\x7f]"),
+                                  QStringLiteral("printable ASCII characters"));
         case c16kMode2:
-            return Matches(QStringLiteral("^(([0-9]{2})+?)*$"), code);
+            if (QString problem = NotDigits(QStringLiteral("Code 16K mode 2"), code);
+                !problem.isEmpty())
+                return problem;
+            return code.size() % 2 == 0 ? QString()
+                                        : QStringLiteral("Code 16K mode 2 takes pairs of "
+                                                         "digits; %1 digits do not pair up")
+                                              .arg(code.size());
         default:
-            return Matches(QStringLiteral("^[\\x01-\\x5f]*$"), code);
+            return CharsetProblem(QStringLiteral("Code 16K mode 0"), code,
+                                  QStringLiteral("[\\x01-\\x5f]"),
+                                  QStringLiteral("capitals, digits, punctuation and control "
+                                                 "characters"));
         }
     case bsCode39:
     case bsCode93:
-        return Extended ? Matches(QStringLiteral("^[\\x01-\\x7f]*$"), code)
-                        : Matches(QStringLiteral("^[0-9A-Z\\-\\.\\$/\\+%\\*\\s]*$"), code);
+        return Extended ? CharsetProblem(name + QStringLiteral(" full ASCII"), code,
+                                         QStringLiteral("[\\x01-\\x7f]"),
+                                         QStringLiteral("ASCII characters"))
+                        : CharsetProblem(name, code, QStringLiteral("[0-9A-Z\\-\\.\\$/\\+%\\*\\s]"),
+                                         QStringLiteral("capitals, digits, blanks and - . $ / + "
+                                                        "% * (full ASCII is off)"));
     case bsCode32:
-        return Matches(QStringLiteral("(^A\\d{9}$)|(^A\\d{8}$)|(^\\d{8}$)|(^\\d{9}$)|(^\\d{10}$)"),
-                       code);
+        return PatternProblem(
+            QStringLiteral("(^A\\d{9}$)|(^A\\d{8}$)|(^\\d{8}$)|(^\\d{9}$)|(^\\d{10}$)"), code,
+            QStringLiteral("Code 32 takes 8 to 10 digits, or A and 8 or 9 digits; %1 is neither")
+                .arg(Quoted(code)));
     case bsFedExGround96:
-        if (!Matches(QStringLiteral("^(96(\\d{19}|\\d{20}))$"), code))
-            return false;
+        if (QString problem = DigitsOfLength(QStringLiteral("FedEx Ground 96"), code, {21, 22},
+                                             QStringLiteral("21 or 22"));
+            !problem.isEmpty())
+            return problem;
+        if (!code.startsWith(QLatin1String("96")))
+            return QStringLiteral("FedEx Ground 96 data must start with 96");
         // With the check digit present it must be the one the encoder appends.
-        return code.size() == 21 || Mod10Matches(code, 21, code.mid(7, 14));
+        return code.size() == 21 ? QString() : CheckDigitProblem(code, 21, code.mid(7, 14));
     case bsIATA2of5:
     case bsIndustrial2of5:
     case bsInterleaved2of5:
@@ -769,13 +1011,19 @@ bool TBarcodeFactory::IsCodeValid(const QString& code) const {
     case bsMsi:
     case bsPlanet:
     case bsPostnet:
-        return Matches(QStringLiteral("^\\d+$"), code);
+        if (code.isEmpty())
+            return QStringLiteral("%1 needs at least one digit").arg(name);
+        return NotDigits(name, code);
     case bsNumlyNumber:
-        return Matches(QStringLiteral("(^\\d{19}$)|(^\\d{5}-\\d{6}-\\d{6}-\\d{2}$)"), code);
+        return PatternProblem(
+            QStringLiteral("(^[0-9]{19}$)|(^[0-9]{5}-[0-9]{6}-[0-9]{6}-[0-9]{2}$)"), code,
+            QStringLiteral("a Numly Number is 19 digits, or 5-6-6-2 digits "
+                           "with hyphens; %1 is neither")
+                .arg(Quoted(code)));
     case bsOpc:
-        return Matches(QStringLiteral("^\\d{10}$"), code);
+        return DigitsOfLength(name, code, {10}, QStringLiteral("10"));
     case bsPzn:
-        return Matches(QStringLiteral("^\\d{6}$"), code);
+        return DigitsOfLength(name, code, {6}, QStringLiteral("6"));
     case bsPharmacode: {
         static const int kExcluded[] = {3,     6,     7,     14,    15,    30,    31,   62,
                                         63,    126,   127,   254,   255,   510,   511,  1022,
@@ -784,124 +1032,231 @@ bool TBarcodeFactory::IsCodeValid(const QString& code) const {
         bool ok = false;
         const int value = code.trimmed().toInt(&ok);
         if (!ok || value < 3 || value > 131070)
-            return false;
+            return QStringLiteral("Pharmacode takes a whole number from 3 to 131070; %1 is not "
+                                  "one")
+                .arg(Quoted(code));
         for (int excluded : kExcluded)
             if (value == excluded)
-                return false;
-        return true;
+                return QStringLiteral("Pharmacode cannot encode %1: its bars would all be of one "
+                                      "width")
+                    .arg(value);
+        return QString();
     }
     case bsTelepen:
-        return TelepenEncoding == teleNumeric ? Matches(QStringLiteral("^\\d{2}$"), code)
-                                              : Matches(QStringLiteral("^[\\x01-\\x7f]*$"), code);
+        return TelepenEncoding == teleNumeric
+                   ? DigitsOfLength(QStringLiteral("Telepen numeric"), code, {2},
+                                    QStringLiteral("2"))
+                   : CharsetProblem(name, code, QStringLiteral("[\\x01-\\x7f]"),
+                                    QStringLiteral("ASCII characters"));
     case bsVicsBol:
-        if (!Matches(QStringLiteral("^(\\d{16})|(\\d{17})$"), code))
-            return false;
-        if (code.size() == 17 && AllDigits(code))
-            return code[16] == QChar('0' + CheckDigitVicsMod10(code.left(16)));
-        return true;
+        if (QString problem = DigitsOfLength(name, code, {16, 17}, QStringLiteral("16 or 17"));
+            !problem.isEmpty())
+            return problem;
+        if (code.size() == 17) {
+            const int expected = CheckDigitVicsMod10(code.left(16));
+            if (code[16] != QChar('0' + expected))
+                return QStringLiteral("the check digit should be %1, not %2")
+                    .arg(expected)
+                    .arg(code[16]);
+        }
+        return QString();
     case bsVicsScacPro:
-        return Matches(QStringLiteral("^[A-Z]{4}[0-9A-Z]*$"), code);
+        return PatternProblem(QStringLiteral("^[A-Z]{4}[0-9A-Z]*$"), code,
+                              QStringLiteral("VICS SCAC PRO data starts with the carrier's four "
+                                             "capital letters, then capitals and digits"));
     case bsUccEan128:
-    case bsGS1128:
-        return Matches(QStringLiteral("^[\\x00-\\x7f\\xc8\\xca-\\xcd\\xd2-\\xd4]*$"), code);
+    case bsGS1128: {
+        // What the encoder receives: the control text replaced where it applies.
+        QString text = code;
+        if (UsesControlText()) {
+            if (EncodeCtrlText)
+                text = ReplaceControlMnemonics(text);
+            if (EncodeCtrlCode)
+                text = ReplaceDecimalEscapes(text);
+        }
+        // Identifier markers and code-set selectors are dropped by the encoder.
+        static const QString kMarkers = QString(QChar(202)) + QChar(203) + QChar(204) + QChar(205) +
+                                        QChar(210) + QChar(211) + QChar(212);
+        return gs1::DataProblem(text, QChar(200), name, kMarkers);
+    }
     case bsScc14:
-        return Matches(QStringLiteral("^01\\d{13}$"), code);
-    case bsSscc18:
-        return Matches(QStringLiteral("^00\\d{17}$"), code);
+    case bsSscc18: {
+        // The application identifier and the digits before the check digit, which is added.
+        const bool sscc = BarcodeSymbology == bsSscc18;
+        const QString prefix = sscc ? QStringLiteral("00") : QStringLiteral("01");
+        const int length = sscc ? 19 : 15;
+        if (QString problem = NotDigits(name, code); !problem.isEmpty())
+            return problem;
+        if (code.size() != length)
+            return QStringLiteral("%1 takes %2 digits, not %3: %4 and the %5 digits before the "
+                                  "check digit, which is added")
+                .arg(name)
+                .arg(length)
+                .arg(code.size())
+                .arg(prefix)
+                .arg(length - 2);
+        return code.startsWith(prefix)
+                   ? QString()
+                   : QStringLiteral("%1 data must start with %2").arg(name, prefix);
+    }
     case bsUspsOneCode4CB:
-        return Matches(QStringLiteral("(^\\d{1}[0-4]\\d{18}$)|(^\\d{1}[0-4]\\d{23}$)|(^\\d{1}[0-"
-                                      "4]\\d{27}$)|(^\\d{1}[0-4]\\d{29}$)"),
-                       code);
+        if (QString problem =
+                DigitsOfLength(name, code, {20, 25, 29, 31}, QStringLiteral("20, 25, 29 or 31"));
+            !problem.isEmpty())
+            return problem;
+        return code[1] <= QLatin1Char('4')
+                   ? QString()
+                   : QStringLiteral("the second digit of USPS Intelligent Mail data (the "
+                                    "barcode identifier) must be 0 to 4, not %1")
+                         .arg(code[1]);
     case bsUspsPicCode128:
-        if (!Matches(QStringLiteral("^(\\d{19})|(\\d{20})$"), code))
-            return false;
-        if (code.size() == 20 && AllDigits(code))
-            return Mod10Matches(code, 19, code.left(19));
-        return true;
+        if (QString problem = DigitsOfLength(name, code, {19, 20}, QStringLiteral("19 or 20"));
+            !problem.isEmpty())
+            return problem;
+        return code.size() == 20 ? CheckDigitProblem(code, 19, code.left(19)) : QString();
     case bsUspsPicUccEan128: {
-        if (!Matches(QStringLiteral("^(420\\d{5}91(\\d{19}|\\d{20}))|(91(\\d{19}|\\d{20}))$"),
+        if (!Matches(QStringLiteral("^(420[0-9]{5}91([0-9]{19}|[0-9]{20}))$|^(91([0-9]{19}|[0-9]{"
+                                    "20}))$"),
                      code))
-            return false;
-        if (!AllDigits(code))
-            return true;
+            return QStringLiteral("USPS PIC data is 91 and 19 or 20 digits, or 420, a ZIP Code, "
+                                  "91 and 19 or 20 digits; %1 is neither")
+                .arg(Quoted(code));
         if (code.startsWith(QLatin1String("91")) && code.size() == 22)
-            return Mod10Matches(code, 21, code.left(21));
+            return CheckDigitProblem(code, 21, code.left(21));
         if (code.startsWith(QLatin1String("420")) && code.size() == 30)
-            return Mod10Matches(code, 29, code.mid(8, 21));
-        return true;
+            return CheckDigitProblem(code, 29, code.mid(8, 21));
+        return QString();
     }
     case bsUspsTrayLabel:
-        return Matches(QStringLiteral("^\\d{10}$"), code);
+        return DigitsOfLength(name, code, {10}, QStringLiteral("10"));
     case bsUspsSackLabel:
-        return Matches(QStringLiteral("^\\d{8}$"), code);
+        return DigitsOfLength(name, code, {8}, QStringLiteral("8"));
     case bsItalianPost25:
     case bsDeutschePostIdentcode:
-        return Matches(QStringLiteral("^\\d{11}$"), code);
+        return DigitsOfLength(name, code, {11}, QStringLiteral("11"));
     case bsDeutschePostLeitcode:
-        return Matches(QStringLiteral("^\\d{13}$"), code);
+        return DigitsOfLength(name, code, {13}, QStringLiteral("13"));
     case bsDanishPostal39:
-        return Matches(QStringLiteral("^((\\d{10})|((CC|CK|CO|CU)\\d{8}))$"), code);
+        return PatternProblem(QStringLiteral("^(([0-9]{10})|((CC|CK|CO|CU)[0-9]{8}))$"), code,
+                              QStringLiteral("Danish Postal 39 takes 10 digits, or CC, CK, CO "
+                                             "or CU and 8 digits; %1 is neither")
+                                  .arg(Quoted(code)));
     case bsFrenchPostal39AR:
-        return Matches(QStringLiteral("^(RA|RB)\\d{8}$"), code);
+        return PatternProblem(QStringLiteral("^(RA|RB)[0-9]{8}$"), code,
+                              QStringLiteral("French Postal 39 AR takes RA or RB and 8 digits; "
+                                             "%1 is not that")
+                                  .arg(Quoted(code)));
     case bsSwissPostParcel:
-        return Matches(QStringLiteral("^\\d{18}$"), code);
+        return DigitsOfLength(name, code, {18}, QStringLiteral("18"));
     case bsAustraliaPost:
-        return Matches(QStringLiteral("^(11|87|45|92|59|62|44)\\d{8}[0-9A-Za-z\\s#]*$"), code);
+        return PatternProblem(
+            QStringLiteral("^(11|87|45|92|59|62|44)[0-9]{8}[0-9A-Za-z\\s#]*$"), code,
+            QStringLiteral("Australia Post data starts with a format code (11, 87, 45, 92, 59, "
+                           "62 or 44) and an 8-digit sorting code, then letters, digits, blanks "
+                           "and #; %1 is not that")
+                .arg(Quoted(code)));
     case bsRoyalMail:
     case bsRoyalTpgPostKix:
     case bsSingaporePost:
-        return Matches(QStringLiteral("^[0-9A-Z\\s]*$"), code);
+        return CharsetProblem(name, code, QStringLiteral("[0-9A-Z\\s]"),
+                              QStringLiteral("capitals, digits and blanks"));
     case bsEanUpcAddOn2:
-        return Matches(QStringLiteral("^\\d{1,2}$"), code);
+        return DigitsOfLength(name, code, {1, 2}, QStringLiteral("1 or 2"));
     case bsEanUpcAddOn5:
-        return Matches(QStringLiteral("^\\d{1,5}$"), code);
+        return DigitsOfLength(name, code, {1, 2, 3, 4, 5}, QStringLiteral("1 to 5"));
     case bsGS1DataBar:
     case bsGS1DataBarStacked:
     case bsGS1DataBarStackedOmnidirectional:
-    case bsGS1DataBarLimited:
-        // Up to 13 digits, or a whole GTIN-14, optionally after "(01)".
-        return Matches(QStringLiteral("^(\\(01\\))?\\d{1,14}$"), code);
+    case bsGS1DataBarLimited: {
+        // Up to 13 digits (the check digit is added), or a whole GTIN-14, optionally after
+        // "(01)".
+        const QString digits = code.startsWith(QLatin1String("(01)")) ? code.mid(4) : code;
+        if (QString problem = NotDigits(name, digits); !problem.isEmpty())
+            return problem;
+        if (digits.isEmpty() || digits.size() > 14)
+            return QStringLiteral("%1 takes a GTIN of up to 13 digits, or 14 with its check "
+                                  "digit; %2 digits were given")
+                .arg(name)
+                .arg(digits.size());
+        if (digits.size() == 14)
+            if (QString problem = CheckDigitProblem(digits, 13, digits.left(13));
+                !problem.isEmpty())
+                return problem;
+        if (BarcodeSymbology == bsGS1DataBarLimited) {
+            const QString gtin = digits.left(13).rightJustified(13, QLatin1Char('0'));
+            if (gtin[0] > QLatin1Char('1'))
+                return QStringLiteral("GS1 DataBar Limited holds only GTINs whose first digit "
+                                      "(of 14) is 0 or 1, not %1")
+                    .arg(gtin[0]);
+        }
+        return QString();
+    }
     case bsGS1DataBarExpanded:
     case bsGS1DataBarExpandedStacked:
-        // AI-formatted GS1 data: printable ASCII with parentheses, or FNC1 separators.
-        return Matches(QStringLiteral("^[\\x20-\\x7e\\xc8]+$"), code);
-    case bsAztec:
+        return gs1::DataProblem(code, QChar(200), name);
     case bsDataMatrix:
     case bsSemacode:
+        if (DataMatrixGS1Mode)
+            // The encoder takes the plain form only, "[" standing for FNC1.
+            return gs1::DataProblem(code, QLatin1Char('['), QStringLiteral("GS1 Data Matrix"),
+                                    QString(), false);
+        [[fallthrough]];
+    case bsAztec:
     case bsMaxiCode:
-        return Matches(QStringLiteral("^[\\x01-\\xff]*$"), code);
+        return CharsetProblem(name, code, QStringLiteral("[\\x01-\\xff]"),
+                              QStringLiteral("only Latin-1 characters"));
     case bsPdf417:
         switch (Pdf417CompactionType) {
         case p417cNumeric:
-            return Matches(QStringLiteral("^\\d+$"), code);
+            if (code.isEmpty())
+                return QStringLiteral("PDF417 numeric compaction needs at least one digit");
+            return NotDigits(QStringLiteral("PDF417 numeric compaction"), code);
         case p417cText:
-            return Matches(QStringLiteral("^[\\x09\\x0a\\x0d\\x20-\\x7e]*$"), code);
+            return CharsetProblem(QStringLiteral("PDF417 text compaction"), code,
+                                  QStringLiteral("[\\x09\\x0a\\x0d\\x20-\\x7e]"),
+                                  QStringLiteral("printable ASCII characters, tabs and line "
+                                                 "ends"));
         default:
-            return true;
+            // The encoder takes the data as Latin-1 bytes.
+            return CharsetProblem(name, code, QStringLiteral("[\\x00-\\xff]"),
+                                  QStringLiteral("only Latin-1 characters"));
         }
     case bsItf14:
-        if (!Matches(QStringLiteral("(^\\d{13}$)|(^\\d{14}$)"), code))
-            return false;
-        return code.size() == 13 || Mod10Matches(code, 13, code.left(13));
-    case bsIsbt128: {
+        if (QString problem = DigitsOfLength(name, code, {13, 14}, QStringLiteral("13 or 14"));
+            !problem.isEmpty())
+            return problem;
+        return code.size() == 13 ? QString() : CheckDigitProblem(code, 13, code.left(13));
+    case bsIsbt128:
         // The data after the data identifier: digits and capitals (the flag characters of
         // the donation number are digits too).
-        return Matches(QStringLiteral("^[0-9A-Z]*$"), code);
-    }
+        return CharsetProblem(name, code, QStringLiteral("[0-9A-Z]"),
+                              QStringLiteral("digits and capitals"));
     case bsHibcLic39:
     case bsHibcLic128:
-        return Matches(QStringLiteral("^[0-9A-Z\\-\\. \\$/\\+%#()]*$"), code);
+        return CharsetProblem(name, code, QStringLiteral("[0-9A-Z\\-\\. \\$/\\+%#()]"),
+                              QStringLiteral("capitals, digits, blanks and - . $ / + % # ( )"));
     case bsHibcPas39:
     case bsHibcPas128:
-        return Matches(QStringLiteral("^[0-9A-Z\\-\\. \\$/\\+%()]*$"), code);
+        return CharsetProblem(name, code, QStringLiteral("[0-9A-Z\\-\\. \\$/\\+%()]"),
+                              QStringLiteral("capitals, digits, blanks and - . $ / + % ( )"));
     case bsGridMatrix:
-        return !code.isEmpty();
+        return code.isEmpty() ? QStringLiteral("Grid Matrix needs some data") : QString();
+    case bsQRCode:
+        switch (QRCodeEncoding) {
+        case qrecdNumeric:
+            return NotDigits(QStringLiteral("QR Code numeric mode"), code);
+        case qrecdAlphaNumeric:
+            return CharsetProblem(QStringLiteral("QR Code alphanumeric mode"), code,
+                                  QStringLiteral("[0-9A-Z $%*+\\-./:]"),
+                                  QStringLiteral("digits, capitals, blanks and $ % * + - . / :"));
+        default:
+            return QString();
+        }
     case bsUspsFim:
     case bsUspsHorizontalBars:
-    case bsQRCode:
-        return true;
+        return QString();
     }
-    return true;
+    return QString();
 }
 
 void TBarcodeFactory::BuildSymbol() {

@@ -57,7 +57,13 @@ public:
     // The ISBN rule of the data check: ten characters (last may be X) or 978 + ten digits,
     // "-" and blanks ignored, with a correct check character.
     static bool IsValidCode_ISBN(const QString& code);
-    // Whether the data of the current symbology passes its pattern (no side effects).
+    // Why the symbology's data check refuses `code`, as one plain sentence (lower-case start
+    // unless it starts with a name, no full stop, so that it can follow a colon); empty when
+    // the check accepts it. The check covers the characters, the length, fixed prefixes, check
+    // digits and, for the symbologies that carry GS1 Application Identifiers, their syntax. No
+    // side effects; it does not build the symbol.
+    QString CodeProblem(const QString& code) const;
+    // Whether the data of the current symbology passes its data check: CodeProblem is empty.
     bool IsCodeValid(const QString& code) const;
     // Add-on code normalised to the chosen add-on length.
     QString GetValidSuppDigits(const QString& value) const;

@@ -650,10 +650,14 @@ void TBarcodeX::DrawOnCanvas(QPainter* painter, QPointF pos, QSizeF area, double
     DrawFull(painter, pos / scale, area, scale);
 }
 
+QString TBarcodeX::CodeProblem(const QString& code) {
+    QString problem = FFactory.CodeProblem(code.isEmpty() ? FFactory.Code : code);
+    FFactory.PaintErrorSign = !problem.isEmpty();
+    return problem;
+}
+
 bool TBarcodeX::IsCodeValid(const QString& code) {
-    const bool valid = FFactory.IsCodeValid(code.isEmpty() ? FFactory.Code : code);
-    FFactory.PaintErrorSign = !valid;
-    return valid;
+    return CodeProblem(code).isEmpty();
 }
 
 } // namespace strellis::barcode

@@ -292,7 +292,11 @@ public:
     // included, lies inside GetFullDrawingSize from `pos` for every rotation.
     void DrawWhole(QPainter* painter, QPointF pos, double scale = 1.0);
 
-    // Pattern check of the data (Code when empty); sets PaintErrorSign to the negation.
+    // The data check of the data (Code when empty): the reason the symbology refuses it, or
+    // empty when it is accepted (see TBarcodeFactory::CodeProblem). Sets PaintErrorSign when
+    // refused and clears it when accepted.
+    QString CodeProblem(const QString& code = QString());
+    // CodeProblem is empty; sets PaintErrorSign to the negation.
     bool IsCodeValid(const QString& code = QString());
 
 private:

@@ -139,8 +139,15 @@ TEST_F(BarcodeCommand, RejectedInput) {
                     QStringLiteral("--dump")});
     EXPECT_EQ(run.status, 1);
 
+    // The data check names the fault; drawn anyway, the symbology makes nothing of it.
     run = Strellis({QStringLiteral("--symbology"), QStringLiteral("bsGS1128"),
                     QStringLiteral("--data"), QStringLiteral("(01)123"), QStringLiteral("--dump")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("AI (01) takes 14 digits, not 3")))
+        << run.err.toStdString();
+    run = Strellis({QStringLiteral("--symbology"), QStringLiteral("bsGS1128"),
+                    QStringLiteral("--data"), QStringLiteral("(01)123"),
+                    QStringLiteral("--no-check"), QStringLiteral("--dump")});
     EXPECT_EQ(run.status, 3);
     EXPECT_TRUE(run.err.contains(QStringLiteral("empty symbol"))) << run.err.toStdString();
 
@@ -155,12 +162,26 @@ TEST_F(BarcodeCommand, RejectedInput) {
 TEST_F(BarcodeCommand, DataTheSymbologyRefusesIsNotDrawn) {
     struct Case {
         const char* symbology;
-        const char* data;
+        QString data;
+        QString reason;
     } cases[] = {
-        {"bsSscc18", "376123450000000012"}, // without its "00"
-        {"bsEan13", "4006381333932"},       // wrong check digit (1 is right)
-        {"bsUpcE", "425261"},               // the 6-digit form
-        {"bsInterleaved2of5", "12AB34"},    // letters
+        {"bsSscc18", "376123450000000012",
+         "SSCC-18 takes 19 digits, not 18: 00 and the 17 digits before the check digit, which "
+         "is added"},
+        {"bsSscc18", "00376123450000000016",
+         "SSCC-18 takes 19 digits, not 20: 00 and the 17 digits before the check digit, which "
+         "is added"},
+        {"bsSscc18", "1037612345000000001", "SSCC-18 data must start with 00"},
+        {"bsEan13", "4006381333932", "the check digit should be 1, not 2"},
+        {"bsEan13", "12", "EAN-13 takes 12 or 13 digits, not 2"},
+        {"bsUpcE", "425261", "UPC-E takes 11 or 12 digits, not 6"},
+        {"bsInterleaved2of5", "12AB34",
+         "Interleaved 2 of 5 takes digits only; \"A\" is not a "
+         "digit"},
+        {"bsGS1128", QStringLiteral("(420)Caf\u00e9"),
+         QStringLiteral("GS1-128 data may hold only the GS1 character set; \"\u00e9\" is not "
+                        "in it")},
+        {"bsGS1128", "(01)12345678901232", "the check digit of AI (01) should be 1, not 2"},
     };
     for (const Case& c : cases) {
         const QString out = Path(QStringLiteral("refused.png"));
@@ -168,6 +189,7 @@ TEST_F(BarcodeCommand, DataTheSymbologyRefusesIsNotDrawn) {
         EXPECT_EQ(run.status, 1) << c.symbology;
         EXPECT_TRUE(run.err.contains(QStringLiteral("\"%1\" is not valid").arg(c.data)))
             << c.symbology << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.reason)) << c.symbology << ": " << run.err.toStdString();
         EXPECT_FALSE(QFile::exists(out)) << c.symbology;
         run = Strellis({"--symbology", c.symbology, "--data", c.data, "--no-check", "-o", out});
         EXPECT_EQ(run.status, 0) << c.symbology << ": " << run.err.toStdString();
@@ -179,6 +201,38 @@ TEST_F(BarcodeCommand, DataTheSymbologyRefusesIsNotDrawn) {
     EXPECT_EQ(tooLong.status, 3);
     EXPECT_LT(tooLong.err.size(), 400) << tooLong.err.left(400).toStdString();
     EXPECT_TRUE(tooLong.err.contains("10000 characters")) << tooLong.err.left(400).toStdString();
+}
+
+TEST_F(BarcodeCommand, SymbolLargerThanAPageIsRefused) {
+    struct Case {
+        QString setting;
+        QString output; // file name, or empty for --dump
+    } cases[] = {
+        {"BarWidth=1e9", "a.png"}, {"BarWidth=1e9", "a.pdf"},  {"BarWidth=1e9", {}},
+        {"BarWidth=3", "b.png"},   {"BarHeight=250", "c.pdf"}, {"BarHeight=1e300", {}},
+    };
+    for (const Case& c : cases) {
+        const QString out = c.output.isEmpty() ? QString() : Path(c.output);
+        QStringList args = {"--symbology", "Code128", "--data", "Strellis", "--set", c.setting};
+        args += out.isEmpty() ? QStringList{"--dump"} : QStringList{"-o", out};
+        const CommandRun run = Strellis(args);
+        EXPECT_EQ(run.status, 2) << c.setting.toStdString() << " " << c.output.toStdString();
+        EXPECT_TRUE(run.err.contains("larger than the 200 inches a side a page can have"))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        if (!out.isEmpty()) {
+            EXPECT_FALSE(QFile::exists(out)) << c.output.toStdString();
+        }
+    }
+    // Large but within a page: drawn, and read back.
+    const QString big = Path(QStringLiteral("big.png"));
+    const CommandRun run =
+        Strellis({"--symbology", "Code128", "--data", "Strellis", "--set", "BarWidth=0.5", "--set",
+                  "BarHeight=4", "--dpi", "20", "-o", big});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const auto decoded = strellis::testing::DecodeImage(QImage(big), "Code128");
+    ASSERT_TRUE(decoded.ok);
+    EXPECT_EQ(decoded.text, "Strellis");
 }
 
 TEST_F(BarcodeCommand, DumpKeepsEveryBarOfAFourStateSymbol) {

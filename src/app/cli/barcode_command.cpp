@@ -54,6 +54,10 @@ const char* const kUsage =
     "  --list                    list the symbologies (ordinal, identifier, caption)\n"
     "  --properties              list the property names\n";
 
+// The largest side a symbol may have, in inches: the largest page a PDF file can describe
+// (14400 points).
+constexpr double kMaxSymbolInches = 200;
+
 bool ParseSymbology(const QString& text, TBarcodeSymbology& symbology) {
     bool isNumber = false;
     const int ordinal = text.toInt(&isNumber);
@@ -374,12 +378,14 @@ int RunBarcode(const QStringList& args) {
         component.SetCode(a.Value(QStringLiteral("--data")));
 
     const QString title = SymbologyTitle(component.Symbology());
-    if (!a.Has(QStringLiteral("--no-check")) && !component.IsCodeValid())
-        return Fail(QStringLiteral("the data \"%1\" is not valid for %2: its characters, length "
-                                   "or check digit do not match what the symbology takes "
-                                   "(--no-check draws it anyway)")
-                        .arg(Elided(component.Code()), title),
-                    kExitFailed);
+    if (!a.Has(QStringLiteral("--no-check"))) {
+        const QString problem = component.CodeProblem();
+        if (!problem.isEmpty())
+            return Fail(QStringLiteral("the data \"%1\" is not valid for %2: %3 (--no-check "
+                                       "draws it anyway)")
+                            .arg(Elided(component.Code()), title, problem),
+                        kExitFailed);
+    }
 
     component.UpdateBarcode();
     if (component.Options().Bars.BarList.isEmpty())
@@ -388,6 +394,20 @@ int RunBarcode(const QStringList& args) {
                         .arg(Elided(component.Code()), title),
                     kExitPartial);
 
+    // A symbol larger than any page (or with bars too wide for its height to show) is refused
+    // rather than drawn blank.
+    const double stepInch = ModuleStep(component.Options().Bars);
+    const double marginModules = margin >= 0 ? margin : QuietZoneModules(component.Symbology());
+    const QSizeF full = component.GetFullDrawingSize() + QSizeF(2, 2) * (marginModules * stepInch);
+    if (!(full.width() <= kMaxSymbolInches && full.height() <= kMaxSymbolInches))
+        return Fail(QStringLiteral("the symbol would be %1 x %2 inches, larger than the %3 inches "
+                                   "a side a page can have; lower BarWidth, BarHeight or the "
+                                   "margin")
+                        .arg(full.width(), 0, 'g', 4)
+                        .arg(full.height(), 0, 'g', 4)
+                        .arg(kMaxSymbolInches),
+                    kExitUsage);
+
     if (dump) {
         const TBars& bars = component.Options().Bars;
         const QStringList rows = DumpModules(bars, NarrowestStep(bars));
@@ -395,9 +415,7 @@ int RunBarcode(const QStringList& args) {
     }
     if (!output.isEmpty()) {
         QString error;
-        const Placement placement =
-            Place(component, dpi, ModuleStep(component.Options().Bars),
-                  margin >= 0 ? margin : QuietZoneModules(component.Symbology()));
+        const Placement placement = Place(component, dpi, stepInch, marginModules);
         const bool ok = suffix == QLatin1String("png")
                             ? WritePng(component, output, dpi, placement, error)
                             : WritePdf(component, output, dpi, placement, error);

@@ -1,4 +1,5 @@
 // GS1-128 and the application symbologies encoded through it.
+#include "barcode/gs1_application_identifiers.h"
 #include "barcode/symbologies/code128.h"
 
 #include <QStringView>
@@ -17,79 +18,13 @@ bool IsDigit(QChar ch) {
 
 const QChar kFnc1Ch(kGs1Fnc1);
 
-// Total element length (identifier digits plus data) of an application identifier given as
-// `digits` digits with the value `id`; -1 = variable length, -2 = not a known identifier.
-int ElementLength(int digits, int id) {
-    auto in = [id](int from, int to) { return id >= from && id <= to; };
-    switch (digits) {
-    case 2:
-        if (id == 0)
-            return 20;
-        if (in(1, 2))
-            return 16;
-        if (id == 11 || id == 12 || id == 13 || id == 15 || id == 17)
-            return 8;
-        if (id == 20)
-            return 4;
-        if (id == 10 || in(21, 23) || id == 30 || id == 37 || in(90, 99))
-            return -1;
-        return -2;
-    case 3:
-        if (id == 402)
-            return 20;
-        if (in(410, 415))
-            return 16;
-        if (id == 422 || in(424, 426))
-            return 6;
-        if (in(240, 242) || in(250, 254) || in(400, 401) || id == 403 || in(420, 421) || id == 423)
-            return -1;
-        return -2;
-    case 4:
-        if (in(3100, 3699))
-            return 10;
-        if (in(3900, 3939) || id == 7002 || in(7030, 7039) || in(8002, 8004) || id == 8007 ||
-            id == 8008 || id == 8020)
-            return -1;
-        switch (id) {
-        case 7001:
-            return 17;
-        case 7003:
-            return 16;
-        case 8001:
-            return 18;
-        case 8005:
-        case 8100:
-            return 10;
-        case 8006:
-        case 8018:
-            return 22;
-        case 8101:
-            return 14;
-        case 8102:
-            return 6;
-        default:
-            return -2;
-        }
-    default:
-        return -2;
-    }
-}
-
-// IdentifierLength on a piece of text.
-bool LengthOf(QStringView identifier, int& length) {
-    if (identifier.size() < 2 || identifier.size() > 4)
-        return false;
-    int id = 0;
-    for (QChar ch : identifier) {
-        if (!IsDigit(ch))
-            return false;
-        id = id * 10 + (ch.unicode() - '0');
-    }
-    const int n = ElementLength(static_cast<int>(identifier.size()), id);
-    if (n == -2)
-        return false;
-    length = n;
-    return true;
+// The AI of a piece of text, and the total element length (identifier digits plus data) of an
+// AI of fixed length or -1 for one of variable length, from the table of GS1 AIs.
+const gs1::ApplicationIdentifier* LengthOf(QStringView identifier, int& length) {
+    const gs1::ApplicationIdentifier* ai = gs1::Find(identifier);
+    if (ai)
+        length = ai->FixedLength() ? static_cast<int>(ai->ai.size()) + ai->minLength : -1;
+    return ai;
 }
 
 QString RemoveChars(const QString& text, char16_t from, char16_t to) {
@@ -136,7 +71,7 @@ QChar Gs1Check(const QString& digits) {
 } // namespace
 
 bool TUccEan128::IdentifierLength(const QString& identifier, int& length) {
-    return LengthOf(identifier, length);
+    return LengthOf(identifier, length) != nullptr;
 }
 
 TUccEan128::TUccEan128() {
@@ -160,7 +95,8 @@ QString TUccEan128::FormatCodes(const QString& text) {
                 throw BarcodeError(QStringLiteral("Invalid code"));
             const QStringView identifier = view.sliced(p + 1, close - p - 1);
             int length = 0;
-            if (identifier.size() < 2 || !LengthOf(identifier, length))
+            const gs1::ApplicationIdentifier* ai = LengthOf(identifier, length);
+            if (!ai)
                 throw BarcodeError(QStringLiteral("Invalid code"));
             int next = static_cast<int>(text.indexOf(QLatin1Char('('), close + 1));
             if (next < 0)
@@ -170,7 +106,8 @@ QString TUccEan128::FormatCodes(const QString& text) {
                 throw BarcodeError(QStringLiteral("Error"));
             result += identifier;
             result += data;
-            if (length < 0 && next < text.size())
+            // Only the AIs of predefined length go without a separator before the next one.
+            if (!ai->predefinedLength && next < text.size())
                 result += kFnc1Ch;
             p = next;
         }
@@ -209,13 +146,9 @@ QString TUccEan128::FormatNormalText(const QString& text) {
             ++p;
         QStringView identifier;
         int length = 0;
-        for (int n = 2; n <= 4; ++n) {
-            if (p + n > text.size())
-                break;
-            if (LengthOf(view.sliced(p, n), length)) {
-                identifier = view.sliced(p, n);
-                break;
-            }
+        if (const gs1::ApplicationIdentifier* ai = gs1::FindAtStart(view.sliced(p))) {
+            identifier = view.sliced(p, ai->ai.size());
+            LengthOf(identifier, length);
         }
         if (identifier.isEmpty())
             break;

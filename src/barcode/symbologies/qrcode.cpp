@@ -733,6 +733,19 @@ void TQRCode::AppendSegment(TBitString& bits, const Segment& segment, int versio
     }
 }
 
+void TQRCode::AppendEci(TBitString& bits, int eci) {
+    bits.AddBits(7, 4); // ECI mode indicator
+    if (eci < 128) {
+        bits.AddBits(eci, 8);
+    } else if (eci < 16384) {
+        bits.AddBits(0b10, 2);
+        bits.AddBits(eci, 14);
+    } else {
+        bits.AddBits(0b110, 3);
+        bits.AddBits(eci, 21);
+    }
+}
+
 bool TQRCode::CountsFit(const QVector<Segment>& segments, int version) {
     for (const Segment& segment : segments)
         if (segment.values.size() >= (1 << CountBits(segment.mode, version)))
@@ -753,6 +766,13 @@ void TQRCode::Encode() {
     SelectedMask = -1;
     const int level = std::clamp(QRCodeErrorCorrectionLevel, 0, 3);
     InputValues = MakeInputValues();
+    // UTF-8 text beyond ASCII says so with the UTF-8 ECI designator (000026): without it a
+    // reader takes the bytes as ISO 8859-1. ASCII text and Kanji mode (Shift JIS, the user's
+    // choice) get none unless one is asked for.
+    UsedEci = EciNumber;
+    if (UsedEci < 0 && QRCodeEncoding != qrecdKanji &&
+        std::any_of(InputValues.begin(), InputValues.end(), [](int v) { return v > 127; }))
+        UsedEci = 26;
 
     // The preferred version, or the first larger one that holds the data; the segments are
     // encoded again where the count indicators grow (versions 10 and 27).
@@ -765,6 +785,8 @@ void TQRCode::Encode() {
             bitsClass = VersionClass(version);
             Segments = SegmentsFor(version);
             bits.Init();
+            if (UsedEci >= 0)
+                AppendEci(bits, UsedEci);
             countsFit = CountsFit(Segments, version);
             if (countsFit)
                 for (const Segment& segment : Segments)

@@ -119,6 +119,8 @@ public:
     bool StructuredAppend = false;
     int StructuredAppendCounter = 1;
     int StructuredAppendIndex = 1;
+    // ECI designator written before the data: -1 chooses (UTF-8, 26, for text beyond ASCII
+    // outside Kanji mode; none otherwise), 0..999999 writes that one.
     int EciNumber = -1;
     double QRCodeModuleSize = 0.0417;
     // Diagnostics: a mask number 0-7 replaces the scored choice (-1 = scored choice).
@@ -126,6 +128,7 @@ public:
 
     // Results of the last build.
     int SelectedVersion = 0;
+    int UsedEci = -1; // the ECI designator written, -1 none
     int SelectedMask = -1;
     QVector<Segment> Segments;
     QVector<int> InputValues;
@@ -136,6 +139,7 @@ private:
     QVector<int> MakeInputValues() const;
     QVector<Segment> SegmentsFor(int version) const;
     static void AppendSegment(TBitString& bits, const Segment& segment, int version);
+    static void AppendEci(TBitString& bits, int eci);
 
     QByteArray FCells; // the last matrix (SelectedVersion's size), row by row, 1 dark
 };

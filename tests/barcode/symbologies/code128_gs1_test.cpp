@@ -158,6 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "310300123415991231"
                 "10L1",
                 QStringLiteral("(3103)001234(15)991231(10)L1")},
+        // AI (422) has a fixed length but not a predefined one: FNC1 follows it.
+        Gs1Case{"fixed_length_then_fnc1", bsGS1128, QStringLiteral("(422)250(10)AB"),
+                Gs("422250", "10AB"), QStringLiteral("(422)250(10)AB")},
         // GTIN-14 10012345678902: the check digit 2 is computed over "1001234567890".
         Gs1Case{"scc14", bsScc14, QStringLiteral("011001234567890"), "0110012345678902",
                 QStringLiteral("(01)10012345678902")},
