@@ -194,7 +194,7 @@ void TBarcodeGraph::SetDataValue(const QString& value) {
     FBarCode->SetCode(value);
     // A value the symbology's data check refuses is drawn grey with the error sign, never as
     // a repaired symbol that would scan as something else.
-    FBarCode->IsCodeValid();
+    FBarCode->CodeProblem();
     if (FLoading)
         return;
     const double w = NaturalWidth();

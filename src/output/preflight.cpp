@@ -194,11 +194,8 @@ private:
                     .arg(title));
             return;
         }
-        if (!symbol.IsCodeValid()) {
-            Add(row, element, value,
-                QStringLiteral("%1 refuses it: its characters, length or check digit do not "
-                               "match what the symbology takes")
-                    .arg(title));
+        if (const QString problem = symbol.CodeProblem(); !problem.isEmpty()) {
+            Add(row, element, value, QStringLiteral("%1 refuses it: %2").arg(title, problem));
             return;
         }
         symbol.UpdateBarcode();

@@ -110,6 +110,19 @@ TEST_F(BarcodeGraphTest, SampleCodes) {
     EXPECT_EQ(BarcodeSampleCode(bsQRCode), "12345678");
 }
 
+// A new element's sample passes its own symbology's data check, so a fresh barcode never
+// shows the error sign.
+TEST_F(BarcodeGraphTest, EverySampleCodePassesItsDataCheck) {
+    for (int i = 0; i < kSymbologyCount; ++i) {
+        const auto symbology = static_cast<TBarcodeSymbology>(i);
+        TBarcodeGraph code;
+        code.InitializeForInsertion(symbology);
+        EXPECT_EQ(code.BarCode().CodeProblem(), QString())
+            << SymbologyName(symbology).toStdString() << " \""
+            << code.GetDataValue().toStdString() << "\"";
+    }
+}
+
 TEST_F(BarcodeGraphTest, NewValueResizesAboutTheAlignedEdge) {
     struct Case {
         TTextAlignH align;
