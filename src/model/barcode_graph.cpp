@@ -45,31 +45,32 @@ double UnitsPerInch(TBarcodeUnit unit) {
 QString BarcodeSampleCode(TBarcodeSymbology s) {
     switch (s) {
     case bsUpcA:
-    case bsUpcE:
         return QStringLiteral("01234567890");
+    case bsUpcE: // a UPC-A number that zero suppression shortens
+        return QStringLiteral("01234500006");
     case bsEan8:
         return QStringLiteral("1234567");
     case bsEan13:
         return QStringLiteral("012345678901");
     case bsIsbn:
-        return QStringLiteral("9780123456789");
+        return QStringLiteral("9780123456786");
     case bsFedExGround96:
-        return QStringLiteral("9611888012345601234562");
+        return QStringLiteral("9611888012345601234566");
     case bsItf14:
         return QStringLiteral("0000123456789");
     case bsNumlyNumber:
         return QStringLiteral("0123456789123456789");
     case bsOpc:
-        return QStringLiteral("123456789");
+        return QStringLiteral("1234567890");
     case bsPzn:
     case bsPharmacode:
         return QStringLiteral("123456");
     case bsVicsBol:
         return QStringLiteral("0123456012345679");
     case bsVicsScacPro:
-        return QStringLiteral("123012345678901234567890");
+        return QStringLiteral("ABCD012345678901234567");
     case bsScc14:
-        return QStringLiteral("0110123456012345");
+        return QStringLiteral("011012345601234");
     case bsSscc18:
         return QStringLiteral("0000123456123456789");
     case bsHibcLic39:
@@ -111,8 +112,15 @@ QString BarcodeSampleCode(TBarcodeSymbology s) {
         return QStringLiteral("12");
     case bsEanUpcAddOn5:
         return QStringLiteral("12345");
+    case bsCodabar:
+        return QStringLiteral("A12345678B");
+    // GS1 element strings: a GTIN with its check digit and a net weight.
     case bsGS1DataBarExpanded:
-        return QStringLiteral("019001234567890123030012345");
+    case bsGS1DataBarExpandedStacked:
+        return QStringLiteral("01900123456789083103001234");
+    case bsGS1128:
+    case bsUccEan128:
+        return QStringLiteral("(01)90012345678908(3103)001234");
     default:
         return QStringLiteral("12345678");
     }

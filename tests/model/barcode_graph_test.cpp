@@ -104,8 +104,8 @@ TEST_F(BarcodeGraphTest, OnlyANewElementTakesTheInsertionSymbology) {
 }
 
 TEST_F(BarcodeGraphTest, SampleCodes) {
-    EXPECT_EQ(BarcodeSampleCode(bsUpcE), "01234567890");
-    EXPECT_EQ(BarcodeSampleCode(bsGS1DataBarExpanded), "019001234567890123030012345");
+    EXPECT_EQ(BarcodeSampleCode(bsUpcA), "01234567890");
+    EXPECT_EQ(BarcodeSampleCode(bsGS1DataBarExpanded), "01900123456789083103001234");
     EXPECT_EQ(BarcodeSampleCode(bsUspsFim), "0");
     EXPECT_EQ(BarcodeSampleCode(bsQRCode), "12345678");
 }
@@ -117,9 +117,10 @@ TEST_F(BarcodeGraphTest, EverySampleCodePassesItsDataCheck) {
         const auto symbology = static_cast<TBarcodeSymbology>(i);
         TBarcodeGraph code;
         code.InitializeForInsertion(symbology);
-        EXPECT_EQ(code.BarCode().CodeProblem(), QString())
-            << SymbologyName(symbology).toStdString() << " \""
-            << code.GetDataValue().toStdString() << "\"";
+        const QString problem = code.BarCode().CodeProblem();
+        EXPECT_TRUE(problem.isEmpty()) << SymbologyName(symbology).toStdString() << " \""
+                                       << code.GetDataValue().toStdString()
+                                       << "\": " << problem.toStdString();
     }
 }
 
