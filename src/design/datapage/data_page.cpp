@@ -11,6 +11,7 @@
 #include "design/datapage/sql_maker_dialog.h"
 #include "design/mainwindow/commands.h"
 #include "design/mainwindow/main_window.h"
+#include "design/undo/undo_history.h"
 
 #include <QAction>
 #include <QApplication>
@@ -150,6 +151,8 @@ TDataPage::TDataPage(TForm_Main& main, QWidget* parent) : QWidget(parent), FMain
 
     FUndo = new QUndoStack(this);
     FUndo->setUndoLimit(20);
+    FHistory = new TUndoStackHistory(FUndo, this);
+    FHistory->AfterStep = [this] { AfterChange(); };
     FModel->OnEdit = [this](int col, int row, const QString& before, const QString& after) {
         FUndo->push(new TCellEditCommand(FModel, col, row, before, after));
         AfterChange();
@@ -316,17 +319,11 @@ bool TDataPage::RunTableCommand(const QString& text,
 }
 
 void TDataPage::Undo() {
-    if (!FUndo->canUndo())
-        return;
-    FUndo->undo();
-    AfterChange();
+    FHistory->Undo();
 }
 
 void TDataPage::Redo() {
-    if (!FUndo->canRedo())
-        return;
-    FUndo->redo();
-    AfterChange();
+    FHistory->Redo();
 }
 
 void TDataPage::ApplyTable(const data::TDataTable& table) {
@@ -618,7 +615,7 @@ void InstallDataPage(TForm_Main& main) {
     main.SetDataPageWidget(page);
     for (const QString& name : TDataPage::CommandNames())
         main.SetCommandHandler(name, [page, name] { page->RunCommand(name); });
-    main.SetDataPageUndo([page] { page->Undo(); }, [page] { page->Redo(); });
+    main.SetDataPageHistory(page->History());
     // A database project asks its password when it is read (opened, refreshed); the answer is
     // never kept.
     main.PrepareProjectHook = [page](app::TLabelProject& project) {

@@ -160,8 +160,8 @@ const TCommandRow kCommands[] = {
     {"Act_BringTop", ""},
     {"Act_SendBottom", ""},
     // Undo and redo follow whichever history the window shows.
-    {"QAct_Undo", "", QKeySequence::Undo, false, false, "Undo"},
-    {"QAct_Redo", "", QKeySequence::Redo, false, false, "Redo"},
+    {"QAct_Undo", "", QKeySequence::Undo, false, false, "Undo", true},
+    {"QAct_Redo", "", QKeySequence::Redo, false, false, "Redo", true},
     // Carried out by other parts of the program.
     {"Act_Setup", "Setup"},
     {"Act_ExportPic", "ExportPic"},

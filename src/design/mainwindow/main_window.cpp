@@ -12,6 +12,7 @@
 #include "design/mainwindow/ribbon.h"
 #include "design/properties/designer_panels.h"
 #include "design/surface/document_editor.h"
+#include "design/undo/undo_history.h"
 #include "model/document.h"
 #include "model/graph.h"
 #include "output/layout/page_options.h"
@@ -102,6 +103,7 @@ TForm_Main::TForm_Main(const QString& settingsPath, QWidget* parent)
 
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm_Main::OnCommitDataRequest);
     resize(app::kDefaultWindowWidth, app::kDefaultWindowHeight);
+    BindHistory(&FEditor->History());
     UpdateEditActionsStates();
 }
 
@@ -232,25 +234,15 @@ void TForm_Main::CreateActions() {
     run(
         "Act_SendBottom", [this] { FEditor->SendToBottom(); }, stacked);
 
-    // Undo and redo act on the page the window shows.
-    run(
-        "QAct_Undo",
-        [this] {
-            if (!DataPageShown())
-                FEditor->Undo();
-            else if (FDataUndo)
-                FDataUndo();
-        },
-        [this] { return FEditor && (DataPageShown() ? bool(FDataUndo) : FEditor->CanUndo()); });
-    run(
-        "QAct_Redo",
-        [this] {
-            if (!DataPageShown())
-                FEditor->Redo();
-            else if (FDataRedo)
-                FDataRedo();
-        },
-        [this] { return FEditor && (DataPageShown() ? bool(FDataRedo) : FEditor->CanRedo()); });
+    // Undo and redo act on the history the window shows (BindHistory sets their enabling).
+    run("QAct_Undo", [this] {
+        if (FHistory)
+            FHistory->Undo();
+    });
+    run("QAct_Redo", [this] {
+        if (FHistory)
+            FHistory->Redo();
+    });
 }
 
 void TForm_Main::CreateRibbon() {
@@ -414,6 +406,13 @@ void TForm_Main::ConnectEditor() {
 // --- state --------------------------------------------------------------------------------------
 
 void TForm_Main::SetDocumentModified(bool value) {
+    if (!value) {
+        // The work as it is now is the saved state of both histories.
+        if (FEditor)
+            FEditor->History().SetClean();
+        if (FDataHistory)
+            FDataHistory->SetClean();
+    }
     if (FDocumentModified == value)
         return;
     FDocumentModified = value;
@@ -450,10 +449,32 @@ void TForm_Main::SetCommandHandler(const QString& actionName, std::function<void
     FCommands->SetHandler(actionName, std::move(handler));
 }
 
-void TForm_Main::SetDataPageUndo(std::function<void()> undo, std::function<void()> redo) {
-    FDataUndo = std::move(undo);
-    FDataRedo = std::move(redo);
-    UpdateEditActionsStates();
+void TForm_Main::SetDataPageHistory(TUndoHistory* history) {
+    FDataHistory = history;
+    BindHistory(DataPageShown() ? FDataHistory.data() : &FEditor->History());
+}
+
+void TForm_Main::BindHistory(TUndoHistory* history) {
+    for (const QMetaObject::Connection& c : std::as_const(FHistoryConnections))
+        disconnect(c);
+    FHistoryConnections.clear();
+    FHistory = history;
+    QAction* undo = FCommands->Action(QStringLiteral("QAct_Undo"));
+    QAction* redo = FCommands->Action(QStringLiteral("QAct_Redo"));
+    undo->setEnabled(history && history->CanUndo());
+    redo->setEnabled(history && history->CanRedo());
+    if (!history)
+        return;
+    FHistoryConnections = {
+        connect(history, &TUndoHistory::CanUndoChanged, undo, &QAction::setEnabled),
+        connect(history, &TUndoHistory::CanRedoChanged, redo, &QAction::setEnabled),
+        // Leaving the saved state marks the work unsaved; saving marks the histories clean.
+        connect(history, &TUndoHistory::CleanChanged, this,
+                [this](bool clean) {
+                    if (!clean && !FReplacing)
+                        SetDocumentModified(true);
+                }),
+    };
 }
 
 void TForm_Main::SetDataPageWidget(QWidget* widget) {
@@ -582,6 +603,7 @@ void TForm_Main::OnRibbonPageChanged(int index) {
         UpdateGraphProperties();
     }
     FLastRibbonPage = index;
+    BindHistory(DataPageShown() ? FDataHistory.data() : &FEditor->History());
     UpdateEditActionsStates();
 }
 

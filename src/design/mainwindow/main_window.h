@@ -39,6 +39,7 @@ namespace strellis::design {
 
 class TDocumentEditor;
 class TCommandRegistry;
+class TUndoHistory;
 class TRibbon;
 class TDataTableModel;
 class TAutoSave;
@@ -83,8 +84,10 @@ public:
     // Runs a command of another part of the program (printing, data commands ...); a command
     // without a handler stays disabled. EUnknownCommand for a name that no command has.
     void SetCommandHandler(const QString& actionName, std::function<void()> handler);
-    // Undo and redo of the data page, run while it is shown.
-    void SetDataPageUndo(std::function<void()> undo, std::function<void()> redo);
+    // The data page's undo history, which Undo and Redo act on while the page is shown.
+    void SetDataPageHistory(TUndoHistory* history);
+    // The history Undo and Redo act on now (the label's or the data page's).
+    TUndoHistory* ActiveHistory() const { return FHistory; }
     // Label setup for New: edits `layout` (a copy of the current one, in the document's unit)
     // and returns true on OK; false cancels New. Without it New starts a blank label of the
     // current layout.
@@ -167,6 +170,8 @@ private:
     void RebuildRecentMenu();
     void ShowError(const QString& text);
     void OnRibbonPageChanged(int index);
+    // Binds Undo, Redo and the modified mark to `history` (null: both disabled).
+    void BindHistory(TUndoHistory* history);
     void SelectInsertTool(QAction* action, const QString& graphClass);
     void ShowOptions();
     void ShowAbout();
@@ -205,7 +210,9 @@ private:
     QMenu* FRecentMenu = nullptr;
     QActionGroup* FToolGroup = nullptr;
     TCommandRegistry* FCommands = nullptr;
-    std::function<void()> FDataUndo, FDataRedo;
+    TUndoHistory* FHistory = nullptr;
+    QPointer<TUndoHistory> FDataHistory;
+    QList<QMetaObject::Connection> FHistoryConnections;
     TForm_Options* FOptions = nullptr;
     std::unique_ptr<TAutoSave> FAutoSave;
 };

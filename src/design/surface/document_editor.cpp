@@ -117,6 +117,8 @@ QList<TGraph*> Outermost(const QList<TGraph*>& list) {
 // --- construction -----------------------------------------------------------------------------
 
 TDocumentEditor::TDocumentEditor(QWidget* parent) : TDocumentViewer(parent) {
+    FHistory.Capture = [this] { return Snapshot(); };
+    FHistory.Restore = [this](const QByteArray& snapshot) { RestoreSnapshot(snapshot); };
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -296,71 +298,59 @@ QByteArray TDocumentEditor::Snapshot() const {
 }
 
 void TDocumentEditor::SaveUndoState() {
+    RecordUndoStep(QString());
+}
+
+void TDocumentEditor::RecordUndoStep(const QString& mergeKey) {
     if (!FDocument || FRestoring || FSuppressUndo)
         return;
+    if (FHistory.Merges(mergeKey)) {
+        FPendingSnapshot.clear();
+        FEditedDuringPress = true;
+        return;
+    }
     QByteArray snapshot = FPendingSnapshot.isEmpty() ? Snapshot() : FPendingSnapshot;
     FPendingSnapshot.clear();
     if (FPressed && !FGestureSnapshot) {
         FGestureSnapshot = true;
-        FGestureNeedSave = FNeedSaveLastUndoState;
+        FGestureNeedSave = FHistory.LiveUnsaved();
     }
-    FUndoList.erase(FUndoList.begin() + (FUndoPointer + 1), FUndoList.end());
-    FUndoList.push_back(std::move(snapshot));
-    while (int(FUndoList.size()) > kMaxUndo)
-        FUndoList.erase(FUndoList.begin());
-    FUndoPointer = int(FUndoList.size()) - 1;
-    FNeedSaveLastUndoState = true;
+    FHistory.Record(std::move(snapshot), mergeKey);
     FEditedDuringPress = true;
     emit UndoStateChanged();
 }
 
 void TDocumentEditor::ClearUndo() {
-    FUndoList.clear();
-    FUndoPointer = -1;
-    FNeedSaveLastUndoState = false;
+    FHistory.Clear();
     emit UndoStateChanged();
 }
 
 bool TDocumentEditor::CanUndo() const {
-    return FUndoPointer >= 0 && FUndoPointer < int(FUndoList.size());
+    return FHistory.CanUndo();
 }
 
 bool TDocumentEditor::CanRedo() const {
-    return FUndoList.size() > 1 && FUndoPointer < int(FUndoList.size()) - 2;
+    return FHistory.CanRedo();
 }
 
 void TDocumentEditor::Undo() {
-    if (!FDocument)
+    if (!FDocument || !FHistory.CanUndo())
         return;
-    if (FUndoPointer == int(FUndoList.size()) - 1 && FNeedSaveLastUndoState) {
-        // Keep the live state so that Redo can come back to it.
-        FUndoList.push_back(Snapshot());
-        while (int(FUndoList.size()) > kMaxUndo)
-            FUndoList.erase(FUndoList.begin());
-        FUndoPointer = int(FUndoList.size()) - 1;
-        FNeedSaveLastUndoState = false;
-        --FUndoPointer;
-    }
-    if (!CanUndo())
-        return;
-    RestoreSnapshot(FUndoPointer);
-    --FUndoPointer;
+    FHistory.Undo();
     emit UndoStateChanged();
 }
 
 void TDocumentEditor::Redo() {
-    if (!FDocument || !CanRedo())
+    if (!FDocument || !FHistory.CanRedo())
         return;
-    FUndoPointer += 2;
-    RestoreSnapshot(FUndoPointer);
-    --FUndoPointer;
+    FHistory.Redo();
     emit UndoStateChanged();
 }
 
-void TDocumentEditor::RestoreSnapshot(int index) {
+void TDocumentEditor::RestoreSnapshot(const QByteArray& snapshot) {
     FRestoring = true;
     try {
-        const QByteArray bytes = app::ZlibDecompress(FUndoList.at(size_t(index)));
+        const QByteArray bytes = app::ZlibDecompress(snapshot);
         DisconnectRoot();
         LoadDocumentFromBinary(*FDocument, bytes);
     } catch (const std::exception& e) {
@@ -675,7 +665,11 @@ void TDocumentEditor::NudgeSelection(double dx, double dy) {
     const QList<TGraph*> list = Outermost(SelectedGraphs());
     if (list.isEmpty())
         return;
-    SaveUndoState();
+    // Repeated nudges of the same elements are one undo step.
+    QString key = QStringLiteral("nudge");
+    for (const TGraph* g : list)
+        key += QLatin1Char(':') + QString::number(quintptr(g), 16);
+    RecordUndoStep(key);
     for (TGraph* g : list)
         g->SetGraphBounds(true, g->Left() + dx, g->Top() + dy, g->Width(), g->Height(), g->Angle());
     AfterEdit();
@@ -868,13 +862,11 @@ void TDocumentEditor::mouseReleaseEvent(QMouseEvent* event) {
 void TDocumentEditor::EndGesture() {
     FPressed = false;
     FPendingSnapshot.clear();
-    if (FGestureSnapshot && !FUndoList.empty() && FUndoPointer == int(FUndoList.size()) - 1) {
+    if (const QByteArray* latest = FGestureSnapshot ? FHistory.Latest() : nullptr) {
         // A press that changed nothing (a click on a selected element, a cancelled text
         // edit) leaves no undo step behind.
-        if (app::ZlibDecompress(FUndoList.back()) == SaveDocumentToBinary(*FDocument)) {
-            FUndoList.pop_back();
-            FUndoPointer = int(FUndoList.size()) - 1;
-            FNeedSaveLastUndoState = FGestureNeedSave;
+        if (app::ZlibDecompress(*latest) == SaveDocumentToBinary(*FDocument)) {
+            FHistory.DropLatest(FGestureNeedSave);
             FEditedDuringPress = false;
             emit UndoStateChanged();
         }
