@@ -2,6 +2,7 @@
 
 #include "design/mainwindow/command_icons.h"
 #include "design/mainwindow/ribbon.h"
+#include "model/element_kinds.h"
 
 #include <QAction>
 #include <QMenu>
@@ -205,24 +206,6 @@ const TCommandRow kCommands[] = {
     {"Act_AddCode39", "AddCode39"},
 };
 
-// Insertion commands and the element class each one inserts.
-struct TToolRow {
-    const char* command;
-    const char* graphClass;
-    const char* english;
-};
-const TToolRow kToolCommands[] = {
-    {"Act_AddLine", "TLine", "Line"},
-    {"Act_AddRect", "TRectangle", "Rectangle"},
-    {"Act_AddRoundRect", "TRoundRect", "Round Rect"},
-    {"Act_AddEllipse", "TEllipse", "Ellipse"},
-    {"Act_AddPolygon", "TRegularPolygon", "Polygon"},
-    {"Act_AddGrid", "TAdvGrid", "Grid"},
-    {"Act_AddText", "TTextGraph", "Text"},
-    {"Act_AddImage", "TImageGraph", "Image"},
-    {"Act_AddBarcode", "TBarcodeGraph", "Barcode"},
-};
-
 using namespace barcode;
 
 struct TSymbologyRow {
@@ -328,10 +311,12 @@ void DeclareMainWindowCommands(TCommandRegistry& commands) {
         d.External = row.external;
         commands.Declare(d);
     }
-    for (const TToolRow& tool : kToolCommands) {
+    for (const TElementKind& kind : ElementKinds()) {
+        if (kind.Command.isEmpty())
+            continue;
         TCommandDeclaration d;
-        d.Name = Latin(tool.command);
-        d.Text = Latin(tool.english);
+        d.Name = kind.Command;
+        d.Text = kind.English;
         d.Checkable = true;
         commands.Declare(d);
     }
@@ -370,8 +355,9 @@ const QStringList& HookedCommandNames() {
 
 std::vector<TToolCommand> ToolCommands() {
     std::vector<TToolCommand> tools;
-    for (const TToolRow& tool : kToolCommands)
-        tools.push_back({Latin(tool.command), Latin(tool.graphClass)});
+    for (const TElementKind& kind : ElementKinds())
+        if (!kind.Command.isEmpty())
+            tools.push_back({kind.Command, kind.ClassName});
     return tools;
 }
 

@@ -137,7 +137,7 @@ const QStringList& SurfaceMenuLayout();
 // Zoom steps under the Scale button.
 const QStringList& ScaleMenuLayout();
 
-// The element insert commands and the class each one inserts, in ribbon order.
+// The element kinds' insert commands and the class each one inserts, in ribbon order.
 struct TToolCommand {
     QString Command;
     QString GraphClass;

@@ -14,6 +14,7 @@
 #include "design/surface/document_editor.h"
 #include "design/undo/undo_history.h"
 #include "model/document.h"
+#include "model/element_kinds.h"
 #include "model/graph.h"
 #include "output/layout/page_options.h"
 
@@ -543,10 +544,10 @@ QString TForm_Main::GetFocusedGraphName() const {
     TGraph* graph = FEditor->FocusedGraph();
     if (!graph)
         return QStringLiteral("Graph");
-    const QString cls = graph->ClassName();
-    for (const TToolCommand& tool : ToolCommands())
-        if (cls == tool.GraphClass)
-            return FCommands->Action(tool.Command)->text();
+    // The caption of the command inserting its kind; the Group command's for other classes.
+    const TElementKind& kind = ElementKindOf(*graph);
+    if (!kind.CaptionKey.isEmpty() && FCommands->Contains(kind.CaptionKey))
+        return FCommands->Action(kind.CaptionKey)->text();
     return FCommands->Action(QStringLiteral("Act_Group"))->text();
 }
 

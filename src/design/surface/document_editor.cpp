@@ -3,6 +3,7 @@
 #include "app/project/zlib_stream.h"
 #include "graphics/gp.h"
 #include "model/document.h"
+#include "model/element_kinds.h"
 #include "model/graph.h"
 #include "model/image_graph.h"
 #include "model/root_graph.h"
@@ -27,29 +28,6 @@
 namespace strellis::design {
 
 namespace {
-
-struct ToolName {
-    TGraphInsertType type;
-    const char* name;
-};
-
-constexpr ToolName kTools[] = {
-    {gtInsertLine, "TLine"},
-    {gtInsertRect, "TRectangle"},
-    {gtInsertRoundRect, "TRoundRect"},
-    {gtInsertEllipse, "TEllipse"},
-    {gtInsertPolygon, "TPolygon"},
-    {gtInsertRegularPolygon, "TRegularPolygon"},
-    {gtInsertPolyline, "TPolyline"},
-    {gtInsertSpline, "TSpline"},
-    {gtInsertFillSpline, "TFillSpline"},
-    {gtInsertBezier, "TBezier"},
-    {gtInsertFillBezier, "TFillBezier"},
-    {gtInsertGrid, "TAdvGrid"},
-    {gtInsertText, "TTextGraph"},
-    {gtInsertImage, "TImageGraph"},
-    {gtInsertBarcode, "TBarcodeGraph"},
-};
 
 bool IsPointTool(TGraphInsertType t) {
     return t == gtInsertPolygon || t == gtInsertPolyline || t == gtInsertBezier ||
@@ -254,10 +232,10 @@ void TDocumentEditor::SetPointerTool() {
 }
 
 void TDocumentEditor::SetInsertTool(const QString& graphClassName) {
-    TGraphInsertType type = gtSelect;
-    for (const ToolName& t : kTools)
-        if (graphClassName.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0)
-            type = t.type;
+    const TElementKind* kind = FindElementKind(graphClassName);
+    TGraphInsertType type = kind ? kind->InsertType : gtSelect;
+    if (type == gtInsertGraphClass)
+        type = gtSelect; // a kind inserted by its class name, as the gallery's are
     if (type == gtSelect && !graphClassName.isEmpty() && IsGraphClassRegistered(graphClassName) &&
         graphClassName.compare(QLatin1String("TRootGraph"), Qt::CaseInsensitive) != 0)
         type = gtInsertGraphClass;
