@@ -1,4 +1,6 @@
-// The element classes a document stream can name. A new element class adds one line here.
+// The element classes a document stream can name: the element kinds' classes (a new kind is
+// one description in element_kinds.cpp), the root, and the gallery shapes.
+#include "model/element_kinds.h"
 #include "model/graph.h"
 #include "model/root_graph.h"
 #include "model/shapes.h"
@@ -6,25 +8,25 @@
 
 namespace strellis {
 
-template <typename T> static void Register() {
-    RegisterGraphClass(T().ClassName(), [] { return static_cast<TGraph*>(new T()); });
+namespace {
+
+// Each handle made takes the next number of one running count, and saved files carry the
+// handle names made from it. The registry has always made one root and one of each plain shape
+// when it starts; it still does, so that files come out byte for byte as they did.
+template <typename... T> void MakeOneOfEach() {
+    (static_cast<void>(T()), ...);
 }
 
+} // namespace
+
 void RegisterStandardGraphClasses() {
-    RegisterGraphClass(QStringLiteral("TGraph"), [] { return new TGraph(); });
-    Register<TRootGraph>();
-    Register<TRectangle>();
-    Register<TRoundRect>();
-    Register<TEllipse>();
-    Register<TLine>();
-    Register<TPolygon>();
-    Register<TRegularPolygon>();
-    Register<TPolyline>();
-    Register<TSpline>();
-    Register<TFillSpline>();
-    Register<TBezier>();
-    Register<TFillBezier>();
-    RegisterElementClasses(); // text, image, barcode, table and gallery elements
+    MakeOneOfEach<TRootGraph, TRectangle, TRoundRect, TEllipse, TLine, TPolygon, TRegularPolygon,
+                  TPolyline, TSpline, TFillSpline, TBezier, TFillBezier>();
+    for (const TElementKind& kind : ElementKinds())
+        RegisterGraphClass(kind.ClassName, kind.Factory);
+    RegisterGraphClass(QStringLiteral("TRootGraph"),
+                       [] { return static_cast<TGraph*>(new TRootGraph()); });
+    RegisterElementClasses(); // gallery elements and the stream tables
 }
 
 } // namespace strellis

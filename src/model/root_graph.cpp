@@ -2,6 +2,7 @@
 // selection, insertion tools and grouping.
 #include "model/root_graph.h"
 #include "model/document.h"
+#include "model/element_kinds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,13 @@ namespace strellis {
 
 namespace {
 constexpr double kBig = 16777215;
+
+// The element class an insertion tool makes; empty for none.
+QString InsertedClassName(TGraphInsertType mode) {
+    const TElementKind* kind = ElementKindInsertedBy(mode);
+    return kind ? kind->ClassName : QString();
 }
+} // namespace
 
 TRootGraph::TRootGraph() : TGraph(false) {
     FGraphName = QStringLiteral("TRootGraph");
@@ -413,7 +420,7 @@ void TRootGraph::MouseUp(TMouseButton button, TShiftState shift, double x, doubl
             break;
         case gtInsertLine: {
             SaveUndoState();
-            TGraph* line = CreateGraphByClassName(QStringLiteral("TLine"));
+            TGraph* line = CreateGraphByClassName(InsertedClassName(gtInsertLine));
             if (!line)
                 break;
             AddGraph(line);
@@ -451,15 +458,7 @@ void TRootGraph::MouseUp(TMouseButton button, TShiftState shift, double x, doubl
             FMoveGraph = nullptr;
             break;
         default: {
-            static const std::pair<TGraphInsertType, const char*> classes[] = {
-                {gtInsertRect, "TRectangle"},   {gtInsertRoundRect, "TRoundRect"},
-                {gtInsertEllipse, "TEllipse"},  {gtInsertRegularPolygon, "TRegularPolygon"},
-                {gtInsertGrid, "TAdvGrid"},     {gtInsertText, "TTextGraph"},
-                {gtInsertImage, "TImageGraph"}, {gtInsertBarcode, "TBarcodeGraph"}};
-            QString name;
-            for (const auto& c : classes)
-                if (c.first == Mode)
-                    name = QString::fromLatin1(c.second);
+            const QString name = InsertedClassName(Mode);
             SaveUndoState();
             FStartPos = TGPPointF(float(band.Left), float(band.Top));
             FMovePos = TGPPointF(float(band.Right), float(band.Bottom));
@@ -496,14 +495,7 @@ void TRootGraph::InsertNewGraph(TGraph* graph) {
 }
 
 void TRootGraph::FinishPointShape(bool spline) {
-    static const std::pair<TGraphInsertType, const char*> classes[] = {
-        {gtInsertPolygon, "TPolygon"}, {gtInsertPolyline, "TPolyline"},
-        {gtInsertBezier, "TBezier"},   {gtInsertFillBezier, "TFillBezier"},
-        {gtInsertSpline, "TSpline"},   {gtInsertFillSpline, "TFillSpline"}};
-    QString name;
-    for (const auto& c : classes)
-        if (c.first == Mode)
-            name = QString::fromLatin1(c.second);
+    const QString name = InsertedClassName(Mode);
     std::vector<TGPPointF> pts = FPolygonPts;
     if (!spline && !pts.empty())
         pts.pop_back(); // the moving point

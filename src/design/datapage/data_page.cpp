@@ -9,7 +9,9 @@
 #include "design/datapage/data_grid_model.h"
 #include "design/datapage/sequence_dialog.h"
 #include "design/datapage/sql_maker_dialog.h"
+#include "design/mainwindow/commands.h"
 #include "design/mainwindow/main_window.h"
+#include "design/undo/undo_history.h"
 
 #include <QAction>
 #include <QApplication>
@@ -149,6 +151,8 @@ TDataPage::TDataPage(TForm_Main& main, QWidget* parent) : QWidget(parent), FMain
 
     FUndo = new QUndoStack(this);
     FUndo->setUndoLimit(20);
+    FHistory = new TUndoStackHistory(FUndo, this);
+    FHistory->AfterStep = [this] { AfterChange(); };
     FModel->OnEdit = [this](int col, int row, const QString& before, const QString& after) {
         FUndo->push(new TCellEditCommand(FModel, col, row, before, after));
         AfterChange();
@@ -208,16 +212,7 @@ data::TDataTable& TDataPage::Table() {
 }
 
 QStringList TDataPage::CommandNames() {
-    return {QStringLiteral("Act_DataAddRow"),   QStringLiteral("Act_DataDelRow"),
-            QStringLiteral("Act_DataEmptyRow"), QStringLiteral("Act_DataAddCol"),
-            QStringLiteral("Act_DataDelCol"),   QStringLiteral("Act_DataEmptyCol"),
-            QStringLiteral("Act_RenameCol"),    QStringLiteral("Act_DataAmountCol"),
-            QStringLiteral("Act_DataFind"),     QStringLiteral("Act_DataRefresh"),
-            QStringLiteral("Act_DataSequence"), QStringLiteral("Act_DataImagePath"),
-            QStringLiteral("Act_DataImport"),   QStringLiteral("Act_DataLink"),
-            QStringLiteral("Act_DataExport"),   QStringLiteral("Act_DataSQL"),
-            QStringLiteral("Act_DataSortAsce"), QStringLiteral("Act_DataSortDesc"),
-            QStringLiteral("Act_DataSortNone")};
+    return DataPageCommandNames();
 }
 
 bool TDataPage::RunCommand(const QString& name) {
@@ -324,17 +319,11 @@ bool TDataPage::RunTableCommand(const QString& text,
 }
 
 void TDataPage::Undo() {
-    if (!FUndo->canUndo())
-        return;
-    FUndo->undo();
-    AfterChange();
+    FHistory->Undo();
 }
 
 void TDataPage::Redo() {
-    if (!FUndo->canRedo())
-        return;
-    FUndo->redo();
-    AfterChange();
+    FHistory->Redo();
 }
 
 void TDataPage::ApplyTable(const data::TDataTable& table) {
@@ -626,8 +615,7 @@ void InstallDataPage(TForm_Main& main) {
     main.SetDataPageWidget(page);
     for (const QString& name : TDataPage::CommandNames())
         main.SetCommandHandler(name, [page, name] { page->RunCommand(name); });
-    main.SetCommandHandler(QStringLiteral("QAct_Undo"), [page] { page->Undo(); });
-    main.SetCommandHandler(QStringLiteral("QAct_Redo"), [page] { page->Redo(); });
+    main.SetDataPageHistory(page->History());
     // A database project asks its password when it is read (opened, refreshed); the answer is
     // never kept.
     main.PrepareProjectHook = [page](app::TLabelProject& project) {

@@ -20,6 +20,7 @@ class TForm_Main;
 class TDataGridModel;
 class TForm_SequenceData;
 class TForm_SQLMaker;
+class TUndoStackHistory;
 
 class TDataPage : public QWidget {
     Q_OBJECT
@@ -29,6 +30,8 @@ public:
     QTableView* Grid() const { return FGrid; }
     TDataGridModel* Model() const { return FModel; }
     QUndoStack* UndoStack() const { return FUndo; }
+    // The undo stack as the window's Undo and Redo see it.
+    TUndoStackHistory* History() const { return FHistory; }
     // Runs a data command by its action name ("Act_DataAddRow" ...); false when unknown.
     bool RunCommand(const QString& name);
     static QStringList CommandNames();
@@ -92,6 +95,7 @@ private:
     QTableView* FGrid = nullptr;
     TDataGridModel* FModel = nullptr;
     QUndoStack* FUndo = nullptr;
+    TUndoStackHistory* FHistory = nullptr;
     TForm_SequenceData* FSequence = nullptr;
     QString FReadTime; // when the linked source was last read
     bool FSyncing = false;

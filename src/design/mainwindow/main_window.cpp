@@ -6,12 +6,15 @@
 #include "design/mainwindow/about_dialog.h"
 #include "design/mainwindow/autosave.h"
 #include "design/mainwindow/command_icons.h"
+#include "design/mainwindow/commands.h"
 #include "design/mainwindow/data_table_model.h"
 #include "design/mainwindow/options_dialog.h"
 #include "design/mainwindow/ribbon.h"
 #include "design/properties/designer_panels.h"
 #include "design/surface/document_editor.h"
+#include "design/undo/undo_history.h"
 #include "model/document.h"
+#include "model/element_kinds.h"
 #include "model/graph.h"
 #include "output/layout/page_options.h"
 
@@ -55,109 +58,6 @@ bool IsProjectFile(const QString& path) {
     return IsLegacyLabel(path) ||
            QFileInfo(path).suffix().compare(QLatin1String("kzt7"), Qt::CaseInsensitive) == 0;
 }
-
-// Insertion commands and the element class each one inserts.
-struct ToolCommand {
-    const char* action;
-    const char* graphClass;
-    const char* english;
-};
-const ToolCommand kToolCommands[] = {
-    {"Act_AddLine", "TLine", "Line"},
-    {"Act_AddRect", "TRectangle", "Rectangle"},
-    {"Act_AddRoundRect", "TRoundRect", "Round Rect"},
-    {"Act_AddEllipse", "TEllipse", "Ellipse"},
-    {"Act_AddPolygon", "TRegularPolygon", "Polygon"},
-    {"Act_AddGrid", "TAdvGrid", "Grid"},
-    {"Act_AddText", "TTextGraph", "Text"},
-    {"Act_AddImage", "TImageGraph", "Image"},
-    {"Act_AddBarcode", "TBarcodeGraph", "Barcode"},
-};
-
-// Commands carried out by other parts of the program; disabled until they say how.
-const char* const kHookedCommands[] = {
-    "Act_Setup",        "Act_ExportPic",    "Act_Preview",      "Act_Print",
-    "Act_DataAddRow",   "Act_DataDelRow",   "Act_DataEmptyRow", "Act_DataAddCol",
-    "Act_DataDelCol",   "Act_DataEmptyCol", "Act_RenameCol",    "Act_DataAmountCol",
-    "Act_DataFind",     "Act_DataRefresh",  "Act_DataSequence", "Act_DataImagePath",
-    "Act_DataImport",   "Act_DataLink",     "Act_DataSQL",      "Act_DataExport",
-    "Act_DataSortAsce", "Act_DataSortDesc", "Act_DataSortNone",
-};
-
-// Commands that exist (their texts are in the language tables) but do nothing.
-const char* const kIdleCommands[] = {
-    "Act_SaveToGallery", "Act_SaveToTemplate", "Act_PenWidth",   "Act_PenColor",
-    "Act_PenStyle",      "Act_PenAlpha",       "Act_BrushStyle", "Act_BrushColor",
-    "Act_BrushAlpha",    "Act_GraphPosX",      "Act_GraphPosY",  "Act_GraphWidth",
-    "Act_GraphHeight",   "Act_GraphAngle",     "Act_Quit",       "Act_AddCode39",
-};
-
-struct SymbologyCommand {
-    const char* action;
-    barcode::TBarcodeSymbology symbology;
-};
-using namespace barcode;
-const SymbologyCommand kEanUpc[] = {
-    {"Act_UPCA", bsUpcA}, {"Act_UPCE", bsUpcE}, {"Act_Ean8", bsEan8}, {"Act_Ean13", bsEan13}};
-const SymbologyCommand kCommon[] = {
-    {"Act_Code11", bsCode11},
-    {"Act_Code32", bsCode32},
-    {"Act_Code39", bsCode39},
-    {"Act_Code93", bsCode93},
-    {"Act_Code128", bsCode128},
-    {"Act_Codabar", bsCodabar},
-    {"Act_FedExGround96", bsFedExGround96},
-    {"Act_Itf14", bsItf14},
-    {"Act_Industrial2of5", bsIndustrial2of5},
-    {"Act_Interleaved2of5", bsInterleaved2of5},
-    {"Act_MSI", bsMsi},
-    {"Act_OPC", bsOpc},
-    {"Act_UccEan128", bsUccEan128},
-    {"Act_SCC14", bsScc14},
-    {"Act_SSCC18", bsSscc18},
-    {"Act_VicsBol", bsVicsBol},
-    {"Act_VicsScacPro", bsVicsScacPro},
-};
-const SymbologyCommand kPostal[] = {
-    {"Act_AustraliaPost", bsAustraliaPost},
-    {"Act_DeutschePostIdentcode", bsDeutschePostIdentcode},
-    {"Act_DeutschePostLeitcode", bsDeutschePostLeitcode},
-    {"Act_ItalianPost25", bsItalianPost25},
-    {"Act_Planet", bsPlanet},
-    {"Act_Postnet", bsPostnet},
-    {"Act_RoyalMail", bsRoyalMail},
-    {"Act_RoyalTpgPostKix", bsRoyalTpgPostKix},
-    {"Act_SingaporePost", bsSingaporePost},
-    {"Act_SwissPostParcel", bsSwissPostParcel},
-    {"Act_UspsFim", bsUspsFim},
-    {"Act_UspsHorizontalBars", bsUspsHorizontalBars},
-    {"Act_UspsOneCode4CB", bsUspsOneCode4CB},
-    {"Act_UspsPicCode128", bsUspsPicCode128},
-    {"Act_UspsPicUccEan128", bsUspsPicUccEan128},
-    {"Act_UspsSackLabel", bsUspsSackLabel},
-    {"Act_UspsTrayLabel", bsUspsTrayLabel},
-};
-const SymbologyCommand kOthers[] = {
-    {"Act_HibcLic39", bsHibcLic39},   {"Act_HibcLic128", bsHibcLic128},
-    {"Act_Isbt128", bsIsbt128},       {"Act_IATA2of5", bsIATA2of5},
-    {"Act_Matrix2of5", bsMatrix2of5}, {"Act_NumlyNumber", bsNumlyNumber},
-    {"Act_Pharmacode", bsPharmacode}, {"Act_PZN", bsPzn},
-    {"Act_Telepen", bsTelepen},
-};
-const SymbologyCommand k2D[] = {
-    {"Act_AztecCode", bsAztec},       {"Act_Code16k", bsCode16k}, {"Act_DataMatrix", bsDataMatrix},
-    {"Act_MaxiCode", bsMaxiCode},     {"Act_Pdf417", bsPdf417},   {"Act_QRCode", bsQRCode},
-    {"Act_GridMatrix", bsGridMatrix},
-};
-const SymbologyCommand kDataBar[] = {
-    {"Act_GS1128", bsGS1128},
-    {"Act_Rss14", bsGS1DataBar},
-    {"Act_Rss14Stacked", bsGS1DataBarStacked},
-    {"Act_Rss14StackedOmnidirectional", bsGS1DataBarStackedOmnidirectional},
-    {"Act_RssExpanded", bsGS1DataBarExpanded},
-    {"Act_RssExpandedStacked", bsGS1DataBarExpandedStacked},
-    {"Act_RssLimited", bsGS1DataBarLimited},
-};
 
 } // namespace
 
@@ -204,6 +104,7 @@ TForm_Main::TForm_Main(const QString& settingsPath, QWidget* parent)
 
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm_Main::OnCommitDataRequest);
     resize(app::kDefaultWindowWidth, app::kDefaultWindowHeight);
+    BindHistory(&FEditor->History());
     UpdateEditActionsStates();
 }
 
@@ -218,290 +119,164 @@ TDocument* TForm_Main::Document() {
 
 // --- construction -------------------------------------------------------------------------------
 
-QAction* TForm_Main::NewAction(const QString& name, const QString& text,
-                               const QKeySequence& shortcut) {
-    auto* action = new QAction(text, this);
-    action->setObjectName(name);
-    action->setIcon(CommandIcon(name));
-    if (!shortcut.isEmpty())
-        action->setShortcut(shortcut);
-    FActions.insert(name, action);
-    return action;
-}
-
 void TForm_Main::CreateActions() {
-    const auto on = [this](QAction* a, auto slot) { connect(a, &QAction::triggered, this, slot); };
-    on(NewAction(QStringLiteral("Act_FileNew"), QStringLiteral("New"), QKeySequence::New),
-       [this] { FileNew(); });
-    on(NewAction(QStringLiteral("Act_FileOpen"), QStringLiteral("Open"), QKeySequence::Open),
-       [this] { FileOpen(); });
-    on(NewAction(QStringLiteral("Act_FileSave"), QStringLiteral("Save"), QKeySequence::Save),
-       [this] { FileSave(); });
-    on(NewAction(QStringLiteral("Act_FileSaveAs"), QStringLiteral("Save as"), QKeySequence::SaveAs),
-       [this] { FileSaveAs(); });
-    on(NewAction(QStringLiteral("Act_Close"), QStringLiteral("Close")), [this] { FileClose(); });
-    on(NewAction(QStringLiteral("Act_ExitApplication"), QStringLiteral("Exit Strellis"),
-                 QKeySequence::Quit),
-       [this] { ExitApplication(); });
-    on(NewAction(QStringLiteral("Act_About"), QStringLiteral("About Strellis...")),
-       [this] { ShowAbout(); });
-    on(NewAction(QStringLiteral("Act_Options"), QStringLiteral("Options")),
-       [this] { ShowOptions(); });
-    on(NewAction(QStringLiteral("Act_Help"), QStringLiteral("Help"), QKeySequence::HelpContents),
-       [] {
-           const QString manual = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                                         QStringLiteral("doc/strellis/README.md"));
-           QDesktopServices::openUrl(
-               manual.isEmpty() ? QUrl(QStringLiteral("https://github.com/topics/barcode-label"))
-                                : QUrl::fromLocalFile(manual));
-       });
+    FCommands = new TCommandRegistry(this);
+    DeclareMainWindowCommands(*FCommands);
+    TCommandRegistry& c = *FCommands;
+    const auto run = [&c](const char* name, std::function<void()> handler,
+                          std::function<bool()> enabled = {}) {
+        c.SetHandler(QLatin1String(name), std::move(handler), std::move(enabled));
+    };
+    // Enabled tests run from the start; the surface exists once the work area is made.
+    const auto design = [this] { return FEditor && !DataPageShown(); };
+    const auto selected = [this] { return FEditor->SelectedGraphs().size(); };
+
+    run("Act_FileNew", [this] { FileNew(); });
+    run("Act_FileOpen", [this] { FileOpen(); });
+    run("Act_FileSave", [this] { FileSave(); });
+    run("Act_FileSaveAs", [this] { FileSaveAs(); });
+    run("Act_Close", [this] { FileClose(); });
+    run("Act_ExitApplication", [this] { ExitApplication(); });
+    run("Act_About", [this] { ShowAbout(); });
+    run("Act_Options", [this] { ShowOptions(); });
+    run("Act_Help", [] {
+        const QString manual = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                                      QStringLiteral("doc/strellis/README.md"));
+        QDesktopServices::openUrl(
+            manual.isEmpty() ? QUrl(QStringLiteral("https://github.com/topics/barcode-label"))
+                             : QUrl::fromLocalFile(manual));
+    });
 
     // View.
-    on(NewAction(QStringLiteral("Act_ZoomIn"), QStringLiteral("Zoom In"), QKeySequence::ZoomIn),
-       [this] { FEditor->ZoomIn(); });
-    on(NewAction(QStringLiteral("Act_ZoomOut"), QStringLiteral("Zoom Out"), QKeySequence::ZoomOut),
-       [this] { FEditor->ZoomOut(); });
-    on(NewAction(QStringLiteral("QAct_ZoomIn"), QString()), [this] { FEditor->ZoomIn(); });
-    on(NewAction(QStringLiteral("QAct_ZoomOut"), QString()), [this] { FEditor->ZoomOut(); });
-    FActions[QStringLiteral("QAct_ZoomIn")]->setToolTip(
-        QStringLiteral("Magnify the viewing of design area"));
-    FActions[QStringLiteral("QAct_ZoomOut")]->setToolTip(
-        QStringLiteral("Demagnify the viewing of design area"));
-    on(NewAction(QStringLiteral("Act_Zoom"), QStringLiteral("Scale")),
-       [this] { FEditor->SetScale(1.0); });
-    on(NewAction(QStringLiteral("Act_ScaleTo50p"), QStringLiteral("50%")),
-       [this] { FEditor->SetScale(0.5); });
-    on(NewAction(QStringLiteral("Act_ScaleTo75p"), QStringLiteral("75%")),
-       [this] { FEditor->SetScale(0.75); });
-    on(NewAction(QStringLiteral("Act_ScaleToActualSize"), QStringLiteral("Actual Size")),
-       [this] { FEditor->ScaleToActualSize(); });
-    on(NewAction(QStringLiteral("Act_ScaleTo150p"), QStringLiteral("150%")),
-       [this] { FEditor->SetScale(1.5); });
-    on(NewAction(QStringLiteral("Act_ScaleToFitWindow"), QStringLiteral("Fit Window")),
-       [this] { FEditor->ScaleToFitWindow(); });
-    const auto toggle = [this](const QString& name, const QString& text, bool checked) {
-        QAction* a = NewAction(name, text);
-        a->setCheckable(true);
-        a->setChecked(checked);
-        return a;
-    };
-    connect(toggle(QStringLiteral("Act_ShowGrid"), QStringLiteral("Grid"), false),
-            &QAction::toggled, this, [this](bool on) {
-                FEditor->SetShowGrid(on);
-                FEditor->SetSnapToGrid(on);
-            });
-    connect(toggle(QStringLiteral("Act_ShowRuler"), QStringLiteral("Ruler"), true),
-            &QAction::toggled, this, [this](bool on) { FEditor->SetShowRulers(on); });
-    connect(toggle(QStringLiteral("Act_ShowStatbar"), QStringLiteral("Status Bar"), true),
-            &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
-    connect(toggle(QStringLiteral("Act_ShowPanel"), QStringLiteral("Panel"), true),
-            &QAction::toggled, this, [this](bool on) { FToolsPanel->setVisible(on); });
+    run("Act_ZoomIn", [this] { FEditor->ZoomIn(); });
+    run("Act_ZoomOut", [this] { FEditor->ZoomOut(); });
+    run("QAct_ZoomIn", [this] { FEditor->ZoomIn(); });
+    run("QAct_ZoomOut", [this] { FEditor->ZoomOut(); });
+    run("Act_Zoom", [this] { FEditor->SetScale(1.0); });
+    run("Act_ScaleTo50p", [this] { FEditor->SetScale(0.5); });
+    run("Act_ScaleTo75p", [this] { FEditor->SetScale(0.75); });
+    run("Act_ScaleToActualSize", [this] { FEditor->ScaleToActualSize(); });
+    run("Act_ScaleTo150p", [this] { FEditor->SetScale(1.5); });
+    run("Act_ScaleToFitWindow", [this] { FEditor->ScaleToFitWindow(); });
+    c.SetToggleHandler(QStringLiteral("Act_ShowGrid"), [this](bool on) {
+        FEditor->SetShowGrid(on);
+        FEditor->SetSnapToGrid(on);
+    });
+    c.SetToggleHandler(QStringLiteral("Act_ShowRuler"),
+                       [this](bool on) { FEditor->SetShowRulers(on); });
+    c.SetToggleHandler(QStringLiteral("Act_ShowStatbar"),
+                       [this](bool on) { statusBar()->setVisible(on); });
+    c.SetToggleHandler(QStringLiteral("Act_ShowPanel"),
+                       [this](bool on) { FToolsPanel->setVisible(on); });
 
-    // Tools.
+    // Tools: one checked at a time.
     FToolGroup = new QActionGroup(this);
     FToolGroup->setExclusive(true);
-    QAction* pointer = toggle(QStringLiteral("Act_Pointer"), QStringLiteral("Pointer"), true);
-    FToolGroup->addAction(pointer);
-    on(pointer, [this] { UnCheckInsertElementButtons(); });
-    for (const ToolCommand& tool : kToolCommands) {
-        QAction* a = toggle(QLatin1String(tool.action), QLatin1String(tool.english), false);
+    FToolGroup->addAction(c.Action(QStringLiteral("Act_Pointer")));
+    run("Act_Pointer", [this] { UnCheckInsertElementButtons(); });
+    for (const TToolCommand& tool : ToolCommands()) {
+        QAction* a = c.Action(tool.Command);
         FToolGroup->addAction(a);
-        const QString graphClass = QLatin1String(tool.graphClass);
-        on(a, [this, a, graphClass] { SelectInsertTool(a, graphClass); });
+        c.SetHandler(tool.Command,
+                     [this, a, graphClass = tool.GraphClass] { SelectInsertTool(a, graphClass); });
     }
-
-    // Edit.
-    on(NewAction(QStringLiteral("Act_Copy"), QStringLiteral("Copy"), QKeySequence::Copy),
-       [this] { FEditor->CopySelection(); });
-    on(NewAction(QStringLiteral("Act_Cut"), QStringLiteral("Cut"), QKeySequence::Cut),
-       [this] { FEditor->CutSelection(); });
-    on(NewAction(QStringLiteral("Act_Paste"), QStringLiteral("Paste"), QKeySequence::Paste),
-       [this] { FEditor->Paste(); });
-    on(NewAction(QStringLiteral("Act_DeleteGraph"), QStringLiteral("Delete"), QKeySequence::Delete),
-       [this] {
-           FEditor->DeleteSelection();
-           UpdateGraphProperties();
-       });
-    on(NewAction(QStringLiteral("Act_Group"), QStringLiteral("Group")),
-       [this] { FEditor->GroupSelection(); });
-    on(NewAction(QStringLiteral("Act_Ungroup"), QStringLiteral("Ungroup")),
-       [this] { FEditor->UngroupSelection(); });
-    on(NewAction(QStringLiteral("Act_Lock"), QStringLiteral("Lock")),
-       [this] { FEditor->LockSelection(); });
-    on(NewAction(QStringLiteral("Act_UnlockAll"), QStringLiteral("Unlock")),
-       [this] { FEditor->UnlockAll(); });
-    const char* const aligns[] = {"Act_AlignLeft",   "Act_AlignRight",   "Act_AlignTop",
-                                  "Act_AlignBottom", "Act_AlignHCenter", "Act_AlignVCenter"};
-    for (int kind = adLeft; kind <= adVCenter; ++kind)
-        on(NewAction(QLatin1String(aligns[kind]), QString()),
-           [this, kind] { FEditor->AlignSelection(kind); });
-    on(NewAction(QStringLiteral("Act_BringUp"), QString()), [this] { FEditor->BringUp(); });
-    on(NewAction(QStringLiteral("Act_Sendback"), QString()), [this] { FEditor->SendBack(); });
-    on(NewAction(QStringLiteral("Act_BringTop"), QString()), [this] { FEditor->BringToTop(); });
-    on(NewAction(QStringLiteral("Act_SendBottom"), QString()), [this] { FEditor->SendToBottom(); });
-    on(NewAction(QStringLiteral("QAct_Undo"), QString(), QKeySequence::Undo), [this] {
-        if (DataPageShown()) {
-            if (FHandlers.contains(QStringLiteral("QAct_Undo")))
-                FHandlers[QStringLiteral("QAct_Undo")]();
-        } else {
-            FEditor->Undo();
-        }
-    });
-    on(NewAction(QStringLiteral("QAct_Redo"), QString(), QKeySequence::Redo), [this] {
-        if (DataPageShown()) {
-            if (FHandlers.contains(QStringLiteral("QAct_Redo")))
-                FHandlers[QStringLiteral("QAct_Redo")]();
-        } else {
-            FEditor->Redo();
-        }
-    });
-    FActions[QStringLiteral("QAct_Undo")]->setToolTip(QStringLiteral("Undo"));
-    FActions[QStringLiteral("QAct_Redo")]->setToolTip(QStringLiteral("Redo"));
-
-    for (const char* name : kHookedCommands) {
-        const QString key = QLatin1String(name);
-        QAction* a = NewAction(key, key.mid(4));
-        on(a, [this, key] {
-            if (const auto it = FHandlers.constFind(key); it != FHandlers.constEnd() && *it)
-                (*it)();
-        });
-    }
-    FActions[QStringLiteral("Act_Print")]->setShortcut(QKeySequence::Print);
-    for (const char* name : kIdleCommands)
-        NewAction(QLatin1String(name), QLatin1String(name).mid(4));
-}
-
-QMenu* TForm_Main::CreateSymbologyMenu() {
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("PopMenu_Barcodes"));
-    const auto add = [this](QMenu* to, const SymbologyCommand& command) {
-        const QString name = QLatin1String(command.action);
-        QAction* a = NewAction(name, SymbologyCaption(command.symbology));
-        a->setIcon(QIcon());
-        const TBarcodeSymbology symbology = command.symbology;
-        connect(a, &QAction::triggered, this, [this, symbology] {
+    for (const TSymbologyCommand& command : SymbologyCommands()) {
+        c.SetHandler(command.Command, [this, symbology = command.Symbology] {
             Document()->NewBarcodeSymbology = symbology;
-            QAction* barcode = FActions[QStringLiteral("Act_AddBarcode")];
+            QAction* barcode = FCommands->Action(QStringLiteral("Act_AddBarcode"));
             barcode->setChecked(true);
             SelectInsertTool(barcode, QStringLiteral("TBarcodeGraph"));
         });
-        to->addAction(a);
+    }
+
+    // Edit: each command enabled by what the design surface holds.
+    run(
+        "Act_Copy", [this] { FEditor->CopySelection(); },
+        [=] { return design() && selected() > 0; });
+    run(
+        "Act_Cut", [this] { FEditor->CutSelection(); }, [=] { return design() && selected() > 0; });
+    run(
+        "Act_Paste", [this] { FEditor->Paste(); },
+        [=, this] { return design() && FEditor->CanPaste(); });
+    const auto focused = [this] { return FEditor->FocusedGraph() != nullptr; };
+    run(
+        "Act_DeleteGraph",
+        [this] {
+            FEditor->DeleteSelection();
+            UpdateGraphProperties();
+        },
+        [=] { return design() && focused(); });
+    run(
+        "Act_Group", [this] { FEditor->GroupSelection(); },
+        [=] { return design() && selected() > 1; });
+    run(
+        "Act_Ungroup", [this] { FEditor->UngroupSelection(); },
+        [=, this] { return design() && focused() && FEditor->CanUngroup(); });
+    run(
+        "Act_Lock", [this] { FEditor->LockSelection(); }, [=] { return design() && focused(); });
+    run(
+        "Act_UnlockAll", [this] { FEditor->UnlockAll(); },
+        [=, this] { return design() && FEditor->CanUnlock(); });
+    const char* const aligns[] = {"Act_AlignLeft",   "Act_AlignRight",   "Act_AlignTop",
+                                  "Act_AlignBottom", "Act_AlignHCenter", "Act_AlignVCenter"};
+    for (int kind = adLeft; kind <= adVCenter; ++kind)
+        run(
+            aligns[kind], [this, kind] { FEditor->AlignSelection(kind); },
+            [=] { return design() && selected() > 1; });
+    const auto stacked = [=, this] {
+        return design() && focused() && Document()->GraphRoot()->Graphs().Count() > 1;
     };
-    const auto sub = [&](QMenu* parent, const QString& title, const auto& list) {
-        QMenu* m = parent->addMenu(title);
-        for (const SymbologyCommand& c : list)
-            add(m, c);
-    };
-    menu->addSection(QStringLiteral("1D &Linear Barcode Symbologies"));
-    sub(menu, QStringLiteral("&EAN/UPC Symbologies"), kEanUpc);
-    sub(menu, QStringLiteral("&Common Symbologies"), kCommon);
-    sub(menu, QStringLiteral("&Postal Symbologies"), kPostal);
-    sub(menu, QStringLiteral("&Others"), kOthers);
-    menu->addSection(QStringLiteral("2&D Barcodes Symbologies"));
-    for (const SymbologyCommand& c : k2D)
-        add(menu, c);
-    menu->addSection(QStringLiteral("G&S1 DataBar Symbologies"));
-    for (const SymbologyCommand& c : kDataBar)
-        add(menu, c);
-    return menu;
+    run(
+        "Act_BringUp", [this] { FEditor->BringUp(); }, stacked);
+    run(
+        "Act_Sendback", [this] { FEditor->SendBack(); }, stacked);
+    run(
+        "Act_BringTop", [this] { FEditor->BringToTop(); }, stacked);
+    run(
+        "Act_SendBottom", [this] { FEditor->SendToBottom(); }, stacked);
+
+    // Undo and redo act on the history the window shows (BindHistory sets their enabling).
+    run("QAct_Undo", [this] {
+        if (FHistory)
+            FHistory->Undo();
+    });
+    run("QAct_Redo", [this] {
+        if (FHistory)
+            FHistory->Redo();
+    });
 }
 
 void TForm_Main::CreateRibbon() {
     FRibbon = new TRibbon(this);
     setMenuWidget(FRibbon);
-    const auto a = [this](const char* name) { return FActions.value(QLatin1String(name)); };
 
     // Application menu: file and output commands, recent files, Exit.
     QMenu* app = FRibbon->ApplicationMenu();
-    for (const char* name :
-         {"Act_FileNew", "Act_FileOpen", "Act_FileSave", "Act_FileSaveAs", "Act_Close"})
-        app->addAction(a(name));
-    app->addSeparator();
-    for (const char* name : {"Act_Setup", "Act_Preview", "Act_Print"})
-        app->addAction(a(name));
-    app->addSeparator();
-    FRecentMenu = app->addMenu(QStringLiteral("Recent"));
-    FRecentMenu->setObjectName(QStringLiteral("Menu_Recent"));
-    app->addSeparator();
-    app->addAction(a("Act_About"));
-    app->addAction(a("Act_ExitApplication"));
+    for (const QString& name : ApplicationMenuLayout()) {
+        if (name == QLatin1String("Recent")) {
+            FRecentMenu = app->addMenu(QStringLiteral("Recent"));
+            FRecentMenu->setObjectName(QStringLiteral("Menu_Recent"));
+        } else {
+            FillMenu(*app, *FCommands, {name});
+        }
+    }
+    for (const QString& name : QuickAccessLayout())
+        FRibbon->AddQuickAccess(FCommands->Action(name));
 
-    for (const char* name : {"QAct_ZoomIn", "QAct_ZoomOut", "QAct_Undo", "QAct_Redo"})
-        FRibbon->AddQuickAccess(a(name));
-
-    // Home.
-    TRibbonPage* home = FRibbon->AddPage(QStringLiteral("RPage_Home"));
-    home->SetText(QStringLiteral("Home"));
-    TRibbonGroup* g = home->AddGroup(QStringLiteral("RGroup_File"));
-    g->SetTitle(QStringLiteral("File"));
-    for (const char* name :
-         {"Act_FileNew", "Act_FileOpen", "Act_FileSave", "Act_FileSaveAs", "Act_Setup"})
-        g->AddLargeButton(a(name));
-    g = home->AddGroup(QStringLiteral("RGroup_View"));
-    g->SetTitle(QStringLiteral("View"));
-    g->AddLargeButton(a("Act_ZoomIn"));
-    g->AddLargeButton(a("Act_ZoomOut"));
-    auto* scaleMenu = new QMenu(this);
-    for (const char* name : {"Act_ScaleTo50p", "Act_ScaleTo75p", "Act_ScaleToActualSize",
-                             "Act_ScaleTo150p", "Act_ScaleToFitWindow"})
-        scaleMenu->addAction(a(name));
-    g->AddLargeButton(a("Act_Zoom"), scaleMenu);
-    for (const char* name : {"Act_ShowGrid", "Act_ShowRuler", "Act_ShowStatbar", "Act_ShowPanel"})
-        g->AddSmallButton(a(name), 3);
-    g = home->AddGroup(QStringLiteral("RGroup_Output"));
-    g->SetTitle(QStringLiteral("Output"));
-    for (const char* name : {"Act_ExportPic", "Act_Preview", "Act_Print"})
-        g->AddLargeButton(a(name));
-    g = home->AddGroup(QStringLiteral("RGroup_Others"));
-    g->SetTitle(QStringLiteral("Others"));
-    g->AddLargeButton(a("Act_Options"));
-    g->AddLargeButton(a("Act_Help"));
-
-    // Insert.
-    TRibbonPage* insert = FRibbon->AddPage(QStringLiteral("RPage_Insert"));
-    insert->SetText(QStringLiteral("Design label"));
-    g = insert->AddGroup(QStringLiteral("RGroup_AddElements"));
-    g->SetTitle(QStringLiteral("Insert Elements"));
-    g->AddLargeButton(a("Act_Pointer"));
-    for (const ToolCommand& tool : kToolCommands)
-        if (QLatin1String(tool.action) != QLatin1String("Act_AddBarcode"))
-            g->AddLargeButton(a(tool.action));
-    g->AddLargeButton(a("Act_AddBarcode"), CreateSymbologyMenu());
-    g = insert->AddGroup(QStringLiteral("RGroup_Edit"));
-    g->SetTitle(QStringLiteral("Edit"));
-    g->AddLargeButton(a("Act_Paste"));
-    for (const char* name :
-         {"Act_Copy", "Act_Cut", "Act_DeleteGraph", "Act_Group", "Act_Ungroup", "Act_Lock"})
-        g->AddSmallButton(a(name), 3);
-    g->AddSmallButton(a("Act_UnlockAll"), 3);
-    g = insert->AddGroup(QStringLiteral("RGroup_Align"));
-    g->SetTitle(QStringLiteral("Alignment"));
-    for (const char* name :
-         {"Act_AlignLeft", "Act_AlignHCenter", "Act_AlignRight", "Act_AlignTop", "Act_AlignVCenter",
-          "Act_AlignBottom", "Act_BringUp", "Act_Sendback", "Act_BringTop", "Act_SendBottom"})
-        g->AddSmallButton(a(name), 2, false);
-
-    // Data.
-    TRibbonPage* data = FRibbon->AddPage(QStringLiteral("RPage_Data"));
-    data->SetText(QStringLiteral("Data Table"));
-    g = data->AddGroup(QStringLiteral("RGroup_Rows"));
-    g->SetTitle(QStringLiteral("Rows"));
-    for (const char* name : {"Act_DataAddRow", "Act_DataDelRow", "Act_DataEmptyRow"})
-        g->AddLargeButton(a(name));
-    g = data->AddGroup(QStringLiteral("RGroup_Columns"));
-    g->SetTitle(QStringLiteral("Columns"));
-    for (const char* name : {"Act_DataAddCol", "Act_DataDelCol", "Act_DataEmptyCol",
-                             "Act_RenameCol", "Act_DataAmountCol"})
-        g->AddLargeButton(a(name));
-    g = data->AddGroup(QStringLiteral("RGroup_Data"));
-    g->SetTitle(QStringLiteral("Data"));
-    for (const char* name :
-         {"Act_DataFind", "Act_DataRefresh", "Act_DataSequence", "Act_DataImagePath",
-          "Act_DataImport", "Act_DataLink", "Act_DataSQL", "Act_DataExport"})
-        g->AddLargeButton(a(name));
-    for (const char* name : {"Act_DataSortAsce", "Act_DataSortDesc", "Act_DataSortNone"})
-        g->AddSmallButton(a(name), 3);
-
+    BuildRibbon(*FRibbon, *FCommands, RibbonLayout(), [this](TButtonMenu menu) -> QMenu* {
+        switch (menu) {
+        case TButtonMenu::Scale: {
+            auto* scale = new QMenu(this);
+            FillMenu(*scale, *FCommands, ScaleMenuLayout());
+            return scale;
+        }
+        case TButtonMenu::Symbologies:
+            return BuildSymbologyMenu(*FCommands, this);
+        case TButtonMenu::None:
+            break;
+        }
+        return nullptr;
+    });
     connect(FRibbon, &TRibbon::CurrentChanged, this, &TForm_Main::OnRibbonPageChanged);
 }
 
@@ -573,12 +348,7 @@ void TForm_Main::CreateWorkArea() {
 
     FPopMenu = new QMenu(this);
     FPopMenu->setObjectName(QStringLiteral("PopMenu"));
-    const auto a = [this](const char* name) { return FActions.value(QLatin1String(name)); };
-    FPopMenu->addActions({a("Act_Copy"), a("Act_Cut"), a("Act_Paste")});
-    FPopMenu->addSeparator();
-    FPopMenu->addActions({a("Act_DeleteGraph"), a("Act_Lock"), a("Act_UnlockAll")});
-    FPopMenu->addSeparator();
-    FPopMenu->addActions({a("Act_Group"), a("Act_Ungroup")});
+    FillMenu(*FPopMenu, *FCommands, SurfaceMenuLayout());
     FEditor->SetContextMenu(FPopMenu);
 }
 
@@ -619,7 +389,7 @@ void TForm_Main::ConnectEditor() {
     });
     connect(FEditor, &TDocumentEditor::ToolChanged, this, [this] {
         if (FEditor->InsertType() == gtSelect)
-            FActions[QStringLiteral("Act_Pointer")]->setChecked(true);
+            FCommands->Action(QStringLiteral("Act_Pointer"))->setChecked(true);
     });
     connect(FEditor, &TDocumentViewer::MousePositionChanged, this, [this](QPointF p) {
         const double q = FEditor->UnitType() == Centimeter ? 10.0 : 1.0;
@@ -637,6 +407,13 @@ void TForm_Main::ConnectEditor() {
 // --- state --------------------------------------------------------------------------------------
 
 void TForm_Main::SetDocumentModified(bool value) {
+    if (!value) {
+        // The work as it is now is the saved state of both histories.
+        if (FEditor)
+            FEditor->History().SetClean();
+        if (FDataHistory)
+            FDataHistory->SetClean();
+    }
     if (FDocumentModified == value)
         return;
     FDocumentModified = value;
@@ -666,15 +443,39 @@ void TForm_Main::SetSurfaceUnit(int unit) {
 }
 
 QAction* TForm_Main::Action(const QString& name) const {
-    return FActions.value(name);
+    return FCommands->Action(name);
 }
 
 void TForm_Main::SetCommandHandler(const QString& actionName, std::function<void()> handler) {
-    if (handler)
-        FHandlers.insert(actionName, std::move(handler));
-    else
-        FHandlers.remove(actionName);
-    UpdateEditActionsStates();
+    FCommands->SetHandler(actionName, std::move(handler));
+}
+
+void TForm_Main::SetDataPageHistory(TUndoHistory* history) {
+    FDataHistory = history;
+    BindHistory(DataPageShown() ? FDataHistory.data() : &FEditor->History());
+}
+
+void TForm_Main::BindHistory(TUndoHistory* history) {
+    for (const QMetaObject::Connection& c : std::as_const(FHistoryConnections))
+        disconnect(c);
+    FHistoryConnections.clear();
+    FHistory = history;
+    QAction* undo = FCommands->Action(QStringLiteral("QAct_Undo"));
+    QAction* redo = FCommands->Action(QStringLiteral("QAct_Redo"));
+    undo->setEnabled(history && history->CanUndo());
+    redo->setEnabled(history && history->CanRedo());
+    if (!history)
+        return;
+    FHistoryConnections = {
+        connect(history, &TUndoHistory::CanUndoChanged, undo, &QAction::setEnabled),
+        connect(history, &TUndoHistory::CanRedoChanged, redo, &QAction::setEnabled),
+        // Leaving the saved state marks the work unsaved; saving marks the histories clean.
+        connect(history, &TUndoHistory::CleanChanged, this,
+                [this](bool clean) {
+                    if (!clean && !FReplacing)
+                        SetDocumentModified(true);
+                }),
+    };
 }
 
 void TForm_Main::SetDataPageWidget(QWidget* widget) {
@@ -743,11 +544,11 @@ QString TForm_Main::GetFocusedGraphName() const {
     TGraph* graph = FEditor->FocusedGraph();
     if (!graph)
         return QStringLiteral("Graph");
-    const QString cls = graph->ClassName();
-    for (const ToolCommand& tool : kToolCommands)
-        if (cls == QLatin1String(tool.graphClass))
-            return FActions.value(QLatin1String(tool.action))->text();
-    return FActions.value(QStringLiteral("Act_Group"))->text();
+    // The caption of the command inserting its kind; the Group command's for other classes.
+    const TElementKind& kind = ElementKindOf(*graph);
+    if (!kind.CaptionKey.isEmpty() && FCommands->Contains(kind.CaptionKey))
+        return FCommands->Action(kind.CaptionKey)->text();
+    return FCommands->Action(QStringLiteral("Act_Group"))->text();
 }
 
 void TForm_Main::UpdateGraphProperties() {
@@ -763,39 +564,12 @@ void TForm_Main::UpdateGraphProperties() {
 }
 
 void TForm_Main::UpdateEditActionsStates() {
-    if (!FEditor)
-        return;
-    const bool design = !DataPageShown();
-    const int selected = FEditor->SelectedGraphs().size();
-    TGraph* focused = FEditor->FocusedGraph();
-    const int topLevel = Document()->GraphRoot()->Graphs().Count();
-    const auto set = [this](const char* name, bool enabled) {
-        if (QAction* a = FActions.value(QLatin1String(name)))
-            a->setEnabled(enabled);
-    };
-    const auto hooked = [this](const QString& name) { return FHandlers.contains(name); };
-    set("QAct_Undo", design ? FEditor->CanUndo() : hooked(QStringLiteral("QAct_Undo")));
-    set("QAct_Redo", design ? FEditor->CanRedo() : hooked(QStringLiteral("QAct_Redo")));
-    set("Act_Copy", design && selected > 0);
-    set("Act_Cut", design && selected > 0);
-    set("Act_Paste", design && FEditor->CanPaste());
-    for (const char* name : {"Act_AlignLeft", "Act_AlignRight", "Act_AlignTop", "Act_AlignBottom",
-                             "Act_AlignHCenter", "Act_AlignVCenter", "Act_Group"})
-        set(name, design && selected > 1);
-    set("Act_Ungroup", design && focused && FEditor->CanUngroup());
-    for (const char* name : {"Act_BringUp", "Act_Sendback", "Act_BringTop", "Act_SendBottom"})
-        set(name, design && focused && topLevel > 1);
-    set("Act_Lock", design && focused);
-    set("Act_DeleteGraph", design && focused);
-    set("Act_UnlockAll", design && FEditor->CanUnlock());
-    for (const char* name : kHookedCommands)
-        set(name, hooked(QLatin1String(name)));
-    for (const char* name : kIdleCommands)
-        set(name, false);
+    if (FEditor)
+        FCommands->UpdateStates();
 }
 
 void TForm_Main::UnCheckInsertElementButtons() {
-    FActions[QStringLiteral("Act_Pointer")]->setChecked(true);
+    FCommands->Action(QStringLiteral("Act_Pointer"))->setChecked(true);
     if (FEditor->InsertType() != gtSelect)
         FEditor->SetPointerTool();
 }
@@ -823,13 +597,14 @@ void TForm_Main::OnRibbonPageChanged(int index) {
         emit GraphPropertiesRequested();
     } else if (!toData && DataPageShown()) {
         FWorkPages->setCurrentWidget(FDesignPage);
-        FActions[QStringLiteral("Act_ShowRuler")]->setChecked(FEditor->ShowRulers());
-        FActions[QStringLiteral("Act_ShowGrid")]->setChecked(FEditor->ShowGrid());
+        FCommands->Action(QStringLiteral("Act_ShowRuler"))->setChecked(FEditor->ShowRulers());
+        FCommands->Action(QStringLiteral("Act_ShowGrid"))->setChecked(FEditor->ShowGrid());
         ReloadCurrentRecord();
         emit DataPageShownChanged(false);
         UpdateGraphProperties();
     }
     FLastRibbonPage = index;
+    BindHistory(DataPageShown() ? FDataHistory.data() : &FEditor->History());
     UpdateEditActionsStates();
 }
 

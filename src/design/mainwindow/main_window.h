@@ -7,7 +7,7 @@
 #include "app/language/language.h"
 #include "app/settings/app_settings.h"
 
-#include <QHash>
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -38,6 +38,8 @@ class TLabelProject;
 namespace strellis::design {
 
 class TDocumentEditor;
+class TCommandRegistry;
+class TUndoHistory;
 class TRibbon;
 class TDataTableModel;
 class TAutoSave;
@@ -74,11 +76,18 @@ public:
     QTableView* DataTableView() const { return FDataView; }
     bool DataPageShown() const;
 
-    // A command by object name ("Act_FileOpen"), or null.
+    // The window's commands: their actions, handlers and enabled tests.
+    TCommandRegistry& Commands() const { return *FCommands; }
+    // A command's action by object name ("Act_FileOpen"); EUnknownCommand for a name that no
+    // command has.
     QAction* Action(const QString& name) const;
     // Runs a command of another part of the program (printing, data commands ...); a command
-    // without a handler stays disabled.
+    // without a handler stays disabled. EUnknownCommand for a name that no command has.
     void SetCommandHandler(const QString& actionName, std::function<void()> handler);
+    // The data page's undo history, which Undo and Redo act on while the page is shown.
+    void SetDataPageHistory(TUndoHistory* history);
+    // The history Undo and Redo act on now (the label's or the data page's).
+    TUndoHistory* ActiveHistory() const { return FHistory; }
     // Label setup for New: edits `layout` (a copy of the current one, in the document's unit)
     // and returns true on OK; false cancels New. Without it New starts a blank label of the
     // current layout.
@@ -151,9 +160,6 @@ private:
     void CreateRibbon();
     void CreateWorkArea();
     void CreateStatusBar();
-    QAction* NewAction(const QString& name, const QString& text,
-                       const QKeySequence& shortcut = QKeySequence());
-    QMenu* CreateSymbologyMenu();
     void ConnectEditor();
     // Makes `project` the open one (the old one is freed); the surface shows its document.
     void ReplaceProject(std::unique_ptr<app::TLabelProject> project);
@@ -164,6 +170,8 @@ private:
     void RebuildRecentMenu();
     void ShowError(const QString& text);
     void OnRibbonPageChanged(int index);
+    // Binds Undo, Redo and the modified mark to `history` (null: both disabled).
+    void BindHistory(TUndoHistory* history);
     void SelectInsertTool(QAction* action, const QString& graphClass);
     void ShowOptions();
     void ShowAbout();
@@ -201,8 +209,10 @@ private:
     QMenu* FPopMenu = nullptr;
     QMenu* FRecentMenu = nullptr;
     QActionGroup* FToolGroup = nullptr;
-    QHash<QString, QAction*> FActions;
-    QHash<QString, std::function<void()>> FHandlers;
+    TCommandRegistry* FCommands = nullptr;
+    TUndoHistory* FHistory = nullptr;
+    QPointer<TUndoHistory> FDataHistory;
+    QList<QMetaObject::Connection> FHistoryConnections;
     TForm_Options* FOptions = nullptr;
     std::unique_ptr<TAutoSave> FAutoSave;
 };

@@ -2,6 +2,7 @@
 
 #include "model/adv_grid.h"
 #include "model/barcode_graph.h"
+#include "model/element_kinds.h"
 #include "model/image_graph.h"
 #include "model/regular_polygon.h"
 #include "model/stream/stored_zero.h"
@@ -36,11 +37,9 @@ QStringList List(std::initializer_list<const char*> names) {
 }
 
 const QStringList& DateFunctionItems() {
-    static const QStringList items = List({"Date MM-DD-YYYY [1-26-2010]",
-                                           "Date DD-MM-YYYY [26-1-2010]",
-                                           "Date YYYY-MM-DD [2010-1-26]",
-                                           "Time HH:MM:SS   [12:06:18]",
-                                           "Time HH:MM      [12:06]"});
+    static const QStringList items = List(
+        {"Date MM-DD-YYYY [1-26-2010]", "Date DD-MM-YYYY [26-1-2010]",
+         "Date YYYY-MM-DD [2010-1-26]", "Time HH:MM:SS   [12:06:18]", "Time HH:MM      [12:06]"});
     return items;
 }
 
@@ -54,10 +53,6 @@ bool IsTwoDimensional(TBarcodeSymbology s) {
 
 bool IsEanUpc(TBarcodeSymbology s) {
     return In(s, {bsUpcA, bsUpcE, bsEan8, bsEan13, bsIsbn});
-}
-
-bool IsPlainGroup(const TGraph* g) {
-    return g->ClassName() == QLatin1String("TGraph");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -84,7 +79,7 @@ struct TBarcodeRow {
 };
 
 std::function<bool(TBarcodeSymbology, const TBarcodeX&)>
-    For(std::initializer_list<TBarcodeSymbology> set) {
+For(std::initializer_list<TBarcodeSymbology> set) {
     std::vector<TBarcodeSymbology> v(set);
     return [v](TBarcodeSymbology s, const TBarcodeX&) {
         return std::find(v.begin(), v.end(), s) != v.end();
@@ -112,8 +107,8 @@ const std::vector<TBarcodeRow>& TrailingRows() {
     static const std::vector<TBarcodeRow> rows = [] {
         const auto noChecksum = [](TBarcodeSymbology s, const TBarcodeX& b) {
             return Linear(s, b) &&
-                   !In(s, {bsCode128, bsCode16k, bsCode32, bsFedExGround96,
-                           bsDeutschePostLeitcode, bsDeutschePostIdentcode, bsAustraliaPost});
+                   !In(s, {bsCode128, bsCode16k, bsCode32, bsFedExGround96, bsDeutschePostLeitcode,
+                           bsDeutschePostIdentcode, bsAustraliaPost});
         };
         const auto bearer = For({bsCode128, bsCode39, bsCode93, bsItf14, bsIndustrial2of5,
                                  bsInterleaved2of5, bsMatrix2of5});
@@ -187,8 +182,8 @@ const std::vector<TBarcodeRow>& TrailingRows() {
         r.back().Inc = 0.1;
         r.back().KeepZero = true;
         r.push_back({proDisplayIndicator, "DisplayLightMarginIndicator", TRowKind::Bool, ean});
-        r.push_back({proSupplement, "EanUpcSupplement", TRowKind::Combo, ean,
-                     EnumNames<TSupplement>(), 2});
+        r.push_back(
+            {proSupplement, "EanUpcSupplement", TRowKind::Combo, ean, EnumNames<TSupplement>(), 2});
         r.back().Rebuild = true;
         r.push_back({proSupplementSeparation, "EanUpcSupplementSeparation", TRowKind::Real, ean});
         r.back().Inc = 0.1;
@@ -207,10 +202,9 @@ const std::vector<TBarcodeRow>& TrailingRows() {
 // there.
 bool IsAfterElementRows(const TBarcodeRow& row) {
     return row.Tag == proChecksum || row.Tag == proDisplayChecksum ||
-           row.Tag == proBearerBarStyle || row.Tag == proBearerBarWidth ||
-           row.Tag == proBarRatio || row.Tag == proExtended ||
-           row.Tag == proDisplayStartStopChar || row.Tag == proStartChar ||
-           row.Tag == proStopChar || row.Tag == proAddStartStopChar ||
+           row.Tag == proBearerBarStyle || row.Tag == proBearerBarWidth || row.Tag == proBarRatio ||
+           row.Tag == proExtended || row.Tag == proDisplayStartStopChar ||
+           row.Tag == proStartChar || row.Tag == proStopChar || row.Tag == proAddStartStopChar ||
            row.Tag == proIsbt128DataStructure || row.Tag == proGuardBar ||
            row.Tag == proGuardBarHeight || row.Tag == proDisplayIndicator ||
            row.Tag == proSupplement || row.Tag == proSupplementSeparation ||
@@ -352,13 +346,13 @@ void FillBarcodeRows(TRowBuilder& b, const TBarcodeGraph* g) {
 void FillDataRows(TRowBuilder& b, const TDataGraph* g, const TPropertyContext& c) {
     const bool image = dynamic_cast<const TImageGraph*>(g) != nullptr;
     const auto* bc = dynamic_cast<const TBarcodeGraph*>(g);
-    const bool memo = dynamic_cast<const TTextGraph*>(g) ||
-                      (bc && IsTwoDimensional(bc->BarCode().Symbology()));
+    const bool memo =
+        dynamic_cast<const TTextGraph*>(g) || (bc && IsTwoDimensional(bc->BarCode().Symbology()));
     const TGraphProperties valueId = image ? proImageData : memo ? proTextData : proBarcodeData;
     b.SetCategory(PropertyCaption(*c.Language, catData));
 
-    const QStringList types = image ? List({"Constant", "DataTable"})
-                                    : List({"Constant", "DataTable", "Script"});
+    const QStringList types =
+        image ? List({"Constant", "DataTable"}) : List({"Constant", "DataTable", "Script"});
     b.Combo(proDataType, types, int(g->DataType()));
     switch (g->DataType()) {
     case dtConstant:
@@ -391,8 +385,7 @@ void FillDataRows(TRowBuilder& b, const TDataGraph* g, const TPropertyContext& c
         b.Const(valueId, g->DataValue());
     }
 
-    if (bc && IsEanUpc(bc->BarCode().Symbology()) &&
-        bc->BarCode().EanUpcSupplement() != spNone) {
+    if (bc && IsEanUpc(bc->BarCode().Symbology()) && bc->BarCode().EanUpcSupplement() != spNone) {
         b.Combo(proBarcodeSuppDataType, List({"Constant", "DataTable"}),
                 bc->SuppDataType() == dtConstant ? 0 : 1);
         if (bc->SuppDataType() != dtConstant) {
@@ -419,8 +412,7 @@ void FillSummary(TPropertyFields& fields, const TPropertyContext& c) {
         b.Const(proLabelHole, len(p->LabelHoleDiameter()));
     else
         b.Const(proLabelHeight, len(p->LabelHeight()));
-    b.Const(proCurrentPrinter,
-            c.HasPrinters ? p->CurPrinterName() : QStringLiteral("No printers"));
+    b.Const(proCurrentPrinter, c.HasPrinters ? p->CurPrinterName() : QStringLiteral("No printers"));
     b.Const(proLableLayout, QStringLiteral("%1 x %2").arg(p->Cols()).arg(p->Rows()));
     b.Const(proPaperType, p->PaperName());
     b.Const(proPaperWidth, len(p->PaperWidth()));
@@ -436,103 +428,115 @@ void ApplyBarcodeOption(TBarcodeX& x, const TBarcodeRow& row, const QVariant& da
     }
 }
 
-} // namespace
-
 // ---------------------------------------------------------------------------------------------
+// The row groups an element kind lists: how each fills its rows and applies a committed one
+// (true when the tag is one of its rows).
 
-QString PropertyCaption(const TLanguage& language, TGraphProperties id) {
-    if (id == proBarcodeAlign)
-        return QStringLiteral("Bar Align");
-    const QString text = language.Property(id);
-    return text.isEmpty() ? GraphPropertyName(id) : text;
-}
+struct TRowGroup {
+    std::function<void(TRowBuilder&, const TGraph&, const TElementKind&, const TPropertyContext&,
+                       TPropertyFields&)>
+        Fill;
+    std::function<bool(TGraph&, const TField&, const TPropertyContext&, TApplyEffect&)> Apply;
+};
 
-QString GraphKindCaption(const TLanguage& language, const TGraph* graph) {
-    if (!graph)
-        return QStringLiteral("Graph");
-    static const QList<QPair<QString, QString>> commands = {
-        {QStringLiteral("TRectangle"), QStringLiteral("Act_AddRect")},
-        {QStringLiteral("TRoundRect"), QStringLiteral("Act_AddRoundRect")},
-        {QStringLiteral("TEllipse"), QStringLiteral("Act_AddEllipse")},
-        {QStringLiteral("TLine"), QStringLiteral("Act_AddLine")},
-        {QStringLiteral("TRegularPolygon"), QStringLiteral("Act_AddPolygon")},
-        {QStringLiteral("TAdvGrid"), QStringLiteral("Act_AddGrid")},
-        {QStringLiteral("TTextGraph"), QStringLiteral("Act_AddText")},
-        {QStringLiteral("TBarcodeGraph"), QStringLiteral("Act_AddBarcode")},
-        {QStringLiteral("TImageGraph"), QStringLiteral("Act_AddImage")},
+TRowGroup BoundsRows() {
+    TRowGroup r;
+    r.Fill = [](TRowBuilder& b, const TGraph& g, const TElementKind&, const TPropertyContext& c,
+                TPropertyFields&) {
+        const double q = LengthScale(c.Unit);
+        b.Real(proX, g.Left() / q, 0, 999, 0.1);
+        b.Real(proY, g.Top() / q, 0, 999, 0.1);
+        b.Real(proWidth, g.Width() / q, 0, 9999, 0.1);
+        b.Real(proHeight, g.Height() / q, 0, 9999, 0.1);
     };
-    QString action = QStringLiteral("Act_Group");
-    for (const auto& [cls, act] : commands)
-        if (graph->ClassName() == cls)
-            action = act;
-    QString caption, hint;
-    if (language.ActionText(action, caption, hint) && !caption.isEmpty())
-        return caption;
-    return action.mid(4);
-}
-
-QString TranslatedUnitName(const TLanguage& language, TUnitType unit) {
-    switch (unit) {
-    case Inch:
-        return language.Property(proUnitInch);
-    case Millimeter:
-        return language.Property(proUnitMm);
-    case Centimeter:
-        return language.Property(proUnitCm);
-    default:
-        return {};
-    }
-}
-
-TStatusTexts StatusBarTexts(const TLanguage& language, TUnitType unit, const TGraph* focused) {
-    TStatusTexts t;
-    t.MousePos = QStringLiteral(" ") + language.Property(proMousePos) + QStringLiteral(": ");
-    t.Unit = language.Property(proUnitName) + QStringLiteral(": ") +
-             TranslatedUnitName(language, unit);
-    t.FocusedGraph = QStringLiteral(" ") + language.Property(proActivatedGraph) +
-                     QStringLiteral(": ") + GraphKindCaption(language, focused);
-    return t;
-}
-
-QString MousePositionText(TUnitType unit, double x, double y) {
-    const double q = LengthScale(unit);
-    return QStringLiteral("%1, %2").arg(x / q, 0, 'f', 2).arg(y / q, 0, 'f', 2);
-}
-
-void FillGraphProperties(TPropertyFields& fields, const TGraph* g, const TPropertyContext& c) {
-    fields.ClearFields();
-    if (!g) {
-        FillSummary(fields, c);
-        return;
-    }
-    const double q = LengthScale(c.Unit);
-    const double s = c.Unit == Millimeter ? 0.1 : 0.01;
-    TRowBuilder b(fields, c, GraphKindCaption(*c.Language, g));
-    const auto* text = dynamic_cast<const TTextGraph*>(g);
-    const auto* image = dynamic_cast<const TImageGraph*>(g);
-    const auto* bc = dynamic_cast<const TBarcodeGraph*>(g);
-    const auto* grid = dynamic_cast<const TAdvGrid*>(g);
-    const auto* polygon = dynamic_cast<const TRegularPolygon*>(g);
-    const bool plain = IsPlainGroup(g);
-    const bool line = g->ClassName() == QLatin1String("TLine");
-
-    b.Real(proX, g->Left() / q, 0, 999, 0.1);
-    b.Real(proY, g->Top() / q, 0, 999, 0.1);
-    b.Real(proWidth, g->Width() / q, 0, 9999, 0.1);
-    b.Real(proHeight, g->Height() / q, 0, 9999, 0.1);
-    if (!grid)
-        b.Int(proAngle, g->Angle(), 0, 360, bc ? 90 : 10);
-    if (!image && !plain) {
-        b.Color(proPenColor, g->Border().Color, proPenColorAlpha, g->Border().Alpha);
-        b.Int(proPenColorAlpha, g->Border().Alpha, 0, 255, 10);
-        if (!bc) {
-            b.Real(proPenWidth, g->Border().Width / q, 0.001, 9999, s);
-            b.Combo(proPenStyle, List({"Solid", "Dash", "Dot", "DashDot", "DashDotDot", "Custom"}),
-                    int(g->Border().Pattern));
+    r.Apply = [](TGraph& g, const TField& f, const TPropertyContext& c, TApplyEffect&) {
+        const double v = f.Data.toDouble() * LengthScale(c.Unit);
+        switch (f.Tag) {
+        case proX:
+            g.SetLeft(v);
+            return true;
+        case proY:
+            g.SetTop(v);
+            return true;
+        case proWidth:
+            g.SetWidth(v);
+            return true;
+        case proHeight:
+            g.SetHeight(v);
+            return true;
+        default:
+            return false;
         }
-    }
-    if (!line && !image && !bc && !plain) {
-        const TFillStyle& f = g->Fill();
+    };
+    return r;
+}
+
+TRowGroup RotationRows() {
+    TRowGroup r;
+    r.Fill = [](TRowBuilder& b, const TGraph& g, const TElementKind& kind, const TPropertyContext&,
+                TPropertyFields&) { b.Int(proAngle, g.Angle(), 0, 360, kind.AngleStep); };
+    r.Apply = [](TGraph& g, const TField& f, const TPropertyContext&, TApplyEffect&) {
+        if (f.Tag != proAngle)
+            return false;
+        g.SetAngle(f.Data.toInt());
+        if (auto* bc = dynamic_cast<TBarcodeGraph*>(&g))
+            bc->AdjustAngle(); // a symbol turns in quarter turns
+        return true;
+    };
+    return r;
+}
+
+TRowGroup BorderColorRows() {
+    TRowGroup r;
+    r.Fill = [](TRowBuilder& b, const TGraph& g, const TElementKind&, const TPropertyContext&,
+                TPropertyFields&) {
+        b.Color(proPenColor, g.Border().Color, proPenColorAlpha, g.Border().Alpha);
+        b.Int(proPenColorAlpha, g.Border().Alpha, 0, 255, 10);
+    };
+    r.Apply = [](TGraph& g, const TField& f, const TPropertyContext&, TApplyEffect&) {
+        if (f.Tag == proPenColor) {
+            g.Border().Color = f.Data.toUInt();
+            if (f.AlphaTag >= 0)
+                g.Border().Alpha = uint8_t(f.Alpha);
+            return true;
+        }
+        if (f.Tag == proPenColorAlpha) {
+            g.Border().Alpha = uint8_t(f.Data.toInt());
+            return true;
+        }
+        return false;
+    };
+    return r;
+}
+
+TRowGroup BorderLineRows() {
+    TRowGroup r;
+    r.Fill = [](TRowBuilder& b, const TGraph& g, const TElementKind&, const TPropertyContext& c,
+                TPropertyFields&) {
+        const double step = c.Unit == Millimeter ? 0.1 : 0.01;
+        b.Real(proPenWidth, g.Border().Width / LengthScale(c.Unit), 0.001, 9999, step);
+        b.Combo(proPenStyle, List({"Solid", "Dash", "Dot", "DashDot", "DashDotDot", "Custom"}),
+                int(g.Border().Pattern));
+    };
+    r.Apply = [](TGraph& g, const TField& f, const TPropertyContext& c, TApplyEffect&) {
+        if (f.Tag == proPenWidth) {
+            g.Border().Width = f.Data.toDouble() * LengthScale(c.Unit);
+            return true;
+        }
+        if (f.Tag == proPenStyle) {
+            g.Border().Pattern = TDashStyle(f.Data.toInt());
+            return true;
+        }
+        return false;
+    };
+    return r;
+}
+
+TRowGroup FillRows() {
+    TRowGroup r;
+    r.Fill = [](TRowBuilder& b, const TGraph& g, const TElementKind&, const TPropertyContext&,
+                TPropertyFields&) {
+        const TFillStyle& f = g.Fill();
         b.Combo(proBrushStyle, List({"Solid", "Pattern", "Gradient"}), int(f.Style));
         switch (f.Style) {
         case FillSolid:
@@ -554,22 +558,174 @@ void FillGraphProperties(TPropertyFields& fields, const TGraph* g, const TProper
             b.Color(proBrushGradientColor, f.GradientColor & 0xFFFFFF);
             break;
         }
-    }
-    if (polygon) {
-        b.Int(proPolygonVertices, polygon->Vertices(), 3, 99, 1);
-        b.Real(proPolygonRadius, polygon->Radius(), 0, 1, 0.1);
-    }
-    if (grid) {
-        b.Int(proGridRows, grid->Rows(), 1, 18, 1);
-        b.Int(proGridCols, grid->Cols(), 1, 18, 1);
-        b.Bool(proGridLeft, grid->LeftBorder());
-        b.Bool(proGridTop, grid->TopBorder());
-        b.Bool(proGridRight, grid->RightBorder());
-        b.Bool(proGridBottom, grid->BottomBorder());
-    }
-    if (bc)
-        FillBarcodeRows(b, bc);
-    if (text) {
+    };
+    r.Apply = [](TGraph& g, const TField& f, const TPropertyContext&, TApplyEffect& effect) {
+        const QVariant& v = f.Data;
+        switch (f.Tag) {
+        case proBrushStyle:
+            g.Fill().Style = TFillStyleType(v.toInt());
+            effect.Rebuild = true;
+            return true;
+        case proBrushColor:
+            g.Fill().Color = v.toUInt();
+            if (f.AlphaTag >= 0)
+                g.Fill().Alpha = uint8_t(f.Alpha);
+            return true;
+        case proBrushColorAlpha:
+            g.Fill().Alpha = uint8_t(v.toInt());
+            return true;
+        case proBrushFillPattern:
+            g.Fill().Pattern = TFillPatternType(v.toInt());
+            return true;
+        case proBrushPatternColor:
+            g.Fill().PatternColor = (g.Fill().PatternColor & 0xFF000000u) | v.toUInt();
+            return true;
+        case proBrushPatternBackColor:
+        case proBrushGradientStartColor:
+            g.Fill().Color = v.toUInt();
+            return true;
+        case proBrushGradientAngle:
+            g.Fill().GradientAngle = v.toInt();
+            return true;
+        case proBrushGradientColor:
+            g.Fill().GradientColor = (g.Fill().GradientColor & 0xFF000000u) | v.toUInt();
+            return true;
+        default:
+            return false;
+        }
+    };
+    return r;
+}
+
+TRowGroup PolygonRows() {
+    TRowGroup r;
+    r.Fill = [](TRowBuilder& b, const TGraph& g, const TElementKind&, const TPropertyContext&,
+                TPropertyFields&) {
+        if (const auto* polygon = dynamic_cast<const TRegularPolygon*>(&g)) {
+            b.Int(proPolygonVertices, polygon->Vertices(), 3, 99, 1);
+            b.Real(proPolygonRadius, polygon->Radius(), 0, 1, 0.1);
+        }
+    };
+    r.Apply = [](TGraph& g, const TField& f, const TPropertyContext&, TApplyEffect&) {
+        auto* polygon = dynamic_cast<TRegularPolygon*>(&g);
+        if (!polygon)
+            return false;
+        if (f.Tag == proPolygonVertices) {
+            polygon->SetVertices(f.Data.toInt());
+            return true;
+        }
+        if (f.Tag == proPolygonRadius) {
+            polygon->SetRadius(float(stream::StoredZero(f.Data.toDouble())));
+            return true;
+        }
+        return false;
+    };
+    return r;
+}
+
+TRowGroup TableRows() {
+    TRowGroup r;
+    r.Fill = [](TRowBuilder& b, const TGraph& g, const TElementKind&, const TPropertyContext&,
+                TPropertyFields&) {
+        if (const auto* grid = dynamic_cast<const TAdvGrid*>(&g)) {
+            b.Int(proGridRows, grid->Rows(), 1, 18, 1);
+            b.Int(proGridCols, grid->Cols(), 1, 18, 1);
+            b.Bool(proGridLeft, grid->LeftBorder());
+            b.Bool(proGridTop, grid->TopBorder());
+            b.Bool(proGridRight, grid->RightBorder());
+            b.Bool(proGridBottom, grid->BottomBorder());
+        }
+    };
+    r.Apply = [](TGraph& g, const TField& f, const TPropertyContext&, TApplyEffect&) {
+        auto* grid = dynamic_cast<TAdvGrid*>(&g);
+        if (!grid)
+            return false;
+        const QVariant& v = f.Data;
+        switch (f.Tag) {
+        case proGridRows:
+            grid->SetRows(v.toInt());
+            return true;
+        case proGridCols:
+            grid->SetCols(v.toInt());
+            return true;
+        case proGridLeft:
+            grid->SetLeftBorder(v.toBool());
+            return true;
+        case proGridTop:
+            grid->SetTopBorder(v.toBool());
+            return true;
+        case proGridRight:
+            grid->SetRightBorder(v.toBool());
+            return true;
+        case proGridBottom:
+            grid->SetBottomBorder(v.toBool());
+            return true;
+        default:
+            return false;
+        }
+    };
+    return r;
+}
+
+TRowGroup BarcodeRows() {
+    TRowGroup r;
+    r.Fill = [](TRowBuilder& b, const TGraph& g, const TElementKind&, const TPropertyContext&,
+                TPropertyFields&) {
+        if (const auto* bc = dynamic_cast<const TBarcodeGraph*>(&g))
+            FillBarcodeRows(b, bc);
+    };
+    r.Apply = [](TGraph& g, const TField& f, const TPropertyContext& c, TApplyEffect& effect) {
+        auto* bc = dynamic_cast<TBarcodeGraph*>(&g);
+        if (!bc)
+            return false;
+        const QVariant& v = f.Data;
+        const int tag = f.Tag;
+        // Option rows (tags shared with other rows are told apart by the symbology).
+        TBarcodeX& x = bc->BarCode();
+        if (const TBarcodeRow* row = FindBarcodeRow(tag, x.Symbology(), x)) {
+            ApplyBarcodeOption(x, *row, v);
+            effect.Rebuild = row->Rebuild;
+            if (tag == proCodeFormat && x.Symbology() != bsAztec)
+                g.SetWidth(g.Width()); // the symbol's size changed: refit the box
+            if (tag == proSupplement)
+                effect.RefreshData = true;
+            return true;
+        }
+        switch (tag) {
+        case proBarWidth:
+            CheckGraphProperty(&g, f, c);
+            bc->SetBarWidth(v.toDouble());
+            return true;
+        case proBarHeight:
+            CheckGraphProperty(&g, f, c);
+            bc->SetBarHeight(v.toDouble());
+            return true;
+        case proBarcodeAlign:
+            bc->SetBarcodeAlign(TTextAlignH(v.toInt()));
+            return true;
+        case proDisplayCode:
+            x.SetDisplayCode(v.toBool());
+            return true;
+        case proCodeAlignment:
+            x.SetCodeAlignment(TTextAlignment(v.toInt()));
+            return true;
+        case proFont:
+            x.SetCodeFont(v.value<TFontInfo>().Font);
+            return true;
+        default:
+            return false;
+        }
+    };
+    return r;
+}
+
+TRowGroup TextRows() {
+    TRowGroup r;
+    r.Fill = [](TRowBuilder& b, const TGraph& g, const TElementKind&, const TPropertyContext&,
+                TPropertyFields&) {
+        const auto* text = dynamic_cast<const TTextGraph*>(&g);
+        if (!text)
+            return;
         b.Font(proFont, text->Font());
         b.Combo(proTextType, List({"Paragraph", "Stretch"}), int(text->DrawStyle()));
         if (text->DrawStyle() == ttParagraph) {
@@ -577,23 +733,215 @@ void FillGraphProperties(TPropertyFields& fields, const TGraph* g, const TProper
             b.Combo(proTextAlignV, List({"Top", "VCenter", "Bottom"}), int(text->TextAlignV()));
             b.Bool(proWordWrap, text->WordWrap());
         }
-    }
-    if (image) {
+    };
+    r.Apply = [](TGraph& g, const TField& f, const TPropertyContext&, TApplyEffect& effect) {
+        auto* text = dynamic_cast<TTextGraph*>(&g);
+        if (!text)
+            return false;
+        const QVariant& v = f.Data;
+        switch (f.Tag) {
+        case proFont:
+            text->SetFont(v.value<TFontInfo>().Font);
+            return true;
+        case proTextType:
+            text->SetDrawStyle(TTextType(v.toInt()));
+            effect.Rebuild = true;
+            return true;
+        case proTextAlignH:
+            text->SetTextAlignH(TTextAlignH(v.toInt()));
+            return true;
+        case proTextAlignV:
+            text->SetTextAlignV(TTextAlignV(v.toInt()));
+            return true;
+        case proWordWrap:
+            text->SetWordWrap(v.toBool());
+            return true;
+        default:
+            return false;
+        }
+    };
+    return r;
+}
+
+TRowGroup PictureRows() {
+    TRowGroup r;
+    r.Fill = [](TRowBuilder& b, const TGraph& g, const TElementKind&, const TPropertyContext&,
+                TPropertyFields&) {
+        const auto* image = dynamic_cast<const TImageGraph*>(&g);
+        if (!image)
+            return;
         b.Bool(proImageOriginalSize, image->OriginalSize());
         if (!image->OriginalSize())
             b.Bool(proImageAspectRatio, image->KeepAspectRatio());
         if (image->DataType() == dtConstant)
             b.Bool(proImageEmbed, image->EmbedPicture());
-    }
-    if (const auto* data = dynamic_cast<const TDataGraph*>(g)) {
+    };
+    r.Apply = [](TGraph& g, const TField& f, const TPropertyContext&, TApplyEffect& effect) {
+        auto* image = dynamic_cast<TImageGraph*>(&g);
+        if (!image)
+            return false;
+        switch (f.Tag) {
+        case proImageOriginalSize:
+            image->SetOriginalSize(f.Data.toBool());
+            break;
+        case proImageAspectRatio:
+            image->SetKeepAspectRatio(f.Data.toBool());
+            break;
+        case proImageEmbed:
+            image->SetEmbedPicture(f.Data.toBool());
+            break;
+        default:
+            return false;
+        }
+        effect.Rebuild = true;
+        return true;
+    };
+    return r;
+}
+
+TRowGroup DataRows() {
+    TRowGroup r;
+    r.Fill = [](TRowBuilder& b, const TGraph& g, const TElementKind&, const TPropertyContext& c,
+                TPropertyFields& fields) {
+        const auto* data = dynamic_cast<const TDataGraph*>(&g);
+        if (!data)
+            return;
         FillDataRows(b, data, c);
         // An image with a constant picture names its file through the picture chooser.
-        if (image && image->DataType() == dtConstant) {
+        if (dynamic_cast<const TImageGraph*>(&g) && data->DataType() == dtConstant) {
             const int i = fields.FieldIndexOfTag(proImageData);
             if (i >= 0)
                 fields.Field(i).DataType = dtPicFileName;
         }
+    };
+    r.Apply = [](TGraph& g, const TField& f, const TPropertyContext& c, TApplyEffect& effect) {
+        auto* data = dynamic_cast<TDataGraph*>(&g);
+        if (!data)
+            return false;
+        auto* bc = dynamic_cast<TBarcodeGraph*>(&g);
+        const QVariant& v = f.Data;
+        switch (f.Tag) {
+        case proDataType:
+            data->SetDataType(TGraphDataType(v.toInt()));
+            effect.Rebuild = effect.RefreshData = true;
+            return true;
+        case proDataExpression:
+            if (data->DataType() == dtDataTable)
+                data->SetDataExpression(f.ComboItems.value(v.toInt()));
+            else if (data->DataType() == dtScript && v.toInt() >= 0 && v.toInt() < 5)
+                data->SetDataExpression(DateTimeFormatName(TDateTimeFormat(v.toInt())));
+            effect.Rebuild = effect.RefreshData = true;
+            return true;
+        case proTextData:
+        case proBarcodeData:
+        case proImageData:
+            if (data->DataType() != dtConstant)
+                return true;
+            CheckGraphProperty(&g, f, c);
+            if (auto* image = dynamic_cast<TImageGraph*>(&g)) {
+                // A chosen picture file is loaded (and re-read when the same path is chosen
+                // again).
+                image->SetDataValue(QString());
+                image->SetDataValue(v.toString());
+            } else {
+                data->SetDataValue(v.toString());
+            }
+            effect.RefreshData = true;
+            return true;
+        case proBarcodeSuppDataType:
+            if (bc)
+                bc->SetSuppDataType(v.toInt() == 0 ? dtConstant : dtDataTable);
+            effect.Rebuild = effect.RefreshData = true;
+            return true;
+        case proBarcodeSuppDataExpression:
+            if (bc)
+                bc->SetSuppDataExpression(f.ComboItems.value(v.toInt()));
+            effect.Rebuild = effect.RefreshData = true;
+            return true;
+        case proBarcodeSuppData:
+            if (bc) {
+                CheckGraphProperty(&g, f, c);
+                bc->SetSuppDataValue(v.toString());
+            }
+            effect.RefreshData = true;
+            return true;
+        default:
+            return false;
+        }
+    };
+    return r;
+}
+
+const TRowGroup& RowGroup(TElementRows rows) {
+    static const std::vector<TRowGroup> groups = {
+        BoundsRows(), RotationRows(), BorderColorRows(), BorderLineRows(),
+        FillRows(),   PolygonRows(),  TableRows(),       BarcodeRows(),
+        TextRows(),   PictureRows(),  DataRows(),
+    };
+    return groups.at(size_t(rows));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+QString PropertyCaption(const TLanguage& language, TGraphProperties id) {
+    if (id == proBarcodeAlign)
+        return QStringLiteral("Bar Align");
+    const QString text = language.Property(id);
+    return text.isEmpty() ? GraphPropertyName(id) : text;
+}
+
+QString GraphKindCaption(const TLanguage& language, const TGraph* graph) {
+    if (!graph)
+        return QStringLiteral("Graph");
+    const TElementKind& kind = ElementKindOf(*graph);
+    const QString action =
+        kind.CaptionKey.isEmpty() ? QStringLiteral("Act_Group") : kind.CaptionKey;
+    QString caption, hint;
+    if (language.ActionText(action, caption, hint) && !caption.isEmpty())
+        return caption;
+    return kind.English.isEmpty() ? action.mid(4) : kind.English;
+}
+
+QString TranslatedUnitName(const TLanguage& language, TUnitType unit) {
+    switch (unit) {
+    case Inch:
+        return language.Property(proUnitInch);
+    case Millimeter:
+        return language.Property(proUnitMm);
+    case Centimeter:
+        return language.Property(proUnitCm);
+    default:
+        return {};
     }
+}
+
+TStatusTexts StatusBarTexts(const TLanguage& language, TUnitType unit, const TGraph* focused) {
+    TStatusTexts t;
+    t.MousePos = QStringLiteral(" ") + language.Property(proMousePos) + QStringLiteral(": ");
+    t.Unit =
+        language.Property(proUnitName) + QStringLiteral(": ") + TranslatedUnitName(language, unit);
+    t.FocusedGraph = QStringLiteral(" ") + language.Property(proActivatedGraph) +
+                     QStringLiteral(": ") + GraphKindCaption(language, focused);
+    return t;
+}
+
+QString MousePositionText(TUnitType unit, double x, double y) {
+    const double q = LengthScale(unit);
+    return QStringLiteral("%1, %2").arg(x / q, 0, 'f', 2).arg(y / q, 0, 'f', 2);
+}
+
+void FillGraphProperties(TPropertyFields& fields, const TGraph* g, const TPropertyContext& c) {
+    fields.ClearFields();
+    if (!g) {
+        FillSummary(fields, c);
+        return;
+    }
+    const TElementKind& kind = ElementKindOf(*g);
+    TRowBuilder b(fields, c, GraphKindCaption(*c.Language, g));
+    for (TElementRows rows : kind.Rows)
+        RowGroup(rows).Fill(b, *g, kind, c, fields);
 }
 
 void CheckGraphProperty(const TGraph* g, const TField& field, const TPropertyContext& c) {
@@ -634,233 +982,16 @@ void CheckGraphProperty(const TGraph* g, const TField& field, const TPropertyCon
 
 TApplyEffect ApplyGraphProperty(TGraph* g, const TField& field, const TPropertyContext& c) {
     TApplyEffect effect;
-    const double q = LengthScale(c.Unit);
-    const QVariant& v = field.Data;
-    const int tag = field.Tag;
-    auto* text = dynamic_cast<TTextGraph*>(g);
-    auto* image = dynamic_cast<TImageGraph*>(g);
-    auto* bc = dynamic_cast<TBarcodeGraph*>(g);
-    auto* grid = dynamic_cast<TAdvGrid*>(g);
-    auto* polygon = dynamic_cast<TRegularPolygon*>(g);
-    auto* data = dynamic_cast<TDataGraph*>(g);
-
-    // Barcode option rows (tags shared with other rows are told apart by the symbology).
-    if (bc) {
-        TBarcodeX& x = bc->BarCode();
-        if (const TBarcodeRow* row = FindBarcodeRow(tag, x.Symbology(), x)) {
-            ApplyBarcodeOption(x, *row, v);
-            effect.Rebuild = row->Rebuild;
-            if (tag == proCodeFormat && x.Symbology() != bsAztec)
-                g->SetWidth(g->Width()); // the symbol's size changed: refit the box
-            if (tag == proSupplement)
-                effect.RefreshData = true;
-            g->Repaint();
-            return effect;
-        }
-    }
-
-    switch (tag) {
-    case proX:
-        g->SetLeft(v.toDouble() * q);
-        break;
-    case proY:
-        g->SetTop(v.toDouble() * q);
-        break;
-    case proWidth:
-        g->SetWidth(v.toDouble() * q);
-        break;
-    case proHeight:
-        g->SetHeight(v.toDouble() * q);
-        break;
-    case proAngle:
-        g->SetAngle(v.toInt());
-        if (bc)
-            bc->AdjustAngle();
-        break;
-    case proPenColor:
-        g->Border().Color = v.toUInt();
-        if (field.AlphaTag >= 0)
-            g->Border().Alpha = uint8_t(field.Alpha);
-        break;
-    case proPenColorAlpha:
-        g->Border().Alpha = uint8_t(v.toInt());
-        break;
-    case proPenWidth:
-        g->Border().Width = v.toDouble() * q;
-        break;
-    case proPenStyle:
-        g->Border().Pattern = TDashStyle(v.toInt());
-        break;
-    case proBrushStyle:
-        g->Fill().Style = TFillStyleType(v.toInt());
-        effect.Rebuild = true;
-        break;
-    case proBrushColor:
-        g->Fill().Color = v.toUInt();
-        if (field.AlphaTag >= 0)
-            g->Fill().Alpha = uint8_t(field.Alpha);
-        break;
-    case proBrushColorAlpha:
-        g->Fill().Alpha = uint8_t(v.toInt());
-        break;
-    case proBrushFillPattern:
-        g->Fill().Pattern = TFillPatternType(v.toInt());
-        break;
-    case proBrushPatternColor:
-        g->Fill().PatternColor = (g->Fill().PatternColor & 0xFF000000u) | v.toUInt();
-        break;
-    case proBrushPatternBackColor:
-    case proBrushGradientStartColor:
-        g->Fill().Color = v.toUInt();
-        break;
-    case proBrushGradientAngle:
-        g->Fill().GradientAngle = v.toInt();
-        break;
-    case proBrushGradientColor:
-        g->Fill().GradientColor = (g->Fill().GradientColor & 0xFF000000u) | v.toUInt();
-        break;
-    case proPolygonVertices:
-        if (polygon)
-            polygon->SetVertices(v.toInt());
-        break;
-    case proPolygonRadius:
-        if (polygon)
-            polygon->SetRadius(float(stream::StoredZero(v.toDouble())));
-        break;
-    case proGridRows:
-        if (grid)
-            grid->SetRows(v.toInt());
-        break;
-    case proGridCols:
-        if (grid)
-            grid->SetCols(v.toInt());
-        break;
-    case proGridLeft:
-        if (grid)
-            grid->SetLeftBorder(v.toBool());
-        break;
-    case proGridTop:
-        if (grid)
-            grid->SetTopBorder(v.toBool());
-        break;
-    case proGridRight:
-        if (grid)
-            grid->SetRightBorder(v.toBool());
-        break;
-    case proGridBottom:
-        if (grid)
-            grid->SetBottomBorder(v.toBool());
-        break;
-    case proBarWidth:
-        if (bc) {
-            CheckGraphProperty(g, field, c);
-            bc->SetBarWidth(v.toDouble());
-        }
-        break;
-    case proBarHeight:
-        if (bc) {
-            CheckGraphProperty(g, field, c);
-            bc->SetBarHeight(v.toDouble());
-        }
-        break;
-    case proBarcodeAlign:
-        if (bc)
-            bc->SetBarcodeAlign(TTextAlignH(v.toInt()));
-        break;
-    case proDisplayCode:
-        if (bc)
-            bc->BarCode().SetDisplayCode(v.toBool());
-        break;
-    case proCodeAlignment:
-        if (bc)
-            bc->BarCode().SetCodeAlignment(TTextAlignment(v.toInt()));
-        break;
-    case proFont:
-        if (bc)
-            bc->BarCode().SetCodeFont(v.value<TFontInfo>().Font);
-        else if (text)
-            text->SetFont(v.value<TFontInfo>().Font);
-        break;
-    case proTextType:
-        if (text)
-            text->SetDrawStyle(TTextType(v.toInt()));
-        effect.Rebuild = true;
-        break;
-    case proTextAlignH:
-        if (text)
-            text->SetTextAlignH(TTextAlignH(v.toInt()));
-        break;
-    case proTextAlignV:
-        if (text)
-            text->SetTextAlignV(TTextAlignV(v.toInt()));
-        break;
-    case proWordWrap:
-        if (text)
-            text->SetWordWrap(v.toBool());
-        break;
-    case proImageOriginalSize:
-        if (image)
-            image->SetOriginalSize(v.toBool());
-        effect.Rebuild = true;
-        break;
-    case proImageAspectRatio:
-        if (image)
-            image->SetKeepAspectRatio(v.toBool());
-        effect.Rebuild = true;
-        break;
-    case proImageEmbed:
-        if (image)
-            image->SetEmbedPicture(v.toBool());
-        effect.Rebuild = true;
-        break;
-    case proDataType:
-        if (data)
-            data->SetDataType(TGraphDataType(v.toInt()));
-        effect.Rebuild = effect.RefreshData = true;
-        break;
-    case proDataExpression:
-        if (!data)
+    // Each row belongs to one of the element's groups; the first that knows the tag applies it
+    // (barcode options come before the element rows whose tags they share).
+    const TElementKind& kind = ElementKindOf(*g);
+    std::vector<TElementRows> order = kind.Rows;
+    std::stable_partition(order.begin(), order.end(),
+                          [](TElementRows r) { return r == TElementRows::Barcode; });
+    for (TElementRows rows : order) {
+        const TRowGroup& group = RowGroup(rows);
+        if (group.Apply && group.Apply(*g, field, c, effect))
             break;
-        if (data->DataType() == dtDataTable)
-            data->SetDataExpression(field.ComboItems.value(v.toInt()));
-        else if (data->DataType() == dtScript && v.toInt() >= 0 && v.toInt() < 5)
-            data->SetDataExpression(DateTimeFormatName(TDateTimeFormat(v.toInt())));
-        effect.Rebuild = effect.RefreshData = true;
-        break;
-    case proTextData:
-    case proBarcodeData:
-    case proImageData:
-        if (!data || data->DataType() != dtConstant)
-            break;
-        CheckGraphProperty(g, field, c);
-        if (image) {
-            // A chosen picture file is loaded (and re-read when the same path is chosen again).
-            image->SetDataValue(QString());
-            image->SetDataValue(v.toString());
-        } else {
-            data->SetDataValue(v.toString());
-        }
-        effect.RefreshData = true;
-        break;
-    case proBarcodeSuppDataType:
-        if (bc)
-            bc->SetSuppDataType(v.toInt() == 0 ? dtConstant : dtDataTable);
-        effect.Rebuild = effect.RefreshData = true;
-        break;
-    case proBarcodeSuppDataExpression:
-        if (bc)
-            bc->SetSuppDataExpression(field.ComboItems.value(v.toInt()));
-        effect.Rebuild = effect.RefreshData = true;
-        break;
-    case proBarcodeSuppData:
-        if (bc) {
-            CheckGraphProperty(g, field, c);
-            bc->SetSuppDataValue(v.toString());
-        }
-        effect.RefreshData = true;
-        break;
-    default:
-        break;
     }
     g->Repaint();
     return effect;

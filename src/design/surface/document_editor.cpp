@@ -3,6 +3,7 @@
 #include "app/project/zlib_stream.h"
 #include "graphics/gp.h"
 #include "model/document.h"
+#include "model/element_kinds.h"
 #include "model/graph.h"
 #include "model/image_graph.h"
 #include "model/root_graph.h"
@@ -27,29 +28,6 @@
 namespace strellis::design {
 
 namespace {
-
-struct ToolName {
-    TGraphInsertType type;
-    const char* name;
-};
-
-constexpr ToolName kTools[] = {
-    {gtInsertLine, "TLine"},
-    {gtInsertRect, "TRectangle"},
-    {gtInsertRoundRect, "TRoundRect"},
-    {gtInsertEllipse, "TEllipse"},
-    {gtInsertPolygon, "TPolygon"},
-    {gtInsertRegularPolygon, "TRegularPolygon"},
-    {gtInsertPolyline, "TPolyline"},
-    {gtInsertSpline, "TSpline"},
-    {gtInsertFillSpline, "TFillSpline"},
-    {gtInsertBezier, "TBezier"},
-    {gtInsertFillBezier, "TFillBezier"},
-    {gtInsertGrid, "TAdvGrid"},
-    {gtInsertText, "TTextGraph"},
-    {gtInsertImage, "TImageGraph"},
-    {gtInsertBarcode, "TBarcodeGraph"},
-};
 
 bool IsPointTool(TGraphInsertType t) {
     return t == gtInsertPolygon || t == gtInsertPolyline || t == gtInsertBezier ||
@@ -117,6 +95,8 @@ QList<TGraph*> Outermost(const QList<TGraph*>& list) {
 // --- construction -----------------------------------------------------------------------------
 
 TDocumentEditor::TDocumentEditor(QWidget* parent) : TDocumentViewer(parent) {
+    FHistory.Capture = [this] { return Snapshot(); };
+    FHistory.Restore = [this](const QByteArray& snapshot) { RestoreSnapshot(snapshot); };
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -252,10 +232,10 @@ void TDocumentEditor::SetPointerTool() {
 }
 
 void TDocumentEditor::SetInsertTool(const QString& graphClassName) {
-    TGraphInsertType type = gtSelect;
-    for (const ToolName& t : kTools)
-        if (graphClassName.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0)
-            type = t.type;
+    const TElementKind* kind = FindElementKind(graphClassName);
+    TGraphInsertType type = kind ? kind->InsertType : gtSelect;
+    if (type == gtInsertGraphClass)
+        type = gtSelect; // a kind inserted by its class name, as the gallery's are
     if (type == gtSelect && !graphClassName.isEmpty() && IsGraphClassRegistered(graphClassName) &&
         graphClassName.compare(QLatin1String("TRootGraph"), Qt::CaseInsensitive) != 0)
         type = gtInsertGraphClass;
@@ -296,71 +276,59 @@ QByteArray TDocumentEditor::Snapshot() const {
 }
 
 void TDocumentEditor::SaveUndoState() {
+    RecordUndoStep(QString());
+}
+
+void TDocumentEditor::RecordUndoStep(const QString& mergeKey) {
     if (!FDocument || FRestoring || FSuppressUndo)
         return;
+    if (FHistory.Merges(mergeKey)) {
+        FPendingSnapshot.clear();
+        FEditedDuringPress = true;
+        return;
+    }
     QByteArray snapshot = FPendingSnapshot.isEmpty() ? Snapshot() : FPendingSnapshot;
     FPendingSnapshot.clear();
     if (FPressed && !FGestureSnapshot) {
         FGestureSnapshot = true;
-        FGestureNeedSave = FNeedSaveLastUndoState;
+        FGestureNeedSave = FHistory.LiveUnsaved();
     }
-    FUndoList.erase(FUndoList.begin() + (FUndoPointer + 1), FUndoList.end());
-    FUndoList.push_back(std::move(snapshot));
-    while (int(FUndoList.size()) > kMaxUndo)
-        FUndoList.erase(FUndoList.begin());
-    FUndoPointer = int(FUndoList.size()) - 1;
-    FNeedSaveLastUndoState = true;
+    FHistory.Record(std::move(snapshot), mergeKey);
     FEditedDuringPress = true;
     emit UndoStateChanged();
 }
 
 void TDocumentEditor::ClearUndo() {
-    FUndoList.clear();
-    FUndoPointer = -1;
-    FNeedSaveLastUndoState = false;
+    FHistory.Clear();
     emit UndoStateChanged();
 }
 
 bool TDocumentEditor::CanUndo() const {
-    return FUndoPointer >= 0 && FUndoPointer < int(FUndoList.size());
+    return FHistory.CanUndo();
 }
 
 bool TDocumentEditor::CanRedo() const {
-    return FUndoList.size() > 1 && FUndoPointer < int(FUndoList.size()) - 2;
+    return FHistory.CanRedo();
 }
 
 void TDocumentEditor::Undo() {
-    if (!FDocument)
+    if (!FDocument || !FHistory.CanUndo())
         return;
-    if (FUndoPointer == int(FUndoList.size()) - 1 && FNeedSaveLastUndoState) {
-        // Keep the live state so that Redo can come back to it.
-        FUndoList.push_back(Snapshot());
-        while (int(FUndoList.size()) > kMaxUndo)
-            FUndoList.erase(FUndoList.begin());
-        FUndoPointer = int(FUndoList.size()) - 1;
-        FNeedSaveLastUndoState = false;
-        --FUndoPointer;
-    }
-    if (!CanUndo())
-        return;
-    RestoreSnapshot(FUndoPointer);
-    --FUndoPointer;
+    FHistory.Undo();
     emit UndoStateChanged();
 }
 
 void TDocumentEditor::Redo() {
-    if (!FDocument || !CanRedo())
+    if (!FDocument || !FHistory.CanRedo())
         return;
-    FUndoPointer += 2;
-    RestoreSnapshot(FUndoPointer);
-    --FUndoPointer;
+    FHistory.Redo();
     emit UndoStateChanged();
 }
 
-void TDocumentEditor::RestoreSnapshot(int index) {
+void TDocumentEditor::RestoreSnapshot(const QByteArray& snapshot) {
     FRestoring = true;
     try {
-        const QByteArray bytes = app::ZlibDecompress(FUndoList.at(size_t(index)));
+        const QByteArray bytes = app::ZlibDecompress(snapshot);
         DisconnectRoot();
         LoadDocumentFromBinary(*FDocument, bytes);
     } catch (const std::exception& e) {
@@ -675,7 +643,11 @@ void TDocumentEditor::NudgeSelection(double dx, double dy) {
     const QList<TGraph*> list = Outermost(SelectedGraphs());
     if (list.isEmpty())
         return;
-    SaveUndoState();
+    // Repeated nudges of the same elements are one undo step.
+    QString key = QStringLiteral("nudge");
+    for (const TGraph* g : list)
+        key += QLatin1Char(':') + QString::number(quintptr(g), 16);
+    RecordUndoStep(key);
     for (TGraph* g : list)
         g->SetGraphBounds(true, g->Left() + dx, g->Top() + dy, g->Width(), g->Height(), g->Angle());
     AfterEdit();
@@ -868,13 +840,11 @@ void TDocumentEditor::mouseReleaseEvent(QMouseEvent* event) {
 void TDocumentEditor::EndGesture() {
     FPressed = false;
     FPendingSnapshot.clear();
-    if (FGestureSnapshot && !FUndoList.empty() && FUndoPointer == int(FUndoList.size()) - 1) {
+    if (const QByteArray* latest = FGestureSnapshot ? FHistory.Latest() : nullptr) {
         // A press that changed nothing (a click on a selected element, a cancelled text
         // edit) leaves no undo step behind.
-        if (app::ZlibDecompress(FUndoList.back()) == SaveDocumentToBinary(*FDocument)) {
-            FUndoList.pop_back();
-            FUndoPointer = int(FUndoList.size()) - 1;
-            FNeedSaveLastUndoState = FGestureNeedSave;
+        if (app::ZlibDecompress(*latest) == SaveDocumentToBinary(*FDocument)) {
+            FHistory.DropLatest(FGestureNeedSave);
             FEditedDuringPress = false;
             emit UndoStateChanged();
         }

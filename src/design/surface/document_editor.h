@@ -5,6 +5,7 @@
 // library pictures and the drawing of control handles.
 
 #include "design/surface/document_viewer.h"
+#include "design/undo/undo_history.h"
 #include "model/graph_defines.h"
 
 #include <QByteArray>
@@ -66,8 +67,10 @@ public:
     void ClearUndo();
     // Records a snapshot before an edit made outside the surface (property panel, data page).
     void SaveUndoState();
-    int UndoCount() const { return int(FUndoList.size()); }
-    static constexpr int kMaxUndo = 18;
+    int UndoCount() const { return FHistory.Count(); }
+    static constexpr int kMaxUndo = TSnapshotHistory::kMaxSnapshots;
+    // The label's undo history, which the window binds its Undo and Redo commands to.
+    TSnapshotHistory& History() { return FHistory; }
 
     // --- clipboard and deletion -----------------------------------------------------------------
     void CutSelection();
@@ -147,9 +150,7 @@ private:
     bool FHotTrack = true;
     QMenu* FHostMenu = nullptr;
 
-    std::vector<QByteArray> FUndoList; // compressed document streams
-    int FUndoPointer = -1;
-    bool FNeedSaveLastUndoState = false;
+    TSnapshotHistory FHistory; // compressed document streams
     bool FRestoring = false;
     bool FSuppressUndo = false;
     // The pointer gesture under way (press to release).
@@ -161,8 +162,10 @@ private:
     QByteArray FPendingSnapshot; // state before the gesture, when the model records it late
 
     void ApplyToolToRoot();
-    void RestoreSnapshot(int index);
+    void RestoreSnapshot(const QByteArray& snapshot);
     QByteArray Snapshot() const;
+    // Records the state before an edit; edits under one non-empty key in a row are one step.
+    void RecordUndoStep(const QString& mergeKey);
     void AfterEdit();
     void ArrangeOrder(int order);
     void DrawCtrlHandle(TGPGraphics* g, bool redraw, TCtrlHandle* handle, double x, double y,

@@ -350,14 +350,6 @@ const bool kTablesRegistered = (RegisterElementStreamTables(), true);
 namespace strellis {
 
 void RegisterElementClasses() {
-    RegisterGraphClass(QStringLiteral("TAdvGrid"),
-                       [] { return static_cast<TGraph*>(new TAdvGrid()); });
-    RegisterGraphClass(QStringLiteral("TTextGraph"),
-                       [] { return static_cast<TGraph*>(new TTextGraph()); });
-    RegisterGraphClass(QStringLiteral("TImageGraph"),
-                       [] { return static_cast<TGraph*>(new TImageGraph()); });
-    RegisterGraphClass(QStringLiteral("TBarcodeGraph"),
-                       [] { return static_cast<TGraph*>(new TBarcodeGraph()); });
     RegisterGalleryClasses();
     stream::RegisterElementStreamTables();
 }

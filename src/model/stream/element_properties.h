@@ -5,7 +5,8 @@
 #include "model/stream/property_table.h"
 
 namespace strellis {
-// Registers the element classes with the class registry and their property tables.
+// Registers the gallery classes with the class registry, and the element classes' property
+// tables.
 void RegisterElementClasses();
 } // namespace strellis
 

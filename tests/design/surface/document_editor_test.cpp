@@ -372,7 +372,8 @@ TEST_F(SurfaceTest, CopiesAndPastesThroughTheClipboardBetweenTwoEditors) {
     EXPECT_EQ(root2->Graphs()[0]->ClassName(), c1);
 }
 
-// Arrow keys nudge the selection one screen pixel at 96 dpi, whatever the zoom or modifiers.
+// Arrow keys nudge the selection one screen pixel at 96 dpi, whatever the zoom or modifiers;
+// a run of nudges of the same elements is undone in one step.
 TEST_F(SurfaceTest, ArrowKeysNudgeTheSelection) {
     struct Case {
         TUnitType unit;
@@ -396,9 +397,21 @@ TEST_F(SurfaceTest, ArrowKeysNudgeTheSelection) {
         QTest::keyClick(&editor, Qt::Key_Up);
         EXPECT_NEAR(g->Left(), left + c.step, 1e-5);
         EXPECT_NEAR(g->Top(), top + c.step, 1e-5);
-        EXPECT_EQ(editor.UndoCount(), undo + 6) << "one undo step per key";
+        EXPECT_EQ(editor.UndoCount(), undo + 1) << "a run of nudges is one undo step";
+        // Nudging other elements is a step of its own.
+        ASSERT_GT(Root()->Graphs().Count(), 1);
+        TGraph* other = Root()->Graphs()[1];
+        const double otherLeft = other->Left();
+        editor.SetFocusedGraph(other);
+        QTest::keyClick(&editor, Qt::Key_Left);
+        QTest::keyClick(&editor, Qt::Key_Left);
+        EXPECT_EQ(editor.UndoCount(), undo + 2);
         QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_NEAR(Root()->Graphs()[0]->Top(), top + 2 * c.step, 1e-5);
+        EXPECT_NEAR(Root()->Graphs()[1]->Left(), otherLeft, 1e-5);
+        EXPECT_NEAR(Root()->Graphs()[0]->Left(), left + c.step, 1e-5);
+        QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_NEAR(Root()->Graphs()[0]->Left(), left, 1e-5);
+        EXPECT_NEAR(Root()->Graphs()[0]->Top(), top, 1e-5);
     }
 }
 
