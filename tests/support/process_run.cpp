@@ -4,16 +4,39 @@
 
 namespace strellis::testing {
 
-ProcessResult RunProgram(const QString& program, const QStringList& args) {
+namespace {
+
+ProcessResult Run(const QString& program, const QStringList& args, const QString& folder,
+                  const QByteArray* input) {
     QProcess process;
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
     process.start(program, args);
+    if (input) {
+        process.write(*input);
+        process.closeWriteChannel();
+    }
     process.waitForFinished(120000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    const QByteArray out = process.readAllStandardOutput();
+    return {process.exitCode(), QString::fromUtf8(out),
+            QString::fromUtf8(process.readAllStandardError()), out};
+}
+
+const QString kStrellis = QStringLiteral(STRELLIS_BINARY_DIR "/src/app/strellis");
+
+} // namespace
+
+ProcessResult RunProgram(const QString& program, const QStringList& args) {
+    return Run(program, args, {}, nullptr);
 }
 
 ProcessResult RunStrellis(const QStringList& args) {
-    return RunProgram(QStringLiteral(STRELLIS_BINARY_DIR "/src/app/strellis"), args);
+    return Run(kStrellis, args, {}, nullptr);
+}
+
+ProcessResult RunStrellisIn(const QString& workingFolder, const QStringList& args,
+                            const QByteArray& input) {
+    return Run(kStrellis, args, workingFolder, &input);
 }
 
 } // namespace strellis::testing

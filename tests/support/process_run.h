@@ -1,6 +1,7 @@
 #pragma once
 // Running programs from tests: the strellis executable and tools such as pdfinfo.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -10,11 +11,15 @@ struct ProcessResult {
     int status = -1;
     QString out;
     QString err;
+    QByteArray outBytes; // standard output as written (binary output)
 };
 
 // Runs a program to its end (at most two minutes) and returns its status and output.
 ProcessResult RunProgram(const QString& program, const QStringList& args);
 // Runs the strellis executable of this build.
 ProcessResult RunStrellis(const QStringList& args);
+// The same in the folder `workingFolder`, with `input` on its standard input.
+ProcessResult RunStrellisIn(const QString& workingFolder, const QStringList& args,
+                            const QByteArray& input = {});
 
 } // namespace strellis::testing
