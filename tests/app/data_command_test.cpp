@@ -105,6 +105,16 @@ TEST_F(DataCommand, AHeaderLineAloneIsATableWithoutRows) {
     ASSERT_EQ(written.status, 0) << written.err.toStdString();
     EXPECT_TRUE(written.out.contains(QStringLiteral("Wrote 0 rows"))) << written.out.toStdString();
     EXPECT_EQ(Read(out), kBom + "Name,Qty\r\n");
+    // No row, no label: an export of labels bound to the columns writes none.
+    const QString addresses = Write(
+        "addresses.csv", Read(STRELLIS_SOURCE_DIR "/examples/addresses.csv").split('\n').first());
+    const ProcessResult exported = RunStrellis(
+        {"export", STRELLIS_SOURCE_DIR "/examples/address-labels.kzt7", "-o",
+         dir.filePath(QStringLiteral("labels")), "--format", "png", "--data", addresses});
+    EXPECT_EQ(exported.status, 0) << exported.err.toStdString();
+    EXPECT_TRUE(exported.out.contains(QStringLiteral("Exported 0 labels")))
+        << exported.out.toStdString();
+    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("labels"))).isEmpty());
 
     for (const bool streamed : {false, true}) {
         strellis::data::TDataTable table;

@@ -407,6 +407,12 @@ void XlsxWorkbook::ReadSheet(const QString& name, TableBuilder& builder) {
                     QStringLiteral("The sheet '%1' of %2 is damaged: bad cell reference '%3'.")
                         .arg(name, source, ref));
             nextCol = col + 1;
+            if (cells.size() >= kMaxColumns) // cells given twice: more than a row holds
+                throw DataSourceError(
+                    QStringLiteral("The sheet '%1' of %2 is damaged: row %3 has more cells than "
+                                   "a row has columns.")
+                        .arg(name, source)
+                        .arg(rowNumber));
             const QString type = attributes.value(QLatin1String("t")).toString();
             const int style = attributes.hasAttribute(QLatin1String("s"))
                                   ? attributes.value(QLatin1String("s")).toInt()

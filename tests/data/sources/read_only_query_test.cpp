@@ -145,6 +145,26 @@ TEST_F(ReadOnlySqlite, WritesAreRefusedAndTheTableStays) {
     EXPECT_FALSE(QFile::exists(dir.filePath("copy.db")));
 }
 
+// Through ODBC (the SQLite ODBC driver) a write that gets past the statement check runs in
+// a transaction that is rolled back.
+TEST_F(ReadOnlySqlite, OdbcWritesAreNeverKept) {
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
+        GTEST_SKIP() << "the Qt ODBC driver (libqt6sql6-odbc) is not installed";
+    const QString connection = QStringLiteral("QODBC:DRIVER={SQLite3};Database=") + path;
+    for (const QString& sql :
+         {QStringLiteral("WITH gone AS (SELECT 1) DELETE FROM items"),
+          QStringLiteral("WITH gone AS (SELECT 1) INSERT INTO items SELECT 'C3'"),
+          QStringLiteral("DELETE FROM items; SELECT 1")}) {
+        TDataTable table;
+        EXPECT_THROW(LoadFromDatabase(connection, sql, table), DataSourceError)
+            << sql.toStdString();
+        EXPECT_EQ(Rows(), 2) << sql.toStdString();
+    }
+    TDataTable table;
+    LoadFromDatabase(connection, QStringLiteral("SELECT code FROM items ORDER BY code"), table);
+    EXPECT_EQ(table.RowCount(), 3);
+}
+
 TEST_F(ReadOnlySqlite, EndlessQueriesStopAtTheTimeAndRowLimits) {
     const QString connection = QStringLiteral("QSQLITE:") + path;
     const QString endless = QStringLiteral(
