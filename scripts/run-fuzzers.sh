@@ -6,7 +6,8 @@
 set -eu
 FUZZ_DIR=${FUZZ_DIR:-build/fuzz}
 SECONDS_PER_TARGET=${FUZZ_SECONDS:-20}
-# Leak detection is on (FUZZ_LEAKS=0 turns it off); scripts/lsan.supp names the third-party
+# Memory counts as a finding: a target that grows past 512 MB, or asks for that much at once,
+# stops the run. Leak detection is on (FUZZ_LEAKS=0 turns it off); scripts/lsan.supp names the third-party
 # leaks it passes over. The targets that read compound files trace allocations with the slow
 # unwinder: glib and libgsf have no frame pointers, and a short stack would not show which
 # library leaked.
@@ -37,6 +38,6 @@ for name in $targets; do
     QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks="$DETECT_LEAKS":fast_unwind_on_malloc="$fast_unwind" \
         LSAN_OPTIONS="suppressions=$LSAN_SUPPRESSIONS:print_suppressions=0" \
         "$target" -max_total_time="$SECONDS_PER_TARGET" -artifact_prefix="$FUZZ_DIR/$name-" \
-        -rss_limit_mb=2048 -max_len=65536 "$FUZZ_DIR/corpus-$name" $( [ -d "$corpus" ] && echo "$corpus" ) \
+        -rss_limit_mb=512 -malloc_limit_mb=512 -max_len=65536 "$FUZZ_DIR/corpus-$name" $( [ -d "$corpus" ] && echo "$corpus" ) \
         2>"$FUZZ_DIR/$name.log" || { tail -50 "$FUZZ_DIR/$name.log"; exit 1; }
 done

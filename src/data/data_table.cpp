@@ -23,6 +23,15 @@ const QString kDefaultHeader = QStringLiteral("Data1");
 constexpr qint64 kMaxStoredCells = 20'000'000;
 constexpr int kMaxStoredCols = 65536;
 
+// Drops the empty cells at the end of a row: a row keeps only up to its last text.
+void TrimRow(QStringList& row) {
+    qsizetype n = row.size();
+    while (n > 0 && row[n - 1].isEmpty())
+        --n;
+    if (n < row.size())
+        row.resize(n);
+}
+
 TableMessage Msg(const char* key, const char* english) {
     return {QString::fromLatin1(key), QString::fromUtf8(english)};
 }
@@ -328,7 +337,7 @@ void TDataTable::Reset() {
     SetColCount(2);
     SetRowCount(2);
     FColWidths[0] = kDefaultFixedWidth;
-    FCells[0][1] = kDefaultHeader;
+    At(1, 0) = kDefaultHeader;
     FCurrentRow = 1;
     FCurrentCol = 1;
     QuantityCtrlCol = -1;
@@ -337,7 +346,7 @@ void TDataTable::Reset() {
 void TDataTable::SetRowCount(int rows) {
     rows = std::max(rows, 0);
     while (RowCount() < rows) {
-        FCells.append(QStringList(QVector<QString>(FColCount)));
+        FCells.append(QStringList()); // rows hold no empty cells
         FRowIds.append(FNextRowId++);
         FRowHeights.append(kDefaultRowHeight);
     }
@@ -349,12 +358,12 @@ void TDataTable::SetRowCount(int rows) {
 
 void TDataTable::SetColCount(int cols) {
     cols = std::max(cols, 0);
-    for (QStringList& row : FCells) {
-        while (row.size() < cols)
-            row.append(QString());
-        while (row.size() > cols)
-            row.removeLast();
-    }
+    if (cols < FColCount)
+        for (QStringList& row : FCells)
+            if (row.size() > cols) {
+                row.resize(cols);
+                TrimRow(row);
+            }
     while (FColWidths.size() < cols)
         FColWidths.append(kDefaultColumnWidth);
     FColWidths.resize(cols);
@@ -367,13 +376,48 @@ void TDataTable::SetColCount(int cols) {
 QString TDataTable::Cell(int col, int row) const {
     if (row < 0 || row >= RowCount() || col < 0 || col >= FColCount)
         return {};
-    return FCells[row][col];
+    const QStringList& cells = FCells[row];
+    return col < cells.size() ? cells[col] : QString();
 }
 
 void TDataTable::SetCell(int col, int row, const QString& text) {
     if (row < 0 || row >= RowCount() || col < 0 || col >= FColCount)
         return;
-    FCells[row][col] = text;
+    QStringList& cells = FCells[row];
+    if (col < cells.size()) {
+        cells[col] = text;
+        if (text.isEmpty() && col == cells.size() - 1)
+            TrimRow(cells);
+    } else if (!text.isEmpty()) {
+        At(col, row) = text;
+    }
+}
+
+void TDataTable::AppendRow(QStringList cells) {
+    TrimRow(cells);
+    if (cells.size() > FColCount)
+        SetColCount(static_cast<int>(cells.size()));
+    SetRowCount(RowCount() + 1);
+    FCells.last() = std::move(cells);
+}
+
+QString& TDataTable::At(int col, int row) {
+    QStringList& cells = FCells[row];
+    if (cells.size() <= col)
+        cells.resize(col + 1);
+    return cells[col];
+}
+
+void TDataTable::ClearCell(int col, int row) {
+    SetCell(col, row, QString());
+}
+
+void TDataTable::ClearRow(int row, int fromCol) {
+    QStringList& cells = FCells[row];
+    if (cells.size() > fromCol) {
+        cells.resize(fromCol);
+        TrimRow(cells);
+    }
 }
 
 int TDataTable::ColWidth(int col) const {
@@ -404,7 +448,7 @@ void TDataTable::ClampCurrent() {
 
 void TDataTable::InsertRowAt(int row) {
     row = std::clamp(row, 0, RowCount());
-    FCells.insert(row, QStringList(QVector<QString>(FColCount)));
+    FCells.insert(row, QStringList());
     FRowIds.insert(row, FNextRowId++);
     FRowHeights.insert(row, kDefaultRowHeight);
 }
@@ -421,7 +465,8 @@ void TDataTable::RemoveRowAt(int row) {
 void TDataTable::InsertColAt(int col) {
     col = std::clamp(col, 0, FColCount);
     for (QStringList& row : FCells)
-        row.insert(col, QString());
+        if (col < row.size())
+            row.insert(col, QString());
     FColWidths.insert(col, kDefaultColumnWidth);
     ++FColCount;
     if (QuantityCtrlCol >= col)
@@ -432,7 +477,10 @@ void TDataTable::RemoveColAt(int col) {
     if (col < 0 || col >= FColCount)
         return;
     for (QStringList& row : FCells)
-        row.removeAt(col);
+        if (col < row.size()) {
+            row.removeAt(col);
+            TrimRow(row);
+        }
     FColWidths.removeAt(col);
     --FColCount;
     if (QuantityCtrlCol == col)
@@ -450,10 +498,9 @@ void TDataTable::ResetDataGrid(bool keepColumns) {
         SetRowCount(2);
     if (!keepColumns) {
         SetColCount(2);
-        FCells[0][1] = kDefaultHeader;
+        At(1, 0) = kDefaultHeader;
     }
-    for (int c = 0; c < FColCount; ++c)
-        FCells[1][c].clear();
+    ClearRow(1, 0);
     FUnsortedOrder.clear();
 }
 
@@ -465,7 +512,7 @@ void TDataTable::AddFixedCol() {
 QStringList TDataTable::GetDataColumns() const {
     QStringList headers;
     for (int c = 0; c < FColCount; ++c)
-        headers.append(RowCount() > 0 ? FCells[0][c] : QString());
+        headers.append(Cell(c, 0));
     return headers;
 }
 
@@ -477,7 +524,7 @@ int TDataTable::ColumnOfHeader(const QString& header) const {
     if (RowCount() == 0)
         return -1;
     for (int c = 0; c < FColCount; ++c)
-        if (FCells[0][c] == header)
+        if (Cell(c, 0) == header)
             return c;
     return -1;
 }
@@ -505,8 +552,7 @@ bool TDataTable::DeleteRow(TDataTableHost& host) {
     if (RowCount() <= 2) {
         if (RowCount() < 2)
             SetRowCount(2);
-        for (int c = 0; c < FColCount; ++c)
-            FCells[1][c].clear();
+        ClearRow(1, 0);
     } else if (FCurrentRow >= 1) {
         RemoveRowAt(FCurrentRow);
     }
@@ -528,7 +574,7 @@ bool TDataTable::AddColumn(TDataTableHost& host) {
     }
     const int col = std::max(FCurrentCol, 1);
     InsertColAt(col);
-    FCells[0][col] = name;
+    SetCell(col, 0, name);
     Modified = true;
     return true;
 }
@@ -542,9 +588,8 @@ bool TDataTable::DeleteColumn(TDataTableHost& host) {
             RemoveRowAt(RowCount() - 1);
         if (RowCount() < 2)
             SetRowCount(2);
-        for (int c = 1; c < FColCount; ++c)
-            FCells[1][c].clear();
-        FCells[0][1] = kDefaultHeader;
+        ClearRow(1, 1);
+        SetCell(1, 0, kDefaultHeader);
     } else if (FCurrentCol >= 1) {
         RemoveColAt(FCurrentCol);
     }
@@ -558,8 +603,7 @@ bool TDataTable::EmptyRow(TDataTableHost& host) {
         return false;
     if (FCurrentRow < 1 || FCurrentRow >= RowCount())
         return false;
-    for (int c = 1; c < FColCount; ++c)
-        FCells[FCurrentRow][c].clear();
+    ClearRow(FCurrentRow, 1);
     Modified = true;
     return true;
 }
@@ -571,7 +615,7 @@ bool TDataTable::EmptyColumn(TDataTableHost& host) {
     if (FCurrentCol < 1 || FCurrentCol >= FColCount)
         return false;
     for (int r = 1; r < RowCount(); ++r)
-        FCells[r][FCurrentCol].clear();
+        ClearCell(FCurrentCol, r);
     Modified = true;
     return true;
 }
@@ -579,7 +623,7 @@ bool TDataTable::EmptyColumn(TDataTableHost& host) {
 bool TDataTable::RenameColumn(TDataTableHost& host) {
     if (FCurrentCol < 1 || FCurrentCol >= FColCount || RowCount() == 0)
         return false;
-    const QString current = FCells[0][FCurrentCol];
+    const QString current = Cell(FCurrentCol, 0);
     const auto answer =
         host.AskText(Msg("pmInfo_Input", "Input"),
                      Msg("pmInfo_InputGridColName", "Please input the column name:"), current);
@@ -594,7 +638,7 @@ bool TDataTable::RenameColumn(TDataTableHost& host) {
     }
     if (name.isEmpty())
         return false;
-    FCells[0][FCurrentCol] = name;
+    SetCell(FCurrentCol, 0, name);
     Modified = true;
     return true;
 }
@@ -623,7 +667,7 @@ bool TDataTable::Sort(bool ascending) {
     QVector<std::optional<double>> numbers(RowCount());
     for (int r = 1; r <= rows; ++r) {
         bool ok = false;
-        const double value = locale.toDouble(FCells[r][col].trimmed(), &ok);
+        const double value = locale.toDouble(Cell(col, r).trimmed(), &ok);
         if (ok)
             numbers[r] = value;
         if (r % 4096 == 0)
@@ -634,7 +678,7 @@ bool TDataTable::Sort(bool ascending) {
     auto compare = [&](int a, int b) {
         if (numbers[a] && numbers[b])
             return *numbers[a] < *numbers[b] ? -1 : (*numbers[a] > *numbers[b] ? 1 : 0);
-        return FCells[a][col].localeAwareCompare(FCells[b][col]);
+        return Cell(col, a).localeAwareCompare(Cell(col, b));
     };
     // Progress by comparisons against n log n; a stop leaves the rows as they were, since
     // only the order list is being sorted.
@@ -698,7 +742,7 @@ bool TDataTable::AddImagePaths(const QStringList& files) {
     if (RowCount() < start + files.size())
         SetRowCount(start + static_cast<int>(files.size()));
     for (int i = 0; i < files.size(); ++i)
-        FCells[start + i][FCurrentCol] = files[i];
+        SetCell(FCurrentCol, start + i, files[i]);
     Modified = true;
     return true;
 }
@@ -712,7 +756,7 @@ bool TDataTable::FillSequence(const SequenceParameters& parameters) {
     if (RowCount() < row + values.size())
         SetRowCount(row + static_cast<int>(values.size()));
     for (int i = 0; i < values.size(); ++i)
-        FCells[row + i][col] = values[i];
+        SetCell(col, row + i, values[i]);
     Modified = true;
     return true;
 }
@@ -726,7 +770,7 @@ std::optional<std::pair<int, int>> TDataTable::Find(const QString& text, int fro
         if ((r - first) % 4096 == 4095)
             ReportProgress(r - first, RowCount() - first);
         for (int c = (r == fromRow ? fromCol + 1 : 1); c < FColCount; ++c)
-            if (c >= 1 && FCells[r][c].contains(text, cs))
+            if (c >= 1 && Cell(c, r).contains(text, cs))
                 return std::make_pair(c, r);
     }
     return std::nullopt;
@@ -749,7 +793,7 @@ QByteArray TDataTable::SaveGridStream() const {
             writer.Begin("TGridCellIO");
             writer.Integer("Col", c);
             writer.Integer("Row", r);
-            const QString& text = FCells[r][c];
+            const QString text = Cell(c, r);
             if (!text.isEmpty())
                 writer.String("Cell", ToNeutralNumber(text));
             writer.Boolean("HasProp", false);
@@ -824,7 +868,7 @@ void TDataTable::LoadGridStream(const QByteArray& bytes) {
                     .arg(FColCount)
                     .arg(RowCount())
                     .toStdString());
-        FCells[row][col] = FromNeutralNumber(text);
+        SetCell(static_cast<int>(col), static_cast<int>(row), FromNeutralNumber(text));
     }
     FCurrentRow = 1;
     FCurrentCol = 1;
@@ -886,6 +930,7 @@ void TDataTable::LoadOldTextLayout(const QByteArray& bytes) {
 }
 
 bool TDataTable::operator==(const TDataTable& other) const {
+    // Rows keep no empty cells at their end, so equal tables hold equal lists.
     return FCells == other.FCells && FColCount == other.FColCount &&
            QuantityCtrlCol == other.QuantityCtrlCol;
 }

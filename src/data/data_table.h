@@ -75,13 +75,17 @@ public:
 
     TDataTable();
 
-    // Size and cells. Cells outside the table read as empty; writes outside are ignored.
+    // Size and cells. Cells outside the table read as empty; writes outside are ignored. A row
+    // holds its cells up to its last text only, so empty cells (a wide header over short rows,
+    // blank rows) take no memory.
     int RowCount() const { return static_cast<int>(FCells.size()); }
     int ColCount() const { return FColCount; }
     void SetRowCount(int rows);
     void SetColCount(int cols);
     QString Cell(int col, int row) const;
     void SetCell(int col, int row, const QString& text);
+    // Adds a row holding `cells` from column 0, widening the table when they reach further.
+    void AppendRow(QStringList cells);
     int ColWidth(int col) const;
     void SetColWidth(int col, int width);
     int RowHeight(int row) const;
@@ -134,6 +138,11 @@ public:
     bool operator==(const TDataTable& other) const;
 
 private:
+    // The cell, the row lengthened to reach it (col and row inside the table).
+    QString& At(int col, int row);
+    void ClearCell(int col, int row);
+    // Empties the cells of `row` from column `fromCol` on.
+    void ClearRow(int row, int fromCol);
     void InsertRowAt(int row);
     void RemoveRowAt(int row);
     void InsertColAt(int col);
@@ -143,7 +152,7 @@ private:
     void ReorderRows(const QVector<int>& order);
     void ClampCurrent();
 
-    QVector<QStringList> FCells; // FCells[row][col]
+    QVector<QStringList> FCells; // FCells[row][col], each row up to its last text
     QVector<int> FRowIds;        // identity of each row, for restoring the unsorted order
     QVector<int> FUnsortedOrder; // row ids in their order before the first sort
     int FNextRowId = 0;

@@ -152,7 +152,8 @@ void LoadDelimitedText(const QString& text, TDataTable& table, bool keepHeaders)
     } else {
         table.ResetDataGrid(false);
         table.SetColCount(std::max(width, 1));
-        table.SetRowCount(std::max(2, static_cast<int>(records.size())));
+        // A header line alone gives a table with no data rows.
+        table.SetRowCount(std::max(1, static_cast<int>(records.size())));
         for (int c = 0; c < table.ColCount(); ++c)
             table.SetCell(c, 0, QString());
         for (int r = 0; r < records.size(); ++r)
@@ -181,20 +182,35 @@ void LoadDelimitedFile(const QString& path, TDataTable& table, bool keepHeaders)
     LoadDelimitedText(text, table, keepHeaders);
 }
 
-QString ExportCsv(const TDataTable& table) {
+QString CsvCell(const QString& text, CsvCells cells) {
+    QString cell = text;
+    if (cells == CsvCells::Guarded && !cell.isEmpty()) {
+        // Spreadsheets run a cell starting with one of these as a formula (or a command);
+        // numbers such as -12.5 or +3 stay numbers.
+        static const QRegularExpression plainNumber(
+            QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)([eE][+-]?\\d+)?$"));
+        const QChar first = cell.front();
+        if ((first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('-') ||
+             first == QLatin1Char('@') || first == QLatin1Char('\t') ||
+             first == QLatin1Char('\r')) &&
+            !plainNumber.match(cell).hasMatch())
+            cell.prepend(QLatin1Char('\''));
+    }
+    if (cell.contains(QLatin1Char(',')) || cell.contains(QLatin1Char('"')) ||
+        cell.contains(QLatin1Char('\n')) || cell.contains(QLatin1Char('\r'))) {
+        cell.replace(QLatin1String("\""), QLatin1String("\"\""));
+        cell = QLatin1Char('"') + cell + QLatin1Char('"');
+    }
+    return cell;
+}
+
+QString ExportCsv(const TDataTable& table, CsvCells cells) {
     QString out;
     for (int r = 0; r < table.RowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < table.ColCount(); ++c) {
-            QString cell = table.Cell(c, r);
-            if (cell.contains(QLatin1Char(',')) || cell.contains(QLatin1Char('"')) ||
-                cell.contains(QLatin1Char('\n')) || cell.contains(QLatin1Char('\r'))) {
-                cell.replace(QLatin1String("\""), QLatin1String("\"\""));
-                cell = QLatin1Char('"') + cell + QLatin1Char('"');
-            }
-            cells.append(cell);
-        }
-        out += cells.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+        QStringList line;
+        for (int c = 0; c < table.ColCount(); ++c)
+            line.append(CsvCell(table.Cell(c, r), cells));
+        out += line.join(QLatin1Char(',')) + QStringLiteral("\r\n");
     }
     return out;
 }

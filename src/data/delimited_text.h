@@ -37,7 +37,16 @@ QString DecodeTextFile(const QByteArray& bytes);
 void LoadDelimitedFile(const QString& path, TDataTable& table, bool keepHeaders);
 void LoadDelimitedText(const QString& text, TDataTable& table, bool keepHeaders);
 
-// The whole grid as CSV: "," between cells; a cell with ",", '"' or a line break is quoted.
-QString ExportCsv(const TDataTable& table);
+// How CSV cells that a spreadsheet would run as formulas are written. Guarded: a cell that is
+// not a plain number and starts with '=', '+', '-', '@', a tab or a carriage return gets a
+// leading apostrophe, so a spreadsheet opening the file shows it as text (the apostrophe then
+// also reads back as part of the cell). Raw: every cell as it stands.
+enum class CsvCells { Guarded, Raw };
+
+// One cell as CSV: guarded as above, then quoted when it holds ',', '"' or a line break.
+QString CsvCell(const QString& text, CsvCells cells);
+
+// The whole grid as CSV: "," between cells, each cell as CsvCell writes it.
+QString ExportCsv(const TDataTable& table, CsvCells cells = CsvCells::Guarded);
 
 } // namespace strellis::data

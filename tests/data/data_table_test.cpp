@@ -57,6 +57,53 @@ TEST(DataTable, NewTableHasOneColumnData1AndOneEmptyRow) {
     EXPECT_EQ(table.ColWidth(0), 50);
 }
 
+// Rows hold their cells only up to their last text; the table reads, compares and stores
+// the same whatever way a cell became empty.
+TEST(DataTable, EmptiedCellsAreTheSameAsCellsNeverWritten) {
+    TDataTable fresh;
+    fresh.SetColCount(6);
+    fresh.SetRowCount(4);
+    fresh.SetCell(2, 1, QStringLiteral("kept"));
+
+    TDataTable edited = fresh;
+    edited.SetCell(5, 1, QStringLiteral("x"));
+    edited.SetCell(4, 2, QStringLiteral("y"));
+    edited.SetCell(5, 1, QString());
+    edited.SetCell(4, 2, QString());
+    EXPECT_TRUE(edited == fresh);
+    EXPECT_EQ(edited.SaveGridStream(), fresh.SaveGridStream());
+
+    // Narrowing drops the cells beyond; widening again shows them empty.
+    edited.SetCell(5, 3, QStringLiteral("z"));
+    edited.SetColCount(4);
+    edited.SetColCount(6);
+    EXPECT_EQ(edited.Cell(5, 3), QString());
+    EXPECT_TRUE(edited == fresh);
+
+    // A column inserted or removed before a cell moves it; one after it changes nothing.
+    ScriptedHost host;
+    host.textAnswers = {QStringLiteral("New")};
+    edited.SetCurrent(1, 1);
+    EXPECT_TRUE(edited.AddColumn(host));
+    EXPECT_EQ(edited.Cell(3, 1), QStringLiteral("kept"));
+    EXPECT_EQ(edited.Cell(1, 0), QStringLiteral("New"));
+    edited.SetCurrent(1, 1);
+    EXPECT_TRUE(edited.DeleteColumn(host));
+    EXPECT_TRUE(edited == fresh);
+    edited.SetCurrent(5, 1);
+    EXPECT_TRUE(edited.DeleteColumn(host));
+    EXPECT_EQ(edited.ColCount(), 5);
+    EXPECT_EQ(edited.Cell(2, 1), QStringLiteral("kept"));
+
+    // A row appended with its cells widens the table.
+    edited.AppendRow({QString(), QStringLiteral("a"), QString(), QString(), QString(), QString(),
+                      QStringLiteral("far"), QString()});
+    EXPECT_EQ(edited.ColCount(), 7);
+    EXPECT_EQ(edited.RowCount(), 5);
+    EXPECT_EQ(edited.Cell(6, 4), QStringLiteral("far"));
+    EXPECT_EQ(edited.Cell(7, 4), QString());
+}
+
 TEST(DataTable, DeletingTheOnlyColumnKeepsTheStructure) {
     TDataTable table = TableWithColumn("Name", {"a", "b", "c", "d", "e"});
     table.SetCurrent(1, 3);

@@ -4,28 +4,50 @@
 
 namespace strellis::testing {
 
-ProcessResult RunProgram(const QString& program, const QStringList& args) {
+namespace {
+
+ProcessResult Run(const QString& program, const QStringList& args, const QString& folder,
+                  const QByteArray* input, const QStringList& environment = {}) {
     QProcess process;
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    if (!environment.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& entry : environment)
+            env.insert(entry.section(QLatin1Char('='), 0, 0),
+                       entry.section(QLatin1Char('='), 1));
+        process.setProcessEnvironment(env);
+    }
     process.start(program, args);
+    if (input) {
+        process.write(*input);
+        process.closeWriteChannel();
+    }
     process.waitForFinished(120000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    const QByteArray out = process.readAllStandardOutput();
+    return {process.exitCode(), QString::fromUtf8(out),
+            QString::fromUtf8(process.readAllStandardError()), out};
+}
+
+const QString kStrellis = QStringLiteral(STRELLIS_BINARY_DIR "/src/app/strellis");
+
+} // namespace
+
+ProcessResult RunProgram(const QString& program, const QStringList& args) {
+    return Run(program, args, {}, nullptr);
 }
 
 ProcessResult RunStrellis(const QStringList& args) {
-    return RunProgram(QStringLiteral(STRELLIS_BINARY_DIR "/src/app/strellis"), args);
+    return Run(kStrellis, args, {}, nullptr);
 }
 
 ProcessResult RunStrellis(const QStringList& args, const QStringList& environment) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& entry : environment)
-        env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(STRELLIS_BINARY_DIR "/src/app/strellis"), args);
-    process.waitForFinished(120000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return Run(kStrellis, args, {}, nullptr, environment);
+}
+
+ProcessResult RunStrellisIn(const QString& workingFolder, const QStringList& args,
+                            const QByteArray& input) {
+    return Run(kStrellis, args, workingFolder, &input);
 }
 
 } // namespace strellis::testing

@@ -1,6 +1,7 @@
 #pragma once
 // Running programs from tests: the strellis executable and tools such as pdfinfo.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,7 @@ struct ProcessResult {
     int status = -1;
     QString out;
     QString err;
+    QByteArray outBytes; // standard output as written (binary output)
 };
 
 // Runs a program to its end (at most two minutes) and returns its status and output.
@@ -18,5 +20,8 @@ ProcessResult RunProgram(const QString& program, const QStringList& args);
 ProcessResult RunStrellis(const QStringList& args);
 // The same with environment variables set for it ("NAME=value").
 ProcessResult RunStrellis(const QStringList& args, const QStringList& environment);
+// The same in the folder `workingFolder`, with `input` on its standard input.
+ProcessResult RunStrellisIn(const QString& workingFolder, const QStringList& args,
+                            const QByteArray& input = {});
 
 } // namespace strellis::testing

@@ -2,6 +2,10 @@
 
 #include "app/cli/commands.h"
 
+#include <QFile>
+#include <QTemporaryFile>
+
+#include <cstdio>
 #include <unistd.h>
 
 namespace strellis::cli {
@@ -109,6 +113,56 @@ QString ExitStatusHelp() {
 
 bool StderrIsTerminal() {
     return isatty(STDERR_FILENO) != 0;
+}
+
+bool IsStandardStream(const QString& path) {
+    return path == QLatin1String("-");
+}
+
+QString SpoolStandardInput(QTemporaryFile& file) {
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return QStringLiteral("cannot read standard input");
+    if (!file.open())
+        return QStringLiteral("cannot keep standard input in a temporary file: %1")
+            .arg(file.errorString());
+    char buffer[1 << 16];
+    for (;;) {
+        const qint64 n = input.read(buffer, sizeof buffer);
+        if (n < 0)
+            return QStringLiteral("cannot read standard input: %1").arg(input.errorString());
+        if (n == 0)
+            break;
+        if (file.write(buffer, n) != n)
+            return QStringLiteral("cannot keep standard input in a temporary file: %1")
+                .arg(file.errorString());
+    }
+    if (!file.flush())
+        return QStringLiteral("cannot keep standard input in a temporary file: %1")
+            .arg(file.errorString());
+    return {};
+}
+
+QString CopyToStandardOutput(const QString& path) {
+    QFile in(path);
+    QFile out;
+    if (!in.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot read %1: %2").arg(path, in.errorString());
+    if (!out.open(stdout, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        return QStringLiteral("cannot write standard output");
+    char buffer[1 << 16];
+    for (;;) {
+        const qint64 n = in.read(buffer, sizeof buffer);
+        if (n < 0)
+            return QStringLiteral("cannot read %1: %2").arg(path, in.errorString());
+        if (n == 0)
+            break;
+        if (out.write(buffer, n) != n)
+            return QStringLiteral("cannot write standard output");
+    }
+    if (!out.flush() || std::fflush(stdout) != 0)
+        return QStringLiteral("cannot write standard output");
+    return {};
 }
 
 } // namespace strellis::cli

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QTemporaryFile;
+
 namespace strellis::cli {
 
 // Exit statuses of every command (listed by "strellis --help").
@@ -57,5 +59,14 @@ QString ExitStatusHelp();
 
 // True when standard error is a terminal (progress may then redraw one line).
 bool StderrIsTerminal();
+
+// "-" names standard input where a file is read and standard output where one is written.
+bool IsStandardStream(const QString& path);
+// Copies standard input into `file` (a temporary file, for readers that need a file name).
+// Returns an error text, empty on success.
+QString SpoolStandardInput(QTemporaryFile& file);
+// Writes the bytes of the file at `path` to standard output. Returns an error text, empty on
+// success.
+QString CopyToStandardOutput(const QString& path);
 
 } // namespace strellis::cli

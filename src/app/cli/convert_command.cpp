@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -23,7 +24,7 @@ const char* const kUsage = "Usage: strellis convert --to-text|--to-binary IN OUT
                            "       strellis convert OLD.kzt|OLD.kzq NEW.kzt7\n"
                            "\n"
                            "The second form imports a label of the previous version and\n"
-                           "saves it as a project.\n"
+                           "saves it as a project ('-' for NEW.kzt7: standard output).\n"
                            "\n"
                            "Converts a document stream file (either form) into the binary\n"
                            "form (\"TPF0\") or the text form. IN or OUT may be '-' for standard\n"
@@ -33,17 +34,26 @@ int Fail(const QString& message) {
     return cli::Fail(QStringLiteral("convert"), message);
 }
 
-// A label of the previous version saved as a project; skipped lines are reported.
+// A label of the previous version saved as a project ("-": to standard output); skipped
+// lines are reported.
 int ConvertLegacyLabel(const QString& inName, const QString& outName) {
     app::TLabelProject project;
+    QTemporaryDir spool; // the project is written to a file first when it goes to "-"
+    const bool toStdout = IsStandardStream(outName);
+    const QString target = toStdout ? spool.filePath(QStringLiteral("converted.kzt7")) : outName;
+    if (toStdout && !spool.isValid())
+        return Fail(QStringLiteral("Cannot make a temporary folder: %1").arg(spool.errorString()));
     try {
         project.OpenLegacyLabel(inName);
         for (const QString& message : project.LastLegacyImport.Texts())
             PrintErr(QStringLiteral("strellis convert: %1: %2\n").arg(inName, message));
-        project.SaveProjectToFile(outName);
+        project.SaveProjectToFile(target);
     } catch (const std::exception& error) {
         return Fail(QStringLiteral("%1: %2").arg(inName, QString::fromUtf8(error.what())));
     }
+    if (toStdout)
+        if (const QString error = CopyToStandardOutput(target); !error.isEmpty())
+            return Fail(error);
     return kExitOk;
 }
 

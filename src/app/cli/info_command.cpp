@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 
 #include <cmath>
 #include <exception>
@@ -170,7 +171,8 @@ QString DescribeLegacyData(const app::TLegacyImportReport& report, const data::T
 int RunInfo(const QStringList& args) {
     const char* const usage = "Usage: strellis info FILE\n\n"
                               "Shows the page layout and the element tree of a project file\n"
-                              "(.kzt7) or of a document stream file (binary or text form).\n";
+                              "(.kzt7) or of a document stream file (binary or text form).\n"
+                              "FILE '-' reads a project or document from standard input.\n";
     const ParsedOptions a = ParseOptions(args, {});
     if (a.help) {
         PrintOut(QString::fromLatin1(usage) + ExitStatusHelp());
@@ -183,15 +185,26 @@ int RunInfo(const QStringList& args) {
                           a.positional.isEmpty() ? QStringLiteral("no file given")
                                                  : QStringLiteral("give one file only"),
                           usage);
-    const QString path = a.positional.first();
-    if (const QString error = CheckInputFile(path); !error.isEmpty())
+    // Standard input is kept in a temporary file: the readers take a file.
+    QString path = a.positional.first();
+    QString name = path; // for messages
+    QTemporaryFile spooled;
+    if (IsStandardStream(path)) {
+        if (const QString error = SpoolStandardInput(spooled); !error.isEmpty())
+            return Fail(QStringLiteral("info"), error);
+        path = spooled.fileName();
+        name = QStringLiteral("standard input");
+        if (spooled.size() == 0)
+            return Fail(QStringLiteral("info"), QStringLiteral("standard input is empty"));
+    } else if (const QString error = CheckInputFile(path); !error.isEmpty()) {
         return Fail(QStringLiteral("info"), error);
+    }
     try {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return Fail(
                 QStringLiteral("info"),
-                QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+                QStringLiteral("Cannot open file \"%1\". %2").arg(name, file.errorString()));
         const QByteArray head = file.read(8);
         file.close();
         TDocument doc;
@@ -205,7 +218,7 @@ int RunInfo(const QStringList& args) {
                 return Fail(QStringLiteral("info"),
                             QStringLiteral("the project file %1 is damaged (cut short or "
                                            "corrupt) and cannot be read")
-                                .arg(path));
+                                .arg(name));
             }
             LoadDocumentFromText(doc, contents.DocumentText);
             kind = QStringLiteral("Project file (version %1)").arg(contents.VersionText);
@@ -228,7 +241,7 @@ int RunInfo(const QStringList& args) {
         return kExitOk;
     } catch (const std::exception& error) {
         return Fail(QStringLiteral("info"),
-                    QStringLiteral("%1: %2").arg(path, QString::fromUtf8(error.what())));
+                    QStringLiteral("%1: %2").arg(name, QString::fromUtf8(error.what())));
     }
 }
 

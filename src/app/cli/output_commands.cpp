@@ -233,7 +233,8 @@ int RunExport(const QStringList& args) {
             {{"-o", "--output"}}, {{"--format"}}, {{"--mode"}}, {{"--dpi"}}, {{"--name-column"}}} +
             SharedOutputOptions());
     if (a.help) {
-        PrintOut(QString::fromLatin1(kExportUsage) + ExitStatusHelp());
+        PrintOut(QString::fromLatin1(kExportUsage) + QString::fromLatin1(kQueryLimitsHelp) +
+                 ExitStatusHelp());
         return kExitOk;
     }
     if (!a.error.isEmpty())
@@ -244,6 +245,8 @@ int RunExport(const QStringList& args) {
                               ? QStringLiteral("no project file given")
                               : QStringLiteral("unexpected argument '%1'").arg(a.positional[1]),
                           kExportUsage);
+    if (const QString usage = DataOptionsUsageError(a.LastValues()); !usage.isEmpty())
+        return UsageError(command, usage, kExportUsage);
     if (!a.Has(QStringLiteral("-o")))
         return UsageError(command, QStringLiteral("give the output folder with -o FOLDER"),
                           kExportUsage);
@@ -302,7 +305,8 @@ int RunExport(const QStringList& args) {
             return Fail(
                 command,
                 QStringLiteral("the data table has no column named '%1' (columns: %2)")
-                    .arg(name, project.Table().GetDataColumns().mid(1).join(QStringLiteral(", "))));
+                    .arg(name, project.Table().GetDataColumns().mid(1).join(QStringLiteral(", "))),
+                kExitUsage);
         const int column = options.NameColumn;
         const data::TDataTable* table = &project.Table();
         options.NameOfRow = [table, column](int row) { return table->Cell(column, row); };
@@ -379,7 +383,8 @@ int RunPrint(const QStringList& args) {
         args, QList<OptionSpec>{{{"--printer"}}, {{"--to-file"}}, {{"--copies"}}, {{"--start"}}} +
                   SharedOutputOptions());
     if (a.help) {
-        PrintOut(QString::fromLatin1(kPrintUsage) + ExitStatusHelp());
+        PrintOut(QString::fromLatin1(kPrintUsage) + QString::fromLatin1(kQueryLimitsHelp) +
+                 ExitStatusHelp());
         return kExitOk;
     }
     if (!a.error.isEmpty())
@@ -390,6 +395,8 @@ int RunPrint(const QStringList& args) {
                               ? QStringLiteral("no project file given")
                               : QStringLiteral("unexpected argument '%1'").arg(a.positional[1]),
                           kPrintUsage);
+    if (const QString usage = DataOptionsUsageError(a.LastValues()); !usage.isEmpty())
+        return UsageError(command, usage, kPrintUsage);
     const QString projectPath = a.positional.first();
     if (a.Has(QStringLiteral("--printer")) && a.Has(QStringLiteral("--to-file")))
         return UsageError(command, QStringLiteral("give either --printer or --to-file, not both"),
@@ -558,6 +565,8 @@ int RunCheck(const QStringList& args) {
                               ? QStringLiteral("no project file given")
                               : QStringLiteral("unexpected argument '%1'").arg(a.positional[1]),
                           kCheckUsage);
+    if (const QString usage = DataOptionsUsageError(a.LastValues()); !usage.isEmpty())
+        return UsageError(command, usage, kCheckUsage);
     if (a.Has(QStringLiteral("--keep-going")))
         return UsageError(command, QStringLiteral("--keep-going is for export and print"),
                           kCheckUsage);

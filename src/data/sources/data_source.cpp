@@ -6,7 +6,9 @@
 #include "data/sources/text_source.h"
 #include "data/sources/xls_reader.h"
 #include "data/sources/xlsx_reader.h"
+#include "files/complete_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -82,40 +84,48 @@ QStringList ListSourceNames(const QString& path) {
             .arg(QFileInfo(path).fileName()));
 }
 
-void LoadSourceFile(const QString& path, const QString& name, TDataTable& table, bool keepHeaders) {
+void LoadSourceFile(const QString& path, const QString& name, TDataTable& table, bool keepHeaders,
+                    HeadRows* head) {
     RequireFile(path);
     const SourceKind kind = SourceKindOfFile(path);
+    // The readers that fill a builder: its table replaces `table` only when all went well.
+    TableBuilder builder;
+    builder.SetSource(QFileInfo(path).fileName());
+    if (head)
+        builder.KeepRows(head->Keep);
+    auto finish = [&] {
+        if (head)
+            head->Total = builder.DataRows();
+        builder.Finish(table);
+    };
     switch (kind) {
     case SourceKind::DelimitedText: {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw DataSourceError(
                 QStringLiteral("Cannot read the data file %1: %2").arg(path, file.errorString()));
-        LoadDelimitedStream(file, QFileInfo(path).fileName(), table, keepHeaders);
+        LoadDelimitedStream(file, QFileInfo(path).fileName(), table, keepHeaders, head);
         return;
     }
     case SourceKind::Excel97: {
         if (name.isEmpty()) // the reader checks a given name itself, in one pass
             RequireName(path, name, XlsSheetNames(path), "sheet");
-        TableBuilder builder;
         ReadXlsSheet(path, name, builder);
-        builder.Finish(table);
+        finish();
         return;
     }
     case SourceKind::ExcelXml: {
         XlsxWorkbook book(path);
         RequireName(path, name, book.SheetNames(), "sheet");
-        TableBuilder builder;
         book.ReadSheet(name, builder);
-        builder.Finish(table);
+        finish();
         return;
     }
     case SourceKind::Access: {
         const QStringList names = MdbTableNames(path);
         RequireName(path, name, names, "table");
-        TableBuilder builder;
         ReadMdbTable(path, name, builder);
-        builder.Finish(table);
+        finish();
         return;
     }
     case SourceKind::SQLite: {
@@ -126,7 +136,8 @@ void LoadSourceFile(const QString& path, const QString& name, TDataTable& table,
             throw DataSourceError(QStringLiteral("The database %1 has no table named '%2'.")
                                       .arg(QFileInfo(path).fileName(), name),
                                   names);
-        session.LoadQuery(QStringLiteral("SELECT * FROM ") + session.QuoteIdentifier(name), table);
+        session.LoadQuery(QStringLiteral("SELECT * FROM ") + session.QuoteIdentifier(name), table,
+                          head);
         return;
     }
     case SourceKind::Unsupported:
@@ -135,12 +146,13 @@ void LoadSourceFile(const QString& path, const QString& name, TDataTable& table,
     ListSourceNames(path); // raises the error for an unsupported file
 }
 
-void ExportCsvFile(const TDataTable& table, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw DataSourceError(
-            QStringLiteral("Cannot write the CSV file %1: %2").arg(path, file.errorString()));
-    file.write("\xEF\xBB\xBF");
+void WriteCsv(const TDataTable& table, QIODevice& device, const QString& target, CsvCells cells) {
+    auto write = [&](const QByteArray& bytes) {
+        if (device.write(bytes) != bytes.size())
+            throw DataSourceError(QStringLiteral("Cannot write the CSV file %1: %2")
+                                      .arg(target, device.errorString()));
+    };
+    write("\xEF\xBB\xBF");
     // One row at a time, so a large table is not copied as text. The fixed column holds no
     // data (its numbers are drawn), so the file reads back as the same table.
     for (int r = 0; r < table.RowCount(); ++r) {
@@ -148,20 +160,29 @@ void ExportCsvFile(const TDataTable& table, const QString& path) {
         for (int c = 1; c < table.ColCount(); ++c) {
             if (c > 1)
                 line += QLatin1Char(',');
-            QString cell = table.Cell(c, r);
-            if (cell.contains(QLatin1Char(',')) || cell.contains(QLatin1Char('"')) ||
-                cell.contains(QLatin1Char('\n')) || cell.contains(QLatin1Char('\r'))) {
-                cell.replace(QLatin1String("\""), QLatin1String("\"\""));
-                cell = QLatin1Char('"') + cell + QLatin1Char('"');
-            }
-            line += cell;
+            line += CsvCell(table.Cell(c, r), cells);
         }
         line += QLatin1String("\r\n");
-        file.write(line.toUtf8());
+        write(line.toUtf8());
     }
-    if (!file.commit())
+}
+
+void ExportCsvFile(const TDataTable& table, const QString& path, CsvCells cells) {
+    // A folder that is missing is a mistyped path more often than a wish for a new folder.
+    const QDir folder = QFileInfo(path).absoluteDir();
+    if (!folder.exists())
+        throw DataSourceError(QStringLiteral("Cannot write the CSV file %1: the folder %2 does "
+                                             "not exist. Create it first, or choose another "
+                                             "folder.")
+                                  .arg(path, QDir::toNativeSeparators(folder.path())));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
         throw DataSourceError(
             QStringLiteral("Cannot write the CSV file %1: %2").arg(path, file.errorString()));
+    WriteCsv(table, file, path, cells);
+    QString reason;
+    if (!CommitCompleteFile(file, &reason))
+        throw DataSourceError(QStringLiteral("Cannot write the CSV file %1: %2").arg(path, reason));
 }
 
 } // namespace strellis::data

@@ -4,7 +4,9 @@
 
 #include "data/data_table.h"
 #include "data/delimited_text.h"
+#include "data/sources/table_builder.h"
 
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -39,13 +41,19 @@ QStringList ListSourceNames(const QString& path);
 // an empty or unknown name raises DataSourceError with the names on offer. The first row
 // (field names for Access and SQLite) becomes the headers and a fixed column is added before
 // them. keepHeaders (delimited text only) keeps the table's headers and reads every line as a
-// record. On any error the table is left as it was.
+// record. On any error the table is left as it was. With `head`, only the first rows are kept
+// and the others counted.
 void LoadSourceFile(const QString& path, const QString& name, TDataTable& table,
-                    bool keepHeaders = false);
+                    bool keepHeaders = false, HeadRows* head = nullptr);
 
 // Writes the header row and every data row (not the fixed column) as CSV in UTF-8 with a
 // byte-order mark, CR LF line ends, "," between cells and double quotes around a cell holding
-// ",", '"' or a line break. Raises DataSourceError when the file cannot be written.
-void ExportCsvFile(const TDataTable& table, const QString& path);
+// ",", '"' or a line break. Raises DataSourceError when it cannot be written; a missing folder
+// is not created.
+void ExportCsvFile(const TDataTable& table, const QString& path,
+                   CsvCells cells = CsvCells::Guarded);
+// The same onto an open device (standard output); `target` names it in messages.
+void WriteCsv(const TDataTable& table, QIODevice& device, const QString& target,
+              CsvCells cells = CsvCells::Guarded);
 
 } // namespace strellis::data

@@ -30,6 +30,21 @@ DatabaseConnection ParseConnection(const QString& connection);
 // Qt SQL drivers present on this system.
 QStringList AvailableDatabaseDrivers();
 
+// Limits of every query a data source runs: reading stops with an error naming them.
+struct QueryLimits {
+    int Seconds = 60;        // time the query may run
+    qint64 Rows = 1'000'000; // rows it may return
+};
+// The limits queries run with in this process (the command line's options change them).
+QueryLimits DefaultQueryLimits();
+void SetDefaultQueryLimits(const QueryLimits& limits);
+
+// The one statement of a query text, without a final ';'. A data source only reads, so the
+// text must hold a single statement that starts with SELECT, WITH, VALUES or TABLE; strings,
+// quoted names and comments are skipped in the way the driver's database reads them (a ';'
+// inside them ends nothing). Raises DataSourceError naming `display` otherwise.
+QString SingleReadingStatement(const QString& sql, const QString& driver, const QString& display);
+
 // An open connection for the length of one task (listing, loading); closed and removed when
 // destroyed. Raises DataSourceError naming the connection (without any password) when it
 // cannot open.
@@ -48,7 +63,12 @@ public:
     QString QuoteIdentifier(const QString& name) const;
     // Runs a query and fills `table`: field names as headers, values as text, NULL as an
     // empty cell, a fixed column before them. On error the table is left as it was.
-    void LoadQuery(const QString& sql, TDataTable& table) const;
+    // The query runs read-only, whatever it says: one reading statement (see
+    // SingleReadingStatement) inside a read-only transaction that is rolled back afterwards
+    // (PostgreSQL: SET TRANSACTION READ ONLY and a cursor, which takes only a SELECT or
+    // VALUES; SQLite: a read-only connection; ODBC: the read-only access mode), within the
+    // default QueryLimits. With `head`, only the first rows are kept and the others counted.
+    void LoadQuery(const QString& sql, TDataTable& table, HeadRows* head = nullptr) const;
 
 private:
     QString FConnectionName;
@@ -57,6 +77,6 @@ private:
 
 // Opens the connection, runs the query and fills the table (one call for project loading).
 void LoadFromDatabase(const QString& connection, const QString& sql, TDataTable& table,
-                      const PasswordProvider& password = {});
+                      const PasswordProvider& password = {}, HeadRows* head = nullptr);
 
 } // namespace strellis::data

@@ -159,13 +159,16 @@ bool FirstTwoLines(const QString& text, bool atEnd, QString& first, QString& sec
 
 // One pass over the device with one encoding; false when UTF-8 turns out invalid.
 bool ReadPass(QIODevice& device, Encoding encoding, qint64 skip, const QStringList* headers,
-              TDataTable& table, const QString& source) {
+              TDataTable& table, const QString& source, HeadRows* rows) {
     if (!device.seek(skip))
         throw DataSourceError(
             QStringLiteral("Cannot read %1: %2").arg(source, device.errorString()));
     ChunkDecoder decoder(encoding);
     std::unique_ptr<TableBuilder> builder =
         headers ? std::make_unique<TableBuilder>(*headers) : std::make_unique<TableBuilder>();
+    builder->SetSource(source);
+    if (rows)
+        builder->KeepRows(rows->Keep);
     std::unique_ptr<RecordSplitter> splitter;
     QString head; // text read before the delimiter is known
     bool anyText = false;
@@ -195,6 +198,8 @@ bool ReadPass(QIODevice& device, Encoding encoding, qint64 skip, const QStringLi
     if (!anyText)
         throw DataSourceError(QStringLiteral("File is empty"));
     splitter->Finish();
+    if (rows)
+        rows->Total = builder->DataRows();
     builder->Finish(table);
     return true;
 }
@@ -202,7 +207,7 @@ bool ReadPass(QIODevice& device, Encoding encoding, qint64 skip, const QStringLi
 } // namespace
 
 void LoadDelimitedStream(QIODevice& device, const QString& source, TDataTable& table,
-                         bool keepHeaders) {
+                         bool keepHeaders, HeadRows* head) {
     // Standard input cannot be read twice: keep its bytes for a second pass.
     QBuffer buffer;
     QIODevice* input = &device;
@@ -224,10 +229,10 @@ void LoadDelimitedStream(QIODevice& device, const QString& source, TDataTable& t
         headers = table.GetDataColumns();
     const QStringList* kept = keepHeaders ? &headers : nullptr;
     try {
-        if (ReadPass(*input, encoding, skip, kept, table, source))
+        if (ReadPass(*input, encoding, skip, kept, table, source, head))
             return;
         // Not UTF-8 after all: read again as Windows-1252.
-        ReadPass(*input, Encoding::Windows1252, 0, kept, table, source);
+        ReadPass(*input, Encoding::Windows1252, 0, kept, table, source, head);
     } catch (const RecordSplitter::NotText&) {
         throw DataSourceError(
             QStringLiteral("The data file %1 is not a text file (such as CSV); it cannot be read.")

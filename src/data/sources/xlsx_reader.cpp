@@ -7,9 +7,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QLocale>
 #include <QXmlStreamReader>
 
 #include <zip.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace strellis::data {
 
@@ -19,22 +24,41 @@ namespace {
 constexpr int kMaxColumns = 16384;
 constexpr int kMaxRows = 1048576;
 
-// One archive member as a sequential device, decompressed as it is read.
+// One archive member as a sequential device, decompressed as it is read, up to the limits.
 class ZipEntryDevice : public QIODevice {
 public:
-    explicit ZipEntryDevice(zip_file_t* file) : FFile(file) { open(QIODevice::ReadOnly); }
+    ZipEntryDevice(zip_file_t* file, qint64 packedSize, const XlsxLimits& limits) : FFile(file) {
+        // The ratio counts once a part is past the floor; the absolute limit always.
+        FMaxBytes = limits.MaxPartBytes;
+        if (packedSize >= 0 && packedSize < FMaxBytes / std::max(limits.MaxRatio, 1))
+            FMaxBytes =
+                std::min(FMaxBytes, std::max(limits.RatioFloorBytes, packedSize * limits.MaxRatio));
+        open(QIODevice::ReadOnly);
+    }
     ~ZipEntryDevice() override {
         close();
         zip_fclose(FFile);
     }
     bool isSequential() const override { return true; }
     bool Failed() const { return FFailed; }
+    bool TooLarge() const { return FTooLarge; }
+    qint64 MaxBytes() const { return FMaxBytes; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
-        const zip_int64_t n = zip_fread(FFile, data, static_cast<zip_uint64_t>(maxSize));
+        if (FTooLarge || FFailed)
+            return -1;
+        // One byte past the limit shows that the part goes beyond it.
+        const qint64 room = FMaxBytes + 1 - FInflated;
+        const zip_int64_t n =
+            zip_fread(FFile, data, static_cast<zip_uint64_t>(std::min(maxSize, room)));
         if (n < 0) {
             FFailed = true;
+            return -1;
+        }
+        FInflated += n;
+        if (FInflated > FMaxBytes) {
+            FTooLarge = true;
             return -1;
         }
         return n;
@@ -43,8 +67,28 @@ protected:
 
 private:
     zip_file_t* FFile;
+    qint64 FMaxBytes = 0;
+    qint64 FInflated = 0;
     bool FFailed = false;
+    bool FTooLarge = false;
 };
+
+// "A", "B", ... "XFD" for a 0-based column.
+QString ColumnName(int col) {
+    QString name;
+    for (int n = col + 1; n > 0; n = (n - 1) / 26)
+        name.prepend(QChar(u'A' + (n - 1) % 26));
+    return name;
+}
+
+QString English(qint64 n) {
+    return QLocale(QLocale::English).toString(n);
+}
+
+QString Size(qint64 bytes) {
+    return bytes >= (1 << 20) ? English(bytes >> 20) + QStringLiteral(" MB")
+                              : English(bytes >> 10) + QStringLiteral(" KB");
+}
 
 // Resolves a relationship target against the folder of the part that names it.
 QString ResolveTarget(const QString& baseFolder, const QString& target) {
@@ -86,7 +130,8 @@ int ColumnOfReference(QStringView ref) {
 // without it being held in memory.
 class XlsxPart {
 public:
-    XlsxPart(zip* archive, const QString& part, const QString& source) : FSource(source) {
+    XlsxPart(zip* archive, const QString& part, const QString& source, const XlsxLimits& limits)
+        : FSource(source), FPart(part) {
         const QByteArray name = part.toUtf8();
         const zip_int64_t index = zip_name_locate(archive, name.constData(), ZIP_FL_NOCASE);
         zip_file_t* file = index < 0 ? nullptr : zip_fopen_index(archive, index, 0);
@@ -95,11 +140,25 @@ public:
                 QStringLiteral("%1 is not a readable Excel workbook: the part %2 is missing or "
                                "damaged.")
                     .arg(source, part));
-        FDevice = std::make_unique<ZipEntryDevice>(file);
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        const qint64 packed =
+            zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
+                    (stat.valid & ZIP_STAT_COMP_SIZE)
+                ? static_cast<qint64>(stat.comp_size)
+                : -1;
+        FDevice = std::make_unique<ZipEntryDevice>(file, packed, limits);
         Xml.setDevice(FDevice.get());
     }
     // Raises the reader's error, naming the workbook.
     void Check() {
+        if (FDevice->TooLarge())
+            throw DataSourceError(
+                QStringLiteral("%1 cannot be read: its part %2 unpacks to more than %3, far "
+                               "more than its packed size holds in a real workbook (the file is "
+                               "damaged or made to exhaust memory). Open it in a spreadsheet "
+                               "program and save it again, or save the data as CSV.")
+                    .arg(FSource, FPart, Size(FDevice->MaxBytes())));
         if (Xml.hasError() || FDevice->Failed())
             throw DataSourceError(
                 QStringLiteral("%1 is not a readable Excel workbook (damaged or truncated): %2")
@@ -131,10 +190,12 @@ public:
 
 private:
     QString FSource;
+    QString FPart;
     std::unique_ptr<ZipEntryDevice> FDevice;
 };
 
-XlsxWorkbook::XlsxWorkbook(const QString& path) : FPath(path) {
+XlsxWorkbook::XlsxWorkbook(const QString& path, const XlsxLimits& limits)
+    : FPath(path), FLimits(limits) {
     const QString source = QFileInfo(path).fileName();
     int error = 0;
     FArchive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
@@ -148,7 +209,7 @@ XlsxWorkbook::XlsxWorkbook(const QString& path) : FPath(path) {
         QString sharedStringsPart = QStringLiteral("xl/sharedStrings.xml");
         QString stylesPart = QStringLiteral("xl/styles.xml");
         {
-            XlsxPart rels(FArchive, QStringLiteral("xl/_rels/workbook.xml.rels"), source);
+            XlsxPart rels(FArchive, QStringLiteral("xl/_rels/workbook.xml.rels"), source, FLimits);
             while (!rels.Xml.atEnd()) {
                 if (rels.Xml.readNext() != QXmlStreamReader::StartElement ||
                     rels.Xml.name() != QLatin1String("Relationship"))
@@ -166,7 +227,7 @@ XlsxWorkbook::XlsxWorkbook(const QString& path) : FPath(path) {
             rels.Check();
         }
         {
-            XlsxPart book(FArchive, QStringLiteral("xl/workbook.xml"), source);
+            XlsxPart book(FArchive, QStringLiteral("xl/workbook.xml"), source, FLimits);
             while (!book.Xml.atEnd()) {
                 if (book.Xml.readNext() != QXmlStreamReader::StartElement)
                     continue;
@@ -186,7 +247,7 @@ XlsxWorkbook::XlsxWorkbook(const QString& path) : FPath(path) {
             book.Check();
         }
         if (zip_name_locate(FArchive, sharedStringsPart.toUtf8().constData(), ZIP_FL_NOCASE) >= 0) {
-            XlsxPart strings(FArchive, sharedStringsPart, source);
+            XlsxPart strings(FArchive, sharedStringsPart, source, FLimits);
             while (!strings.Xml.atEnd()) {
                 if (strings.Xml.readNext() == QXmlStreamReader::StartElement &&
                     strings.Xml.name() == QLatin1String("si"))
@@ -195,7 +256,7 @@ XlsxWorkbook::XlsxWorkbook(const QString& path) : FPath(path) {
             strings.Check();
         }
         if (zip_name_locate(FArchive, stylesPart.toUtf8().constData(), ZIP_FL_NOCASE) >= 0) {
-            XlsxPart styles(FArchive, stylesPart, source);
+            XlsxPart styles(FArchive, stylesPart, source, FLimits);
             QHash<int, QString> custom;
             bool inCellXfs = false;
             while (!styles.Xml.atEnd()) {
@@ -272,26 +333,55 @@ void XlsxWorkbook::ReadSheet(const QString& name, TableBuilder& builder) {
         throw DataSourceError(
             QStringLiteral("The workbook %1 has no sheet named '%2'.").arg(source, name),
             SheetNames());
-    XlsxPart part(FArchive, sheet->part, source);
+    builder.SetSource(QStringLiteral("The sheet '%1' of %2").arg(name, source));
+    XlsxPart part(FArchive, sheet->part, source, FLimits);
     QXmlStreamReader& xml = part.Xml;
     int lastRow = 0; // 1-based number of the last row handed to the builder
-    QStringList record;
+    // The cells of the current row as they appear: the row is laid out only when it ends,
+    // sized by its last value, so cell references far to the right cost nothing unless a
+    // value stands there.
+    QVector<QPair<int, QString>> cells;
+    int nextCol = 0;
+    qint64 gapCells = 0; // empty cells left before values so far
     int rowNumber = 0;
     bool inRow = false;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::EndElement && inRow && xml.name() == QLatin1String("row")) {
             inRow = false;
-            while (!record.isEmpty() && record.last().isEmpty())
-                record.removeLast();
+            int width = 0; // up to the last value
+            for (const auto& [col, text] : std::as_const(cells))
+                if (!text.isEmpty())
+                    width = std::max(width, col + 1);
             if (rowNumber % 1024 == 0)
                 ReportProgress(rowNumber, 0); // the sheet's size is not known in advance
-            if (!record.isEmpty()) {
+            if (width > 0) {
+                QStringList record(width);
+                std::vector<bool> given(static_cast<size_t>(width));
+                qint64 gaps = width;
+                for (auto& [col, text] : cells) {
+                    if (col >= width)
+                        continue;
+                    if (!given[col]) {
+                        given[col] = true;
+                        --gaps;
+                    }
+                    record[col] = std::move(text);
+                }
+                gapCells += gaps;
+                if (gapCells > FLimits.MaxGapCells)
+                    throw DataSourceError(
+                        QStringLiteral("The sheet '%1' of %2 spreads its values too thinly: up "
+                                       "to cell %3 they leave more than %4 cells empty between "
+                                       "them. Delete the empty rows and columns in a "
+                                       "spreadsheet program, or save the data as CSV.")
+                            .arg(name, source, ColumnName(width - 1) + QString::number(rowNumber),
+                                 English(FLimits.MaxGapCells)));
                 builder.AddEmptyRecords(rowNumber - lastRow - 1);
                 builder.AddRecord(std::move(record));
                 lastRow = rowNumber;
             }
-            record = QStringList();
+            cells.clear();
             continue;
         }
         if (token != QXmlStreamReader::StartElement)
@@ -307,14 +397,22 @@ void XlsxWorkbook::ReadSheet(const QString& name, TableBuilder& builder) {
                         .arg(name, source)
                         .arg(rowNumber));
             inRow = true;
+            nextCol = 0;
         } else if (xml.name() == QLatin1String("c") && inRow) {
             const auto attributes = xml.attributes();
             const QString ref = attributes.value(QLatin1String("r")).toString();
-            int col = ref.isEmpty() ? static_cast<int>(record.size()) : ColumnOfReference(ref);
+            const int col = ref.isEmpty() ? nextCol : ColumnOfReference(ref);
             if (col < 0 || col >= kMaxColumns)
                 throw DataSourceError(
                     QStringLiteral("The sheet '%1' of %2 is damaged: bad cell reference '%3'.")
                         .arg(name, source, ref));
+            nextCol = col + 1;
+            if (cells.size() >= kMaxColumns) // cells given twice: more than a row holds
+                throw DataSourceError(
+                    QStringLiteral("The sheet '%1' of %2 is damaged: row %3 has more cells than "
+                                   "a row has columns.")
+                        .arg(name, source)
+                        .arg(rowNumber));
             const QString type = attributes.value(QLatin1String("t")).toString();
             const int style = attributes.hasAttribute(QLatin1String("s"))
                                   ? attributes.value(QLatin1String("s")).toInt()
@@ -332,13 +430,7 @@ void XlsxWorkbook::ReadSheet(const QString& name, TableBuilder& builder) {
                 else
                     xml.skipCurrentElement();
             }
-            while (record.size() < col)
-                record.append(QString());
-            const QString text = CellText(type, value, style);
-            if (record.size() == col)
-                record.append(text);
-            else
-                record[col] = text;
+            cells.append({col, CellText(type, value, style)});
         }
     }
     part.Check();

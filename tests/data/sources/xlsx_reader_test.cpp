@@ -83,7 +83,7 @@ TEST_F(XlsxReader, SheetIsChosenByNameAndAnUnknownOneListsTheSheets) {
     TDataTable table;
     LoadSourceFile(path, QStringLiteral("Other"), table);
     EXPECT_EQ(table.Cell(1, 0), QStringLiteral("Code"));
-    EXPECT_EQ(table.RowCount(), 2);
+    EXPECT_EQ(table.RowCount(), 1); // a header row alone: no data rows
 
     for (const QString& name : {QStringLiteral("Missing"), QString()}) {
         TDataTable kept;
