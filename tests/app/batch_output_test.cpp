@@ -255,11 +255,11 @@ TEST(BatchCommandLine, ExportAndPrintFromTheCommandLine) {
     EXPECT_EQ(printed.status, 0) << printed.err.toStdString();
     EXPECT_EQ(PdfInfo(dir.filePath("p.pdf"), "Pages"), "2");
 
-    if (TAdvPrinter().Printers().isEmpty()) {
-        const ProcessResult noPrinter = RunStrellis({"print", projectFile});
-        EXPECT_NE(noPrinter.status, 0);
-        EXPECT_TRUE(noPrinter.err.contains("No printers are installed!"));
-    }
+    // The tests' print system does not run: printing says so instead of choosing a printer.
+    const ProcessResult noPrinter = RunStrellis({"print", projectFile});
+    EXPECT_EQ(noPrinter.status, 1);
+    EXPECT_TRUE(noPrinter.err.contains("the print system (CUPS) is not running"))
+        << noPrinter.err.toStdString();
 }
 
 // Runs strellis with files limited to `maxBytes`, as on a nearly full disk.

@@ -93,6 +93,8 @@ struct Case {
     QByteArray csv;
     QStringList expected; // texts the report must hold
     QStringList options = {};
+    // Only `check --dpi` knows a printer's dot: export of pictures does not take theirs as one.
+    bool exportFinds = true;
 };
 
 std::string Show(const ProcessResult& r) {
@@ -182,7 +184,8 @@ const Case kFindings[] = {
      },
      "Code\nhttps://example.com/a/fairly/long/address/for/a/small/symbol\n",
      {"record 1, element Item", "thinner than one dot of the printer"},
-     {"--dpi", "20"}},
+     {"--dpi", "20"},
+     false},
 };
 
 TEST(CheckCommand, FindsEachProblemAndExportOutputsNothing) {
@@ -207,8 +210,8 @@ TEST(CheckCommand, FindsEachProblemAndExportOutputsNothing) {
         const QString out = dir.filePath(QStringLiteral("out"));
         const ProcessResult strict = RunStrellis(
             QStringList{"export", file, "-o", out, "--format", "png", "--data", csv} + c.options);
-        EXPECT_NE(strict.status, 0) << Show(strict);
-        EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty()) << Show(strict);
+        EXPECT_EQ(strict.status != 0, c.exportFinds) << Show(strict);
+        EXPECT_EQ(QDir(out).entryList(QDir::Files).isEmpty(), c.exportFinds) << Show(strict);
     }
 }
 

@@ -19,6 +19,26 @@ using namespace barcode;
 
 namespace {
 
+// The mark on a bound column the data do not have.
+const QString kMissingColumnMark = QStringLiteral(" (not in the data)");
+
+bool IsMissingColumnItem(const QString& item) {
+    return item.endsWith(kMissingColumnMark);
+}
+
+// The columns to choose from, with the bound one selected in `index`: a bound column the data
+// lack is added with its mark, so the broken binding shows.
+QStringList ColumnItems(const QStringList& columns, const QString& bound, int& index) {
+    QStringList items = columns;
+    index = static_cast<int>(items.indexOf(bound));
+    if (index < 0 && !bound.isEmpty()) {
+        items.append(bound + kMissingColumnMark);
+        index = static_cast<int>(items.size()) - 1;
+    }
+    index = std::max(index, 0);
+    return items;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Helpers
 
@@ -358,9 +378,11 @@ void FillDataRows(TRowBuilder& b, const TDataGraph* g, const TPropertyContext& c
     case dtConstant:
         break;
     case dtDataTable: {
-        // Captioned "Data Column", applied as the data expression.
-        const int col = std::max(0, int(c.DataColumns.indexOf(g->DataExpression())));
-        b.ComboCaptioned(proDataExpression, proDataCol, c.DataColumns, col);
+        // Captioned "Data Column", applied as the data expression. A column the data no longer
+        // have is shown by its name, marked, never as another column or a blank.
+        int col = 0;
+        const QStringList items = ColumnItems(c.DataColumns, g->DataExpression(), col);
+        b.ComboCaptioned(proDataExpression, proDataCol, items, col);
         break;
     }
     case dtScript:
@@ -389,8 +411,9 @@ void FillDataRows(TRowBuilder& b, const TDataGraph* g, const TPropertyContext& c
         b.Combo(proBarcodeSuppDataType, List({"Constant", "DataTable"}),
                 bc->SuppDataType() == dtConstant ? 0 : 1);
         if (bc->SuppDataType() != dtConstant) {
-            const int col = std::max(0, int(c.DataColumns.indexOf(bc->SuppDataExpression())));
-            b.Combo(proBarcodeSuppDataExpression, c.DataColumns, col);
+            int col = 0;
+            const QStringList items = ColumnItems(c.DataColumns, bc->SuppDataExpression(), col);
+            b.Combo(proBarcodeSuppDataExpression, items, col);
             b.Const(proBarcodeSuppData, bc->SuppDataValue());
         } else {
             b.Text(proBarcodeSuppData, bc->SuppDataValue());
@@ -826,9 +849,11 @@ TRowGroup DataRows() {
             effect.Rebuild = effect.RefreshData = true;
             return true;
         case proDataExpression:
-            if (data->DataType() == dtDataTable)
-                data->SetDataExpression(f.ComboItems.value(v.toInt()));
-            else if (data->DataType() == dtScript && v.toInt() >= 0 && v.toInt() < 5)
+            if (data->DataType() == dtDataTable) {
+                const QString column = f.ComboItems.value(v.toInt());
+                if (!IsMissingColumnItem(column))
+                    data->SetDataExpression(column);
+            } else if (data->DataType() == dtScript && v.toInt() >= 0 && v.toInt() < 5)
                 data->SetDataExpression(DateTimeFormatName(TDateTimeFormat(v.toInt())));
             effect.Rebuild = effect.RefreshData = true;
             return true;
@@ -854,7 +879,7 @@ TRowGroup DataRows() {
             effect.Rebuild = effect.RefreshData = true;
             return true;
         case proBarcodeSuppDataExpression:
-            if (bc)
+            if (bc && !IsMissingColumnItem(f.ComboItems.value(v.toInt())))
                 bc->SetSuppDataExpression(f.ComboItems.value(v.toInt()));
             effect.Rebuild = effect.RefreshData = true;
             return true;

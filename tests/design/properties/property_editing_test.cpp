@@ -286,7 +286,8 @@ TEST_F(PropertyEditingTest, BindingTextToAColumnShowsTheCurrentRow) {
     Choose(QStringLiteral("Data Column"), QStringLiteral("Price"));
     EXPECT_EQ(text->DataExpression(), QStringLiteral("Price"));
     const auto& table = project.Table();
-    const QString cell = table.Cell(table.ColumnOfHeader(QStringLiteral("Price")), table.CurrentRow());
+    const QString cell =
+        table.Cell(table.ColumnOfHeader(QStringLiteral("Price")), table.CurrentRow());
     ASSERT_FALSE(cell.isEmpty());
     EXPECT_EQ(text->GetDataValue(), cell);
     EXPECT_EQ(Shown("Text Data"), cell);
@@ -295,6 +296,18 @@ TEST_F(PropertyEditingTest, BindingTextToAColumnShowsTheCurrentRow) {
     Choose(QStringLiteral("Data Type"), QStringLiteral("Script"));
     Choose(QStringLiteral("Data Expression"), QStringLiteral("Date YYYY-MM-DD [2010-1-26]"));
     EXPECT_EQ(text->DataExpression(), QStringLiteral("FUN_DATE_YMD"));
+}
+
+TEST_F(PropertyEditingTest, ABindingToAMissingColumnShowsTheColumnsName) {
+    auto* text = Add(new TTextGraph());
+    text->SetDataType(dtDataTable);
+    text->SetDataExpression(QStringLiteral("Gone"));
+    Focus(text);
+    // Named and marked, not shown as another column or a blank.
+    EXPECT_EQ(Shown("Data Column"), QStringLiteral("Gone (not in the data)"));
+    // Choosing a real column rebinds; the marked entry is never applied as a name.
+    Choose(QStringLiteral("Data Column"), QStringLiteral("Price"));
+    EXPECT_EQ(text->DataExpression(), QStringLiteral("Price"));
 }
 
 TEST_F(PropertyEditingTest, ZeroMarginsSurviveSavingAndReopening) {
