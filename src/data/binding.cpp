@@ -12,16 +12,6 @@ namespace strellis::data {
 
 namespace {
 
-std::vector<TDataGraph*> DataElements(const TDocument& document) {
-    std::vector<TGraph*> graphs;
-    document.GraphRoot()->GetAllChildDataGraphs(&graphs);
-    std::vector<TDataGraph*> elements;
-    for (TGraph* graph : graphs)
-        if (auto* data = dynamic_cast<TDataGraph*>(graph))
-            elements.push_back(data);
-    return elements;
-}
-
 // Our own pattern letters: mm month, dd day, yyyy year, hh hour, nn minute, ss second.
 QString FormatMoment(const QString& pattern, const QDateTime& now) {
     const QDate date = now.date();
@@ -43,6 +33,16 @@ bool IsEanUpc(barcode::TBarcodeSymbology symbology) {
 }
 
 } // namespace
+
+std::vector<TDataGraph*> DataElements(const TDocument& document) {
+    std::vector<TGraph*> graphs;
+    document.GraphRoot()->GetAllChildDataGraphs(&graphs);
+    std::vector<TDataGraph*> elements;
+    for (TGraph* graph : graphs)
+        if (auto* data = dynamic_cast<TDataGraph*>(graph))
+            elements.push_back(data);
+    return elements;
+}
 
 QString DateTimeFunctionValue(const QString& name) {
     const QString pattern = DateTimeFormatPattern(name.trimmed());

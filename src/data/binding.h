@@ -3,9 +3,12 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace strellis {
+class TDataGraph;
 class TDocument;
-}
+} // namespace strellis
 
 namespace strellis::data {
 
@@ -15,6 +18,9 @@ class TDataTable;
 // column take its cell ("#IDX#" becomes `copy`), date/time elements the current date or time;
 // EAN/UPC barcodes with a bound add-on take its cell too. A missing column leaves the value.
 void UpdateDataGraphs(TDocument& document, const TDataTable& table, int row, const QString& copy);
+
+// The data elements of the document (descending into groups), in drawing order.
+std::vector<TDataGraph*> DataElements(const TDocument& document);
 
 // True when some data element of the document is bound to a column.
 bool HasDataFromGrid(const TDocument& document);

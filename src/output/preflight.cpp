@@ -2,6 +2,7 @@
 
 #include "barcode/barcode_x.h"
 #include "barcode/quiet_zone.h"
+#include "data/binding.h"
 #include "data/data_table.h"
 #include "graphics/gp.h"
 #include "model/barcode_graph.h"
@@ -40,16 +41,6 @@ std::vector<TGraph*> AllElements(const TGraph& parent) {
         list.insert(list.end(), inner.begin(), inner.end());
     }
     return list;
-}
-
-std::vector<TDataGraph*> DataElements(const TDocument& document) {
-    std::vector<TGraph*> graphs;
-    document.GraphRoot()->GetAllChildDataGraphs(&graphs);
-    std::vector<TDataGraph*> elements;
-    for (TGraph* graph : graphs)
-        if (auto* element = dynamic_cast<TDataGraph*>(graph))
-            elements.push_back(element);
-    return elements;
 }
 
 QString Mm(double inches) {
@@ -415,7 +406,7 @@ PreflightReport CheckLabels(TDocument& document, const data::TDataTable& table,
     if (design)
         root->RemoveDesignStateToAll(TDesignStates{dsDesignMode});
     Checker checker(document, table, options, report);
-    const std::vector<TDataGraph*> elements = DataElements(document);
+    const std::vector<TDataGraph*> elements = data::DataElements(document);
     checker.CheckColumns(elements);
     for (int row : rows) {
         if (loadRecord)

@@ -4,6 +4,7 @@
 #include "app/project/label_project.h"
 #include "app/project/project_file.h"
 #include "barcode/barcode_x.h"
+#include "data/binding.h"
 #include "data/data_table.h"
 #include "model/barcode_graph.h"
 #include "model/document.h"
@@ -23,16 +24,6 @@ const QByteArray kCompoundSignature = QByteArray::fromHex("D0CF11E0A1B11AE1");
 bool StartsAsProject(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && file.read(8) == kCompoundSignature;
-}
-
-std::vector<TDataGraph*> DataElements(const TDocument& document) {
-    std::vector<TGraph*> graphs;
-    document.GraphRoot()->GetAllChildDataGraphs(&graphs);
-    std::vector<TDataGraph*> elements;
-    for (TGraph* graph : graphs)
-        if (auto* element = dynamic_cast<TDataGraph*>(graph))
-            elements.push_back(element);
-    return elements;
 }
 
 } // namespace
@@ -72,7 +63,7 @@ QStringList BoundColumns(const TDocument& document) {
         if (!columns.contains(name))
             columns.append(name);
     };
-    for (TDataGraph* element : DataElements(document)) {
+    for (TDataGraph* element : data::DataElements(document)) {
         if (element->DataType() == dtDataTable)
             add(element->DataExpression());
         if (const auto* barcode = dynamic_cast<const TBarcodeGraph*>(element);

@@ -326,6 +326,14 @@ const QHash<QString, Drawer>& Drawers() {
             p.drawLine(QPointF(27, 19), QPointF(30, 22));
             p.drawLine(QPointF(27, 25), QPointF(30, 22));
         };
+        d[QStringLiteral("Act_CheckLabels")] = [](QPainter& p) {
+            Sheet(p, QRectF(4, 3, 18, 25));
+            p.setPen(Pen(kInk, 1.3));
+            for (double y : {9.0, 14.0, 19.0})
+                p.drawLine(QPointF(8, y), QPointF(18, y));
+            p.setPen(Pen(kGreen, 3));
+            p.drawPolyline(QPolygonF{{16, 22}, {20, 27}, {29, 15}});
+        };
         d[QStringLiteral("Act_Preview")] = [](QPainter& p) {
             Sheet(p, QRectF(4, 3, 18, 25));
             p.setPen(Pen(kInk, 3));

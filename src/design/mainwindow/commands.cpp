@@ -167,6 +167,7 @@ const TCommandRow kCommands[] = {
     {"Act_Setup", "Setup"},
     {"Act_ExportPic", "ExportPic"},
     {"Act_Preview", "Preview"},
+    {"Act_CheckLabels", "Check Labels"},
     {"Act_Print", "Print", QKeySequence::Print},
     {"Act_DataAddRow", "DataAddRow"},
     {"Act_DataDelRow", "DataDelRow"},
@@ -348,7 +349,8 @@ const QStringList& DataPageCommandNames() {
 const QStringList& HookedCommandNames() {
     static const QStringList names =
         QStringList{QStringLiteral("Act_Setup"), QStringLiteral("Act_ExportPic"),
-                    QStringLiteral("Act_Preview"), QStringLiteral("Act_Print")} +
+                    QStringLiteral("Act_Preview"), QStringLiteral("Act_Print"),
+                    QStringLiteral("Act_CheckLabels")} +
         DataPageCommandNames();
     return names;
 }
@@ -403,7 +405,9 @@ const std::vector<TRibbonPageLayout>& RibbonLayout() {
                Small("Act_ShowRuler"),
                Small("Act_ShowStatbar"),
                Small("Act_ShowPanel")}},
-             {"RGroup_Output", "Output", {{"Act_ExportPic"}, {"Act_Preview"}, {"Act_Print"}}},
+             {"RGroup_Output",
+              "Output",
+              {{"Act_CheckLabels"}, {"Act_ExportPic"}, {"Act_Preview"}, {"Act_Print"}}},
              {"RGroup_Others", "Others", {{"Act_Options"}, {"Act_Help"}}},
          }},
         {"RPage_Insert",

@@ -546,5 +546,25 @@ TEST_F(OutputDialogs, PrintAndExportShowWhatWouldBeWrongFirst) {
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
 }
 
+TEST_F(OutputDialogs, CheckLabelsListsWhatWouldBeWrong) {
+    // The address labels are right: the command says so.
+    WithModal(window->Action(QStringLiteral("Act_CheckLabels")), [&](QWidget* dialog) {
+        ASSERT_EQ(dialog->objectName(), QStringLiteral("Form_Findings"));
+        EXPECT_TRUE(Child<QLabel>(dialog, "Summary")->text().contains("every label matches"));
+        EXPECT_FALSE(Child<QTreeWidget>(dialog, "Findings")->isVisible());
+        QTest::mouseClick(Child<QPushButton>(dialog, "Close"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(
+        window->OpenFile(QStringLiteral(STRELLIS_SOURCE_DIR "/examples/price-labels.kzt7")));
+    window->Project().Table().SetCell(3, 3, QStringLiteral("ABC"));
+    WithModal(window->Action(QStringLiteral("Act_CheckLabels")), [&](QWidget* dialog) {
+        auto* list = Child<QTreeWidget>(dialog, "Findings");
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("3"));
+        EXPECT_EQ(list->topLevelItem(0)->text(2), QStringLiteral("ABC"));
+        QTest::mouseClick(Child<QPushButton>(dialog, "Close"), Qt::LeftButton);
+    });
+}
+
 } // namespace
 } // namespace strellis::design

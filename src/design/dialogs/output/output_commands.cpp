@@ -249,6 +249,8 @@ TOutputCommands* InstallOutputDialogs(TForm_Main& main) {
     main.SetCommandHandler(QStringLiteral("Act_Print"), [commands] { commands->Print(); });
     main.SetCommandHandler(QStringLiteral("Act_Preview"), [commands] { commands->Preview(); });
     main.SetCommandHandler(QStringLiteral("Act_ExportPic"), [commands] { commands->Export(); });
+    main.SetCommandHandler(QStringLiteral("Act_CheckLabels"),
+                           [commands] { commands->CheckLabels(); });
     return commands;
 }
 
