@@ -496,8 +496,12 @@ int RunPrint(const QStringList& args) {
                     QStringLiteral("the job would have %1 labels; at most %2 fit in one run")
                         .arg(plan.Total)
                         .arg(output::kMaxPlanLabels));
+    // A printer's own resolution, where the print system tells it, is the dot a module must
+    // not be thinner than.
+    const double dpi =
+        toFile ? 0 : PrinterBackend().Resolution(printer.Printers().value(printer.PrinterIndex()));
     int problems = 0;
-    if (const int stop = PreflightGate(command, a, project, plan, 0, problems); stop >= 0)
+    if (const int stop = PreflightGate(command, a, project, plan, dpi, problems); stop >= 0)
         return stop;
     try {
         const output::JobResult result = output::PrintPages(
