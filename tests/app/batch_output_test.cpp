@@ -242,7 +242,7 @@ TEST(BatchCommandLine, ExportAndPrintFromTheCommandLine) {
 
     const ProcessResult badColumn =
         RunStrellis({"export", projectFile, "-o", dir.filePath("out2"), "--name-column", "Nope"});
-    EXPECT_EQ(badColumn.status, 1);
+    EXPECT_EQ(badColumn.status, 2); // a usage error
     EXPECT_TRUE(badColumn.err.contains("no column named 'Nope'")) << badColumn.err.toStdString();
 
     const ProcessResult missing =

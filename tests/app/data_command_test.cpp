@@ -149,13 +149,12 @@ TEST_F(DataCommand, TheHeadOfAFileIsReadRowByRowAndCounted) {
 
 TEST_F(DataCommand, DashIsStandardInputAndOutput) {
     // data: delimited text in, CSV out, and nothing else on standard output.
-    const ProcessResult csv =
-        RunStrellisIn(dir.path(), {"data", "-", "--to-csv", "-"}, "A;B\n1;=2+3\n");
+    const auto csv = RunStrellisIn(dir.path(), {"data", "-", "--to-csv", "-"}, "A;B\n1;=2+3\n");
     ASSERT_EQ(csv.status, 0) << csv.err.toStdString();
     EXPECT_EQ(csv.outBytes, kBom + "A,B\r\n1,'=2+3\r\n");
 
     // convert: a label of the previous version saved as a project to standard output.
-    const ProcessResult project = RunStrellisIn(
+    const auto project = RunStrellisIn(
         dir.path(),
         {"convert", STRELLIS_SOURCE_DIR "/tests/fuzz/corpus/legacy_label/every-kind.kzt", "-"});
     ASSERT_EQ(project.status, 0) << project.err.toStdString();

@@ -6,7 +6,7 @@ namespace strellis::testing {
 
 namespace {
 
-ProcessResult Run(const QString& program, const QStringList& args, const QString& folder,
+ProcessOutput Run(const QString& program, const QStringList& args, const QString& folder,
                   const QByteArray* input, const QStringList& environment = {}) {
     QProcess process;
     if (!folder.isEmpty())
@@ -24,9 +24,12 @@ ProcessResult Run(const QString& program, const QStringList& args, const QString
         process.closeWriteChannel();
     }
     process.waitForFinished(120000);
-    const QByteArray out = process.readAllStandardOutput();
-    return {process.exitCode(), QString::fromUtf8(out),
-            QString::fromUtf8(process.readAllStandardError()), out};
+    ProcessOutput result;
+    result.outBytes = process.readAllStandardOutput();
+    result.status = process.exitCode();
+    result.out = QString::fromUtf8(result.outBytes);
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
 }
 
 const QString kStrellis = QStringLiteral(STRELLIS_BINARY_DIR "/src/app/strellis");
@@ -45,7 +48,7 @@ ProcessResult RunStrellis(const QStringList& args, const QStringList& environmen
     return Run(kStrellis, args, {}, nullptr, environment);
 }
 
-ProcessResult RunStrellisIn(const QString& workingFolder, const QStringList& args,
+ProcessOutput RunStrellisIn(const QString& workingFolder, const QStringList& args,
                             const QByteArray& input) {
     return Run(kStrellis, args, workingFolder, &input);
 }

@@ -11,7 +11,11 @@ struct ProcessResult {
     int status = -1;
     QString out;
     QString err;
-    QByteArray outBytes; // standard output as written (binary output)
+};
+
+// The same with standard output as written (binary output).
+struct ProcessOutput : ProcessResult {
+    QByteArray outBytes;
 };
 
 // Runs a program to its end (at most two minutes) and returns its status and output.
@@ -21,7 +25,7 @@ ProcessResult RunStrellis(const QStringList& args);
 // The same with environment variables set for it ("NAME=value").
 ProcessResult RunStrellis(const QStringList& args, const QStringList& environment);
 // The same in the folder `workingFolder`, with `input` on its standard input.
-ProcessResult RunStrellisIn(const QString& workingFolder, const QStringList& args,
+ProcessOutput RunStrellisIn(const QString& workingFolder, const QStringList& args,
                             const QByteArray& input = {});
 
 } // namespace strellis::testing
