@@ -492,8 +492,10 @@ const QHash<QString, Drawer>& Drawers() {
         d[QStringLiteral("Act_SendBottom")] = [](QPainter& p) { OrderPicture(p, false, true); };
         d[QStringLiteral("QAct_Undo")] = [](QPainter& p) { CurvedArrow(p, true); };
         d[QStringLiteral("QAct_Redo")] = [](QPainter& p) { CurvedArrow(p, false); };
-        d[QStringLiteral("QAct_ZoomIn")] = d[QStringLiteral("Act_ZoomIn")];
-        d[QStringLiteral("QAct_ZoomOut")] = d[QStringLiteral("Act_ZoomOut")];
+        // A copy first: inserting may move the entry being copied.
+        d.insert(QStringLiteral("QAct_ZoomIn"), d.value(QStringLiteral("Act_ZoomIn")));
+        // A copy first: inserting may move the entry being copied.
+        d.insert(QStringLiteral("QAct_ZoomOut"), d.value(QStringLiteral("Act_ZoomOut")));
         // Data page.
         const auto rowIcon = [](int mark) {
             return [mark](QPainter& p) {
@@ -565,7 +567,8 @@ const QHash<QString, Drawer>& Drawers() {
             p.drawLine(QPointF(20, 23), QPointF(24, 27));
             p.drawLine(QPointF(28, 23), QPointF(24, 27));
         };
-        d[QStringLiteral("Act_DataImagePath")] = d[QStringLiteral("Act_AddImage")];
+        // A copy first: inserting may move the entry being copied.
+        d.insert(QStringLiteral("Act_DataImagePath"), d.value(QStringLiteral("Act_AddImage")));
         const auto fileArrow = [](bool in) {
             return [in](QPainter& p) {
                 Sheet(p, QRectF(3, 3, 17, 24));
