@@ -83,7 +83,8 @@ public:
     Checker(TDocument& document, const data::TDataTable& table, const PreflightOptions& options,
             PreflightReport& report)
         : FDocument(document), FTable(table), FOptions(options), FReport(report),
-          FUnit(document.UnitType()), FPerUnit(ConvertUnit(FUnit, Inch, 1.0f) * kMeasureDpi) {
+          FUnit(document.UnitType()), FPerUnit(ConvertUnit(FUnit, Inch, 1.0f) * kMeasureDpi),
+          FElements(AllElements(*document.GraphRoot())) {
         const TPageOptions& page = *document.PageOptions();
         FLabel = page.GetPaperPath(0, 0);
         if (FLabel.isEmpty())
@@ -138,6 +139,8 @@ private:
     QPainterPath FLabel;
     QSet<const TGraph*> FBroken;
     QSet<QString> FOnce; // findings of row 0, reported once
+    // Every element in drawing order: records change values, never the elements.
+    std::vector<TGraph*> FElements;
 
     QString ColumnList() const {
         const QStringList columns = FTable.GetDataColumns().mid(1);
@@ -308,9 +311,8 @@ private:
                    bars.width() * perUnit, bars.height() * perUnit)
                 .toAlignedRect()
                 .intersected(QRect(QPoint(0, 0), size));
-        const std::vector<TGraph*> elements = AllElements(root);
         bool above = false; // drawn after the symbol
-        for (TGraph* other : elements) {
+        for (TGraph* other : FElements) {
             if (other == &element) {
                 above = true;
                 continue;

@@ -83,7 +83,14 @@ TForm_Findings::TForm_Findings(const output::PreflightReport& report, const QStr
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     }
     layout->addWidget(buttons);
-    resize(report.Clean() ? QSize(420, 120) : QSize(760, 360));
+    // A clean check is a short message, a list of findings a wide table.
+    if (report.Clean()) {
+        layout->setStretchFactor(FList, 0);
+        setMinimumWidth(420);
+        adjustSize();
+    } else {
+        resize(760, 360);
+    }
 }
 
 QString TForm_Findings::ListText() const {
