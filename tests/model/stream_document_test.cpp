@@ -527,6 +527,11 @@ TEST(StreamDocument, ErrorsNameRecordAndProperty) {
          "Error reading TRectangle.Fill.Texture.Data: Invalid property value"},
         {"      Fill.Texture.Data = {", "      Fill.Texture.Data = {04000000 00000000",
          "Error reading TRectangle.Fill.Texture.Data: Invalid property value"},
+        // A tile whose header claims 1 x 33554432 pixels in four bytes is refused unread.
+        {"      Fill.Texture.Data = {",
+         "      Fill.Texture.Data = {3A000000424D3A0000000000000036000000280000000100000000000002"
+         "01001800000000000400000000000000000000000000000000000000000000000000",
+         "Error reading TRectangle.Fill.Texture.Data: Invalid property value"},
     };
     for (const Case& c : cases) {
         QByteArray changed = text;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace strellis::stream {
 
@@ -595,6 +596,38 @@ QByteArray TextureData(const QImage& texture) {
     return data;
 }
 
+namespace {
+
+std::uint32_t LE32At(const QByteArray& bytes, qsizetype at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | std::uint8_t(bytes[at + i]);
+    return value;
+}
+
+// A texture tile's picture may claim any size in its header; refuse one whose pixels its bytes
+// cannot hold (uncompressed rows, or run-length codes of at most 255 pixels in two bytes), or
+// larger than any tile a fill uses, before the picture is allocated.
+bool BitmapSizeIsPlausible(const QByteArray& bitmap) {
+    constexpr std::int64_t kMaxTexturePixels = std::int64_t(4096) * 4096;
+    if (bitmap.size() < 54 || !bitmap.startsWith("BM"))
+        return true; // not a full bitmap header: the decoder refuses it
+    const std::int64_t width = std::int32_t(LE32At(bitmap, 18));
+    const std::int64_t height = std::abs(std::int64_t(std::int32_t(LE32At(bitmap, 22))));
+    const std::int64_t bitCount = std::uint8_t(bitmap[28]) | std::uint8_t(bitmap[29]) << 8;
+    const std::uint32_t compression = LE32At(bitmap, 30);
+    if (width <= 0 || width * height > kMaxTexturePixels)
+        return false;
+    const std::int64_t available = bitmap.size() - 54;
+    if (compression == 0 || compression == 3) {
+        const std::int64_t rowBytes = (width * std::max<std::int64_t>(bitCount, 1) + 31) / 32 * 4;
+        return rowBytes * height <= available;
+    }
+    return width * height <= available * 128;
+}
+
+} // namespace
+
 QImage TextureFromData(const QByteArray& data) {
     if (data.size() < 4)
         ThrowStreamError(kInvalidPropertyValue);
@@ -605,8 +638,11 @@ QImage TextureFromData(const QByteArray& data) {
         ThrowStreamError(kInvalidPropertyValue);
     if (size == 0)
         return QImage();
+    const QByteArray bitmap = data.mid(4, qsizetype(size));
+    if (!BitmapSizeIsPlausible(bitmap))
+        ThrowStreamError(kInvalidPropertyValue);
     QImage image;
-    if (!image.loadFromData(data.mid(4, qsizetype(size)), "BMP"))
+    if (!image.loadFromData(bitmap, "BMP"))
         ThrowStreamError(kInvalidPropertyValue);
     return image;
 }
