@@ -1,8 +1,8 @@
 // Time to list and search the whole built-in label stock catalogue, and to load every sheet.
 
-#include "output/catalogue/label_catalogue.h"
-#include "output/layout/page_options.h"
-#include "output/layout/printers.h"
+#include "catalogue/label_catalogue.h"
+#include "layout/page_options.h"
+#include "layout/printers.h"
 
 #include <QFile>
 #include <QGuiApplication>

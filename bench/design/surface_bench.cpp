@@ -10,7 +10,7 @@
 #include "model/graph.h"
 #include "model/root_graph.h"
 #include "output/label_renderer.h"
-#include "output/layout/page_options.h"
+#include "layout/page_options.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "model/document.h"
 #include "model/image_graph.h"
 #include "model/text_graph.h"
-#include "output/layout/page_options.h"
+#include "layout/page_options.h"
 #include "output/output_job.h"
 #include "output/output_plan.h"
 

@@ -1,6 +1,7 @@
 // strellis: the command line of the Strellis label designer.
 #include "app/cli/cli_options.h"
 #include "app/cli/commands.h"
+#include "printing/system_print_service.h"
 
 #include <QGuiApplication>
 
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setApplicationName(QStringLiteral("Strellis"));
     QGuiApplication::setOrganizationName(QStringLiteral("Tavik Strellis"));
     QGuiApplication::setApplicationVersion(QStringLiteral(STRELLIS_VERSION));
+    strellis::UseSystemPrintService();
 
     QStringList args = QGuiApplication::arguments();
     args.removeFirst();

@@ -6,6 +6,7 @@
 #include "design/mainwindow/about_dialog.h"
 #include "design/mainwindow/command_icons.h"
 #include "design/mainwindow/main_window.h"
+#include "printing/system_print_service.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(STRELLIS_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("strellis-designer"));
     QApplication::setWindowIcon(strellis::design::ApplicationIcon());
+    strellis::UseSystemPrintService();
 
     // The splash screen, when the settings ask for it (absent means on).
     std::unique_ptr<strellis::design::TForm_About> splash;

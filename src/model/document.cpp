@@ -1,6 +1,6 @@
 #include "model/document.h"
 
-#include "output/layout/page_options.h"
+#include "layout/page_options.h"
 
 namespace strellis {
 

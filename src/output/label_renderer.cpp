@@ -2,7 +2,7 @@
 
 #include "graphics/gp.h"
 #include "model/document.h"
-#include "output/layout/page_options.h"
+#include "layout/page_options.h"
 
 #include <QPainter>
 

@@ -4,8 +4,8 @@
 #include "graphics/gp.h"
 #include "model/document.h"
 #include "output/label_renderer.h"
-#include "output/layout/page_options.h"
-#include "output/layout/printers.h"
+#include "layout/page_options.h"
+#include "layout/printers.h"
 #include "output/png_writer.h"
 
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "model/image_graph.h"
 #include "model/root_graph.h"
 #include "output/drawn_extent.h"
-#include "output/layout/page_options.h"
+#include "layout/page_options.h"
 
 #include <QFileInfo>
 #include <QImage>

@@ -8,7 +8,7 @@
 #include "model/image_graph.h"
 #include "model/rect_shapes.h"
 #include "model/text_graph.h"
-#include "output/layout/page_options.h"
+#include "layout/page_options.h"
 #include "support/barcode_check.h"
 #include "support/process_run.h"
 

@@ -3,7 +3,7 @@
 
 #include "app/language/language.h"
 #include "app/language/stream_ini.h"
-#include "output/layout/page_options.h"
+#include "layout/page_options.h"
 
 #include <QAction>
 #include <QBuffer>

@@ -2,7 +2,7 @@
 // Drawing a document for the element tests: the label on white at a given resolution and zoom.
 
 #include "model/document.h"
-#include "output/layout/page_options.h"
+#include "layout/page_options.h"
 
 #include <QImage>
 

@@ -2,7 +2,7 @@
 // drawing order, copying and re-linking after loading.
 #include "model_fixture.h"
 
-#include "output/layout/page_options.h"
+#include "layout/page_options.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
 // Basic shapes: their handles, setter rules, geometry, and hit tests that agree with drawing.
 #include "model_fixture.h"
 
-#include "output/layout/page_options.h"
+#include "layout/page_options.h"
 
 #include <QDir>
 

@@ -12,7 +12,7 @@
 #include "model/stream/stream_tables.h"
 #include "model/stream/text_form.h"
 #include "model/text_graph.h"
-#include "output/layout/page_options.h"
+#include "layout/page_options.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -11,7 +11,7 @@
 #include "model/graph.h"
 #include "model/root_graph.h"
 #include "model/stream/document_stream.h"
-#include "output/layout/page_options.h"
+#include "layout/page_options.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -7,8 +7,8 @@
 #include "data/binding.h"
 #include "data/delimited_text.h"
 #include "model/document.h"
-#include "output/layout/page_options.h"
-#include "output/layout/printers.h"
+#include "layout/page_options.h"
+#include "layout/printers.h"
 #include "output/output_job.h"
 
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "model/rect_shapes.h"
 #include "model/text_graph.h"
 #include "output/label_renderer.h"
-#include "output/layout/page_options.h"
+#include "layout/page_options.h"
 
 #include <QImage>
 #include <QPainter>

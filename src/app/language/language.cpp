@@ -1,7 +1,7 @@
 #include "app/language/language.h"
 
 #include "app/language/stream_ini.h"
-#include "output/layout/page_options.h"
+#include "layout/page_options.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "app/legacy/legacy_reader.h"
 
 #include "model/document.h"
-#include "output/layout/page_options.h"
+#include "layout/page_options.h"
 
 namespace strellis::app::legacy {
 

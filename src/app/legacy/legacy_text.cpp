@@ -2,8 +2,8 @@
 
 #include "graphics/code_page.h"
 #include "model/document.h"
-#include "output/layout/page_options.h"
-#include "output/layout/printers.h"
+#include "layout/page_options.h"
+#include "layout/printers.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -16,7 +16,7 @@
 #include "model/document.h"
 #include "model/element_kinds.h"
 #include "model/graph.h"
-#include "output/layout/page_options.h"
+#include "layout/page_options.h"
 
 #include <QAction>
 #include <QActionGroup>

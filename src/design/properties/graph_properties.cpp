@@ -5,9 +5,9 @@
 #include "model/element_kinds.h"
 #include "model/image_graph.h"
 #include "model/regular_polygon.h"
-#include "model/stream/stored_zero.h"
+#include "graphics/stored_zero.h"
 #include "model/text_graph.h"
-#include "output/layout/page_options.h"
+#include "layout/page_options.h"
 
 #include <algorithm>
 #include <cmath>

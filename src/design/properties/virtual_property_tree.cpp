@@ -5,7 +5,7 @@
 #include "design/surface/document_editor.h"
 #include "model/document.h"
 #include "model/graph.h"
-#include "output/layout/printers.h"
+#include "layout/printers.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "model/document.h"
 #include "model/graph.h"
 #include "model/root_graph.h"
-#include "output/layout/page_options.h"
+#include "layout/page_options.h"
 
 #include <QLinearGradient>
 #include <QPaintEvent>

@@ -5,7 +5,7 @@
 #include "model/graph.h"
 #include "model/regular_polygon.h"
 #include "model/stream/stream_error.h"
-#include "output/layout/page_options.h"
+#include "layout/page_options.h"
 
 #include <QFont>
 #include <QHash>

@@ -5,7 +5,7 @@
 #include "legacy_writer.h"
 #include "model/document.h"
 #include "model/text_graph.h"
-#include "output/layout/page_options.h"
+#include "layout/page_options.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "model/line_shape.h"
 #include "model/rect_shapes.h"
 #include "model/text_graph.h"
-#include "output/layout/page_options.h"
+#include "layout/page_options.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -5,7 +5,7 @@
 #include "legacy_writer.h"
 #include "model/document.h"
 #include "model/stream/document_stream.h"
-#include "output/layout/page_options.h"
+#include "layout/page_options.h"
 #include "output/output_job.h"
 #include "support/barcode_check.h"
 #include "support/process_run.h"

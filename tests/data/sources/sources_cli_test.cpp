@@ -5,7 +5,7 @@
 #include "data/sources/xlsx_writer.h"
 #include "model/barcode_graph.h"
 #include "model/document.h"
-#include "output/layout/page_options.h"
+#include "layout/page_options.h"
 #include "support/barcode_check.h"
 #include "support/process_run.h"
 

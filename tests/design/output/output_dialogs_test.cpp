@@ -10,8 +10,8 @@
 #include "graphics/units.h"
 #include "model/document.h"
 #include "output/export_names.h"
-#include "output/layout/page_options.h"
-#include "output/layout/printers.h"
+#include "layout/page_options.h"
+#include "layout/printers.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,8 +8,8 @@
 #include "design/mainwindow/main_window.h"
 #include "design/surface/document_editor.h"
 #include "model/document.h"
-#include "output/catalogue/label_catalogue.h"
-#include "output/layout/printers.h"
+#include "catalogue/label_catalogue.h"
+#include "layout/printers.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -9,7 +9,7 @@
 #include "model/image_graph.h"
 #include "model/root_graph.h"
 #include "model/stream/document_stream.h"
-#include "output/layout/page_options.h"
+#include "layout/page_options.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -5,7 +5,7 @@
 #include "app/project/label_project.h"
 #include "model/document.h"
 #include "model/root_graph.h"
-#include "output/layout/page_options.h"
+#include "layout/page_options.h"
 
 #include <QApplication>
 #include <QDir>

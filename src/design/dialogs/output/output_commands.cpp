@@ -10,8 +10,8 @@
 #include "design/dialogs/output/printer_setup_dialog.h"
 #include "design/mainwindow/main_window.h"
 #include "model/document.h"
-#include "output/layout/page_options.h"
-#include "output/layout/printers.h"
+#include "layout/page_options.h"
+#include "layout/printers.h"
 #include "output/output_job.h"
 #include "output/preflight.h"
 

@@ -4,7 +4,7 @@
 #include "graphics/units.h"
 #include "model/document.h"
 #include "output/label_renderer.h"
-#include "output/layout/page_options.h"
+#include "layout/page_options.h"
 #include "output/output_job.h"
 
 #include <QPainter>

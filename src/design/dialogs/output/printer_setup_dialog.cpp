@@ -1,8 +1,8 @@
 #include "design/dialogs/output/printer_setup_dialog.h"
 
-#include "output/layout/page_options.h"
-#include "output/layout/paper_list.h"
-#include "output/layout/printers.h"
+#include "layout/page_options.h"
+#include "layout/paper_list.h"
+#include "layout/printers.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -3,7 +3,7 @@
 // orientation. OK writes paper and orientation into the printer's device settings. Where the
 // label layout decides the paper (printing), both are shown but cannot be changed.
 
-#include "output/layout/printer_types.h"
+#include "layout/printer_types.h"
 
 #include <QDialog>
 

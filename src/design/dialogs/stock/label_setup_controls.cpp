@@ -2,9 +2,9 @@
 
 #include "app/language/language.h"
 #include "design/dialogs/output/printer_setup_dialog.h"
-#include "output/catalogue/label_catalogue.h"
-#include "output/layout/paper_list.h"
-#include "output/layout/printers.h"
+#include "catalogue/label_catalogue.h"
+#include "layout/paper_list.h"
+#include "layout/printers.h"
 
 #include <QApplication>
 #include <QButtonGroup>

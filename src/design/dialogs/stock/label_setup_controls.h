@@ -4,8 +4,8 @@
 // miniature page. Each group of controls is built on request into a page of its owner; the
 // rules then keep the owner's private page options and every built control in step.
 
-#include "output/layout/page_options.h"
-#include "output/layout/printer_types.h"
+#include "layout/page_options.h"
+#include "layout/printer_types.h"
 
 #include <QDoubleSpinBox>
 #include <QHash>

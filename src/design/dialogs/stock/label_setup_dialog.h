@@ -3,7 +3,7 @@
 // document's page options, with a miniature of the sheet. Nothing reaches the document until
 // the caller takes PageOptions() after OK.
 
-#include "output/layout/page_options.h"
+#include "layout/page_options.h"
 
 #include <QDialog>
 

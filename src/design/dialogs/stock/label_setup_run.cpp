@@ -4,7 +4,7 @@
 #include "design/dialogs/stock/label_setup_dialog.h"
 #include "design/dialogs/stock/label_setup_wizard.h"
 #include "model/document.h"
-#include "output/layout/page_options.h"
+#include "layout/page_options.h"
 
 #include <QPointer>
 

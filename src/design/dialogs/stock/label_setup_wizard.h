@@ -3,7 +3,7 @@
 // paper, margins and layout, label size) or a sheet from the catalogue, over a private copy of
 // page options. Used when a new document is made in wizard mode.
 
-#include "output/layout/page_options.h"
+#include "layout/page_options.h"
 
 #include <QWizard>
 

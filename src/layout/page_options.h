@@ -4,7 +4,7 @@
 // a few output switches. Every length is held in UnitType.
 
 #include "graphics/units.h"
-#include "output/layout/printer_types.h"
+#include "layout/printer_types.h"
 
 #include <QColor>
 #include <QFont>

@@ -4,10 +4,10 @@
 // kept as the output file or handed to the print system, which makes the copies. Nothing here
 // needs Qt Widgets, so the core, the tests and batch output can print.
 //
-// TPrinterBackend is the system's side (CUPS, or a fake in tests); TAdvPrinter is the printer
+// TPrinterBackend is the system's side (CUPS in src/printing, or a fake in tests); TAdvPrinter is the printer
 // object the layout and output code talk to.
 
-#include "output/layout/printer_types.h"
+#include "layout/printer_types.h"
 
 #include <QList>
 #include <QPageLayout>
@@ -72,8 +72,14 @@ public:
                            const TDeviceMode& mode) = 0;
 };
 
-// The CUPS backend, or one with no printers when built without CUPS.
-std::unique_ptr<TPrinterBackend> CreateSystemPrinterBackend();
+// A backend with no printers, whose jobs fail with "No printers are installed!".
+std::unique_ptr<TPrinterBackend> CreateNoPrinterBackend();
+
+// The print system a program uses, made on first use (src/printing installs the CUPS one).
+// Without one, there are no printers: libraries and tests never reach the machine's printers
+// unless they ask for them.
+using TPrinterBackendFactory = std::unique_ptr<TPrinterBackend> (*)();
+void SetSystemPrinterBackendFactory(TPrinterBackendFactory factory);
 
 // The backend used by the shared printer objects and by the page layout; the system backend
 // unless replaced. SetPrinterBackend(nullptr) goes back to the system backend.

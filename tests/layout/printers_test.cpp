@@ -1,10 +1,10 @@
-// The printing layer with a fake print system and with the real one unreachable: printer
+// The printing layer with a fake print system: printer
 // choice, device settings from the page layout, paper lists, and jobs written as PDF and read
 // back by pdfinfo.
 
-#include "output/layout/page_options.h"
-#include "output/layout/paper_list.h"
-#include "output/layout/printers.h"
+#include "layout/page_options.h"
+#include "layout/paper_list.h"
+#include "layout/printers.h"
 
 #include <QFile>
 #include <QPainter>
@@ -12,10 +12,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#ifdef STRELLIS_HAVE_CUPS
-#include <cups/cups.h>
-#endif
 
 #include <memory>
 
@@ -352,47 +348,20 @@ TEST_F(PrintingTest, PaperCodes) {
     EXPECT_NEAR(PageSizeOf(mode).size(QPageSize::Millimeter).width(), 210, 0.5);
 }
 
-#ifdef STRELLIS_HAVE_CUPS
-// With no print service to reach there are no printers, and nothing waits.
-TEST(PrintingWithoutPrinter, EmptyListAndNoJob) {
-    cupsSetServer("/nonexistent/strellis-test/cups.sock");
-    SetPrinterBackend(nullptr); // the system backend
-    auto system = CreateSystemPrinterBackend();
-    EXPECT_TRUE(system->Printers().isEmpty());
-    EXPECT_TRUE(system->DefaultPrinterName().isEmpty());
-    TPaperList papers;
-    EXPECT_FALSE(system->Papers("Any", papers));
-    EXPECT_THROW(system->SubmitPdf("Any", "/dev/null", "x", TDeviceMode{}), TPrinterError);
 
-    TAdvPrinter printer;
-    EXPECT_FALSE(printer.HasPrinters());
-    EXPECT_EQ(printer.PrinterIndex(), -1);
-    EXPECT_THROW(printer.BeginDoc(), TPrinterError);
-
-    TPageOptions options;
-    EXPECT_EQ(options.CurPrinterName(), "None");
-    options.SaveOptionsToPrinter(printer); // does nothing
-    TDeviceMode mode;
-    EXPECT_FALSE(printer.GetDeviceMode(mode));
-    EXPECT_THROW(LoadPrinterPapers(papers, -1, printer), TPrinterError);
-
-    // Printing to a file still works without a printer.
-    QTemporaryDir dir;
-    printer.SetPrintToFile(true);
-    printer.SetOutputFilename(dir.filePath("out.pdf"));
-    printer.BeginDoc();
-    printer.Canvas()->drawText(100, 100, "no printer");
-    printer.EndDoc();
-    const PdfInfo info = ReadPdfInfo(dir.filePath("out.pdf"));
-    EXPECT_EQ(info.pages, 1);
-    QFile pdf(dir.filePath("out.pdf"));
-    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(pdf.readAll().contains("/NumCopies")) << "one copy needs no preset";
-    EXPECT_NEAR(info.widthPt, 210 * kPtPerMM, 1);
-    cupsSetServer(nullptr);
-    SetPrinterBackend(nullptr);
+// The shared printer objects see no printers until a program installs its print system, and
+// then the printers of that one.
+TEST(PrinterBackendChoice, NoPrintersUntilAPrintSystemIsInstalled) {
+    SetSystemPrinterBackendFactory(nullptr);
+    EXPECT_TRUE(Printer().Printers().isEmpty());
+    EXPECT_THROW(PrinterBackend().SubmitPdf("Any", "/dev/null", "x", TDeviceMode{}), TPrinterError);
+    SetSystemPrinterBackendFactory(
+        []() -> std::unique_ptr<TPrinterBackend> { return std::make_unique<FakePrinters>(); });
+    EXPECT_EQ(Printer().Printers(), QStringList({"Office Laser", "Label Printer", "Broken"}));
+    EXPECT_EQ(AdvPrinter().Printers().size(), 3);
+    SetSystemPrinterBackendFactory(nullptr);
+    EXPECT_TRUE(Printer().Printers().isEmpty());
 }
-#endif
 
 } // namespace
 } // namespace strellis

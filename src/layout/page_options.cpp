@@ -1,7 +1,7 @@
-#include "output/layout/page_options.h"
+#include "layout/page_options.h"
 
-#include "model/stream/stored_zero.h"
-#include "output/layout/printers.h"
+#include "graphics/stored_zero.h"
+#include "layout/printers.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>

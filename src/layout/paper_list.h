@@ -1,8 +1,8 @@
 #pragma once
 // Paper lists of printers, paper lookup by size, and the setup preview drawn into an image.
 
-#include "output/layout/page_options.h"
-#include "output/layout/printer_types.h"
+#include "layout/page_options.h"
+#include "layout/printer_types.h"
 
 #include <QColor>
 

@@ -1,8 +1,8 @@
 // Page layout: defaults, setter rules, cell positions in every fill order, turning the paper,
 // unit changes, copying, fitting formulas.
 
-#include "output/layout/page_options.h"
-#include "output/layout/printers.h"
+#include "layout/page_options.h"
+#include "layout/printers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "output/catalogue/label_catalogue.h"
+#include "catalogue/label_catalogue.h"
 
 #include "graphics/units.h"
-#include "output/layout/page_options.h"
-#include "output/layout/paper_list.h"
-#include "output/layout/printers.h"
+#include "layout/page_options.h"
+#include "layout/paper_list.h"
+#include "layout/printers.h"
 
 #include <QDir>
 #include <QFile>

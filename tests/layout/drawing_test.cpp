@@ -1,8 +1,8 @@
 // Label outlines, page header and footer, and the setup preview, checked on rendered pixels.
 
-#include "output/layout/page_options.h"
-#include "output/layout/paper_list.h"
-#include "output/layout/printers.h"
+#include "layout/page_options.h"
+#include "layout/paper_list.h"
+#include "layout/printers.h"
 #include "support/barcode_check.h"
 
 #include <QImage>

@@ -1,9 +1,9 @@
 // The label stock catalogue: the generated resource, loading sheets into page options, and the
 // user's custom template file.
 
-#include "output/catalogue/label_catalogue.h"
-#include "output/layout/page_options.h"
-#include "output/layout/printers.h"
+#include "catalogue/label_catalogue.h"
+#include "layout/page_options.h"
+#include "layout/printers.h"
 #include "support/process_run.h"
 
 #include <QDir>

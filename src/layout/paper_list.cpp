@@ -1,6 +1,6 @@
-#include "output/layout/paper_list.h"
+#include "layout/paper_list.h"
 
-#include "output/layout/printers.h"
+#include "layout/printers.h"
 
 #include <QImage>
 #include <QPainter>

@@ -2,7 +2,9 @@
 // CUPS. Every call opens its own short connection to the scheduler with a timeout, so a
 // machine without a running scheduler simply has no printers.
 
-#include "output/layout/printers.h"
+#include "printing/system_print_service.h"
+
+#include "layout/printers.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -20,9 +22,7 @@ namespace strellis {
 
 namespace {
 
-class TNoPrinterBackend : public TPrinterBackend {
-public:
-    QList<TPrinterDevice> Printers() override { return {}; }
+}
     QString DefaultPrinterName() override { return {}; }
     bool DefaultDeviceMode(const QString&, TDeviceMode&) override { return false; }
     bool Papers(const QString&, TPaperList&) override { return false; }
@@ -220,8 +220,12 @@ std::unique_ptr<TPrinterBackend> CreateSystemPrinterBackend() {
 #ifdef STRELLIS_HAVE_CUPS
     return std::make_unique<TCupsPrinterBackend>();
 #else
-    return std::make_unique<TNoPrinterBackend>();
+    return CreateNoPrinterBackend();
 #endif
+}
+
+void UseSystemPrintService() {
+    SetSystemPrinterBackendFactory(&CreateSystemPrinterBackend);
 }
 
 } // namespace strellis

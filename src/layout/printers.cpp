@@ -1,4 +1,4 @@
-#include "output/layout/printers.h"
+#include "layout/printers.h"
 
 #include "files/complete_file.h"
 #include <QDir>
@@ -20,6 +20,24 @@ std::unique_ptr<TPrinterBackend>& BackendSlot() {
     static std::unique_ptr<TPrinterBackend> backend;
     return backend;
 }
+
+TPrinterBackendFactory& SystemFactory() {
+    static TPrinterBackendFactory factory = nullptr;
+    return factory;
+}
+
+// What a program sees until it installs the print system: no printers.
+class TNoPrinterBackend : public TPrinterBackend {
+public:
+    QList<TPrinterDevice> Printers() override { return {}; }
+    QString DefaultPrinterName() override { return {}; }
+    bool DefaultDeviceMode(const QString&, TDeviceMode&) override { return false; }
+    bool Papers(const QString&, TPaperList&) override { return false; }
+    int Resolution(const QString&) override { return 0; }
+    void SubmitPdf(const QString&, const QString&, const QString&, const TDeviceMode&) override {
+        throw TPrinterError(QStringLiteral("No printers are installed!"));
+    }
+};
 
 constexpr int kDefaultResolution = 600;
 
@@ -72,8 +90,17 @@ QByteArray CopyCountUpdate(const QByteArray& pdf, int copies) {
 TPrinterBackend& PrinterBackend() {
     auto& slot = BackendSlot();
     if (!slot)
-        slot = CreateSystemPrinterBackend();
+        slot = SystemFactory() ? SystemFactory()() : CreateNoPrinterBackend();
     return *slot;
+}
+
+std::unique_ptr<TPrinterBackend> CreateNoPrinterBackend() {
+    return std::make_unique<TNoPrinterBackend>();
+}
+
+void SetSystemPrinterBackendFactory(TPrinterBackendFactory factory) {
+    SystemFactory() = factory;
+    SetPrinterBackend(nullptr);
 }
 
 void SetPrinterBackend(std::unique_ptr<TPrinterBackend> backend) {
