@@ -423,6 +423,26 @@ double TBarcodePainter::GetHeightBelow(TBarcodeFactory* factory) {
     return height;
 }
 
+QList<QRectF> MergedBarRects(const TBarList& bars) {
+    QList<QRectF> rects;
+    rects.reserve(bars.size());
+    for (const TBar& bar : bars) {
+        if (!bar.FIsBlackBar)
+            continue;
+        const QRectF rect(bar.FOffsetX, bar.FOffsetY, bar.FBarWidth, bar.FBarHeight);
+        if (!rects.isEmpty()) {
+            QRectF& last = rects.last();
+            if (last.top() == rect.top() && last.height() == rect.height() &&
+                last.right() == rect.left()) {
+                last.setRight(rect.right());
+                continue;
+            }
+        }
+        rects.append(rect);
+    }
+    return rects;
+}
+
 void TBarcodePainter::PaintBarcode(TBarcodeFactory* factory, QPainter* painter, QPointF pos,
                                    QSizeF size) {
     if (!factory || !painter || factory->Bars.BarList.isEmpty())
@@ -523,14 +543,15 @@ void TBarcodePainter::PaintBarcode(TBarcodeFactory* factory, QPainter* painter, 
     painter->setPen(Qt::NoPen);
     painter->setBrush(barColor);
     const bool maxi = f.BarcodeSymbology == bsMaxiCode;
-    for (const TBar& bar : f.Bars.BarList) {
-        if (!bar.FIsBlackBar)
-            continue;
-        if (maxi)
-            DrawMaxiCodeModule(painter, bar.FOffsetX, bar.FOffsetY);
-        else
-            painter->fillRect(QRectF(bar.FOffsetX, bar.FOffsetY, bar.FBarWidth, bar.FBarHeight),
-                              barColor);
+    if (maxi) {
+        for (const TBar& bar : f.Bars.BarList)
+            if (bar.FIsBlackBar)
+                DrawMaxiCodeModule(painter, bar.FOffsetX, bar.FOffsetY);
+    } else {
+        // One call for the whole symbol, with runs of touching modules of a row as one
+        // rectangle: a PDF gets one fill instead of hundreds of separately set-up ones.
+        const QList<QRectF> rects = MergedBarRects(f.Bars.BarList);
+        painter->drawRects(rects.constData(), int(rects.size()));
     }
     if (maxi)
         DrawMaxiCodeBullseye(painter, barColor);

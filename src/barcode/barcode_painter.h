@@ -6,7 +6,9 @@
 #include "barcode/barcode_defines.h"
 
 #include <QFont>
+#include <QList>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -15,6 +17,11 @@ class QPainter;
 namespace strellis::barcode {
 
 class TBarcodeFactory;
+class TBarList;
+
+// The black bars of a bar list as rectangles, with runs of touching bars of one row (same top
+// and height) joined into one.
+QList<QRectF> MergedBarRects(const TBarList& bars);
 
 class TBarcodePainter {
 public:

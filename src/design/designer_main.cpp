@@ -12,7 +12,44 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char kUsage[] =
+    "Usage: strellis-designer [PROJECT]\n"
+    "\n"
+    "Opens the Strellis label designer, with PROJECT (a .kzt7 project, or an older .kzt or .kzq\n"
+    "label to import) when one is given.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     show this text and exit\n"
+    "  -v, --version  show the version and exit\n"
+    "\n"
+    "Batch output without a window: strellis --help\n";
+
+// Options answered before a window (or a display) is needed; -1 when the designer should start.
+int AnswerOptions(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(arg, "-v") == 0 || std::strcmp(arg, "--version") == 0) {
+            std::printf("strellis-designer %s\n", STRELLIS_VERSION);
+            return 0;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    if (const int status = AnswerOptions(argc, argv); status >= 0)
+        return status;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Strellis"));
     QApplication::setApplicationDisplayName(QStringLiteral("Strellis"));

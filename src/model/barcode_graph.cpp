@@ -171,6 +171,17 @@ void TBarcodeGraph::InitializeForInsertion(TBarcodeSymbology symbology) {
     FFill.Style = FillSolid;
 }
 
+void TBarcodeGraph::ChangeSymbology(TBarcodeSymbology symbology) {
+    TBarcodeX& b = *FBarCode;
+    const TBarcodeSymbology old = b.Symbology();
+    if (symbology == old)
+        return;
+    b.SetSymbology(symbology);
+    const bool sample = DataType() == dtConstant && FDataValue == BarcodeSampleCode(old);
+    SetDataValue(sample ? BarcodeSampleCode(symbology) : FDataValue);
+    Repaint();
+}
+
 double TBarcodeGraph::DocToInch(double v) const {
     return ConvertUnit(DocumentUnit(), Inch, float(v));
 }

@@ -26,6 +26,11 @@ public:
     // What the insertion tool does for a new barcode of `symbology`.
     void InitializeForInsertion(barcode::TBarcodeSymbology symbology);
 
+    // Changes the symbology in place. The data stays (a constant value that is still the old
+    // symbology's sample becomes the new one's sample), so a value the new symbology refuses
+    // shows the error sign rather than being replaced.
+    void ChangeSymbology(barcode::TBarcodeSymbology symbology);
+
     void SetDataValue(const QString& value) override;
 
     TGraphDataType SuppDataType() const { return FSuppDataType; }

@@ -114,6 +114,23 @@ TEST(Language, CaptionAndHint) {
     }
 }
 
+TEST(Language, PlainCaptionDropsMnemonics) {
+    const struct {
+        const char* caption;
+        const char* plain;
+    } cases[] = {
+        {"1D &Linear Barcode Symbologies", "1D Linear Barcode Symbologies"},
+        {"Select Printer && Paper", "Select Printer & Paper"},
+        {"G&S1 DataBar", "GS1 DataBar"},
+        {"開く(&O)", "開く"},
+        {"Trailing &", "Trailing "},
+        {"No marks", "No marks"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlainCaption(QString::fromUtf8(c.caption)), QString::fromUtf8(c.plain))
+            << c.caption;
+}
+
 TEST(Language, IdentifierNames) {
     EXPECT_EQ(LanguageName(Janpanese), "Janpanese");
     EXPECT_EQ(LanguageName(italian), "italian");
@@ -131,6 +148,20 @@ TEST(Language, IdentifierNames) {
     // The page layout's output order keys are property identifiers.
     for (int o = ooHLT; o <= ooVRB; ++o)
         EXPECT_TRUE(GraphPropertyFromName(OutputOrderKey(TOutputOrder(o)), p)) << o;
+}
+
+// Lists of languages show each one by its own name, never by the identifier's spelling.
+TEST(Language, DisplayNamesAreTheLanguagesOwn) {
+    const struct {
+        TLanguageType language;
+        const char* name;
+    } cases[] = {{English, "English"}, {French, "Français"},      {German, "Deutsch"},
+                 {Greek, "Ελληνικά"},  {italian, "Italiano"},     {Janpanese, "日本語"},
+                 {korean, "한국어"},   {Portuguese, "Português"}, {Spanish, "Español"},
+                 {Thai, "ไทย"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LanguageDisplayName(c.language), QString::fromUtf8(c.name))
+            << LanguageName(c.language).toStdString();
 }
 
 // Section name -> keys of the English table.
@@ -213,7 +244,7 @@ TEST(Language, DictionariesFollowTheLanguage) {
     TLanguage language;
     EXPECT_EQ(language.Language(), English);
     EXPECT_EQ(language.Property(proLabelWidth), "Label Width");
-    EXPECT_EQ(language.Property(proGuardBarHeight), "Guard Ba rHeight");
+    EXPECT_EQ(language.Property(proGuardBarHeight), "Guard Bar Height");
     EXPECT_EQ(language.Message(pmInfo_NoPrinter), "No printers are installed!");
     EXPECT_EQ(language.Message(pmErr_NoFilenameForPrint), "Please specify the filename for print!");
     EXPECT_EQ(language.Property(proBarcodeAlign), "") << "missing keys read as empty";

@@ -286,3 +286,66 @@ TEST(Painter, TextSlotsBesideEanUpc) {
             << c.symbology << " " << c.indicator;
     }
 }
+
+// A symbol's bars are drawn as one call with touching runs joined: at 300 dpi the picture is the
+// one a rectangle per bar gives, and matrix rows shrink to a few rectangles.
+TEST(Painter, JoinedBarsDrawTheSamePicture) {
+    const struct {
+        TBarcodeSymbology symbology;
+        const char* code;
+    } cases[] = {{bsCode128, "JOINED-0123"},
+                 {bsQRCode, "https://example.com/a/joined/run"},
+                 {bsDataMatrix, "DATAMATRIX 0123456789"},
+                 {bsPdf417, "PDF417 rows"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        TBarcodeFactory f;
+        f.SetBarcodeSymbology(c.symbology);
+        f.SetCode(QString::fromLatin1(c.code));
+        f.SetBarWidth(0.0133); // 3.99 pixels: edges fall between pixels
+        f.Update();
+        ASSERT_FALSE(f.Bars.BarList.empty());
+        int black = 0;
+        for (const TBar& bar : f.Bars.BarList)
+            black += bar.FIsBlackBar;
+        const QList<QRectF> joined = MergedBarRects(f.Bars.BarList);
+        EXPECT_LE(joined.size(), black);
+        if (c.symbology != bsCode128) {
+            EXPECT_LT(joined.size(), black) << "matrix rows have touching modules";
+        }
+        for (bool antialias : {false, true}) {
+            const TGPSizeF size = f.Bars.BarsSize();
+            QImage expected(int(size.Width * 300) + 4, int(size.Height * 300) + 4,
+                            QImage::Format_RGB32);
+            expected.fill(Qt::white);
+            QImage drawn = expected;
+            {
+                QPainter p(&expected);
+                p.setRenderHint(QPainter::Antialiasing, antialias);
+                p.scale(300, 300);
+                for (const TBar& bar : f.Bars.BarList)
+                    if (bar.FIsBlackBar)
+                        p.fillRect(
+                            QRectF(bar.FOffsetX, bar.FOffsetY, bar.FBarWidth, bar.FBarHeight),
+                            Qt::black);
+            }
+            {
+                QPainter p(&drawn);
+                p.setRenderHint(QPainter::Antialiasing, antialias);
+                p.scale(300, 300);
+                p.setPen(Qt::NoPen);
+                p.setBrush(Qt::black);
+                p.drawRects(joined.constData(), int(joined.size()));
+            }
+            // Aliased, the same pixels; antialiased, the joined runs only close the pale seams
+            // where two separately filled bars met between pixels.
+            int differing = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x) {
+                    const int now = qGray(drawn.pixel(x, y)), before = qGray(expected.pixel(x, y));
+                    differing += antialias ? now > before + 8 : qAbs(now - before) > 8;
+                }
+            EXPECT_EQ(differing, 0) << "antialias " << antialias;
+        }
+    }
+}

@@ -118,9 +118,40 @@ TEST_F(BarcodeGraphTest, EverySampleCodePassesItsDataCheck) {
         TBarcodeGraph code;
         code.InitializeForInsertion(symbology);
         const QString problem = code.BarCode().CodeProblem();
-        EXPECT_TRUE(problem.isEmpty()) << SymbologyName(symbology).toStdString() << " \""
-                                       << code.GetDataValue().toStdString()
-                                       << "\": " << problem.toStdString();
+        EXPECT_TRUE(problem.isEmpty())
+            << SymbologyName(symbology).toStdString() << " \"" << code.GetDataValue().toStdString()
+            << "\": " << problem.toStdString();
+    }
+}
+
+// Changing the symbology in place keeps the user's data (the data check then flags what the new
+// symbology refuses); only an untouched sample becomes the new symbology's sample.
+TEST_F(BarcodeGraphTest, ChangingTheSymbologyKeepsTheData) {
+    const struct {
+        TBarcodeSymbology from;
+        const char* value; // null: the old symbology's sample
+        TGraphDataType type;
+        TBarcodeSymbology to;
+        const char* expected; // null: the new symbology's sample
+        bool refused;
+    } cases[] = {
+        {bsCode128, nullptr, dtConstant, bsEan13, nullptr, false},
+        {bsCode128, "ORDER-17", dtConstant, bsQRCode, "ORDER-17", false},
+        {bsCode128, "ORDER-17", dtConstant, bsEan13, "ORDER-17", true},
+        {bsEan13, "4006381333931", dtDataTable, bsCode128, "4006381333931", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(SymbologyName(c.to).toStdString());
+        TBarcodeGraph* b = AddBarcode(0.5, 0.5, 2, 1);
+        b->InitializeForInsertion(c.from);
+        if (c.value)
+            b->SetDataValue(QString::fromLatin1(c.value));
+        b->SetDataType(c.type);
+        b->ChangeSymbology(c.to);
+        EXPECT_EQ(b->BarCode().Symbology(), c.to);
+        EXPECT_EQ(b->DataValue(),
+                  c.expected ? QString::fromLatin1(c.expected) : BarcodeSampleCode(c.to));
+        EXPECT_EQ(b->BarCode().CodeProblem().isEmpty(), !c.refused);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMetaProperty>
 #include <QObject>
+#include <QRegularExpression>
 
 namespace strellis {
 
@@ -192,11 +193,18 @@ void ReadDictionary(const TStreamIni& table, const QString& section, const char*
 }
 
 // Sets the first of the named properties the object has; false when it has none of them.
+// Window titles and wizard page titles show their text as it is, without mnemonics.
+bool ShowsTextLiterally(const QObject* object, const char* property) {
+    return qstrcmp(property, "windowTitle") == 0 ||
+           (qstrcmp(property, "title") == 0 && object->inherits("QWizardPage"));
+}
+
 bool SetTextProperty(QObject* object, std::initializer_list<const char*> names,
                      const QString& value) {
     for (const char* name : names)
         if (object->metaObject()->indexOfProperty(name) >= 0) {
-            object->setProperty(name, value);
+            object->setProperty(name,
+                                ShowsTextLiterally(object, name) ? PlainCaption(value) : value);
             return true;
         }
     return false;
@@ -243,6 +251,30 @@ QString LanguageTablePath(TLanguageType language) {
         if (entry.compare(file, Qt::CaseInsensitive) == 0)
             return dir.filePath(entry);
     return exact;
+}
+
+QString LanguageDisplayName(TLanguageType language) {
+    const TStreamIni table(BuiltInLanguageTable(language));
+    const QString name =
+        table.ReadString(QStringLiteral("Information"), QStringLiteral("Language")).trimmed();
+    return name.isEmpty() ? LanguageName(language) : name;
+}
+
+QString PlainCaption(const QString& caption) {
+    // A mnemonic in parentheses after the text ("開く(&O)") goes with them.
+    static const QRegularExpression trailingMnemonic(QStringLiteral("\\(&[^&]\\)"));
+    QString text = caption;
+    text.remove(trailingMnemonic);
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&')) {
+            plain += text[i];
+        } else if (i + 1 < text.size()) {
+            plain += text[++i]; // "&&" shows one "&", "&O" shows "O"
+        }
+    }
+    return plain;
 }
 
 void SplitCaptionHint(const QString& value, QString& caption, QString& hint) {

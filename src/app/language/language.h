@@ -194,8 +194,16 @@ QString GraphPropertyName(TGraphProperties id);
 bool DlgMessageFromName(const QString& name, TDlgMessage& id);
 bool GraphPropertyFromName(const QString& name, TGraphProperties& id);
 
+// The language's name in itself ("Deutsch", "日本語"), from its table's information section; the
+// identifier when the table has none.
+QString LanguageDisplayName(TLanguageType language);
+
 // Resource path of a language's table (":/languages/<name>.ini").
 QString LanguageTablePath(TLanguageType language);
+
+// A caption as text that shows it literally (a window title, a menu section, a wizard page's
+// title): the mnemonic marks dropped ("&Open" -> "Open") and "&&" made one "&".
+QString PlainCaption(const QString& caption);
 
 // Splits "caption|hint" into its two parts, each trimmed; no "|" gives an empty hint.
 void SplitCaptionHint(const QString& value, QString& caption, QString& hint);

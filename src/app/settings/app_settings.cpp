@@ -102,8 +102,11 @@ QStringList UpdatedRecentFiles(const QStringList& stored, const QString& current
 
 void SaveAppSettings(QSettings& store, const TAppSettings& s, const QString& currentFile) {
     if (s.RecentFileCount != 0) {
-        const QStringList files =
-            UpdatedRecentFiles(ReadRecentGroup(store), currentFile, s.RecentFileCount);
+        // The run's own list (files opened since start) goes before what another run stored.
+        QStringList base = ReadRecentGroup(store);
+        for (auto it = s.RecentFiles.crbegin(); it != s.RecentFiles.crend(); ++it)
+            base = UpdatedRecentFiles(base, *it, kMaxRecentFiles + int(base.size()));
+        const QStringList files = UpdatedRecentFiles(base, currentFile, s.RecentFileCount);
         store.remove(QLatin1String(kRecentGroup));
         store.beginGroup(QLatin1String(kRecentGroup));
         for (int i = 0; i < files.size(); ++i)

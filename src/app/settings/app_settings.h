@@ -52,8 +52,9 @@ inline constexpr const char* kRecentGroup = "Recent Files";
 
 // Reads what is present; absent or out-of-range values keep the defaults.
 TAppSettings LoadAppSettings(QSettings& store);
-// Writes the options, and the recent-file list with `currentFile` first (when the count is not
-// 0). Measures are written only while the state is normal.
+// Writes the options, and the recent-file list with `currentFile` first, then the settings' own
+// list (the files of this run), then the stored entries (when the count is not 0). Measures are
+// written only while the state is normal.
 void SaveAppSettings(QSettings& store, const TAppSettings& settings, const QString& currentFile);
 
 // The recent-file list after closing with `currentFile` open: the stored entries without the

@@ -98,9 +98,9 @@ TForm_SQLMaker::TForm_SQLMaker(const data::PasswordProvider& password, QWidget* 
                          {QStringLiteral("Field"), QStringLiteral("Equate"),
                           QStringLiteral("Criteria"), QStringLiteral("AND/OR")});
     FSort = NewTermGrid(FTerms, "lbSort", {QStringLiteral("ASC/DESC"), QStringLiteral("Field")});
-    FTerms->addTab(FJoins, QStringLiteral("JIONS"));
+    FTerms->addTab(FJoins, QStringLiteral("JOINS"));
     FTerms->addTab(FWhere, QStringLiteral("WHERE"));
-    FTerms->addTab(FSort, QStringLiteral("SOTRING"));
+    FTerms->addTab(FSort, QStringLiteral("SORTING"));
     for (Grid grid : {Grid::Joins, Grid::Where, Grid::Sort})
         connect(GridWidget(grid), &QTableWidget::cellChanged, this,
                 [this, grid](int row, int column) { OnCellEdited(grid, row, column); });

@@ -20,6 +20,25 @@ QString LockPath(const QString& copy) {
     return copy.left(copy.size() - 5) + QStringLiteral(".lock");
 }
 
+// Lock and information files of runs that ended without leaving a copy to restore: nothing
+// reads them again, so they go. A lock still held belongs to a running designer.
+void RemoveLeftovers(const QString& folder) {
+    const QDir dir(folder);
+    for (const QFileInfo& file : dir.entryInfoList(
+             {QStringLiteral("session-*.lock"), QStringLiteral("session-*.ini")}, QDir::Files)) {
+        const QString base = file.absolutePath() + QLatin1Char('/') + file.completeBaseName();
+        const QString copy = base + QStringLiteral(".kzt7");
+        if (QFile::exists(copy))
+            continue; // offered for restoring
+        QLockFile lock(LockPath(copy));
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0))
+            continue;
+        lock.unlock(); // removes the lock file
+        QFile::remove(InfoPath(copy));
+    }
+}
+
 } // namespace
 
 TAutoSave::TAutoSave(const QString& folder, QObject* parent) : QObject(parent) {
@@ -28,6 +47,7 @@ TAutoSave::TAutoSave(const QString& folder, QObject* parent) : QObject(parent) {
                         .filePath(QStringLiteral("recovery"))
                   : folder;
     QDir().mkpath(FFolder);
+    RemoveLeftovers(FFolder);
     // One copy per window: the process id and a running number.
     static int instances = 0;
     FPath = QDir(FFolder).filePath(QStringLiteral("session-%1-%2.kzt7")

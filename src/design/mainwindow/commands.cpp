@@ -1,5 +1,6 @@
 #include "design/mainwindow/commands.h"
 
+#include "app/language/language.h"
 #include "design/mainwindow/command_icons.h"
 #include "design/mainwindow/ribbon.h"
 #include "model/element_kinds.h"
@@ -150,6 +151,7 @@ const TCommandRow kCommands[] = {
     {"Act_Ungroup", "Ungroup"},
     {"Act_Lock", "Lock"},
     {"Act_UnlockAll", "Unlock"},
+    {"Act_ChangeSymbology", "Change Symbology..."},
     {"Act_AlignLeft", ""},
     {"Act_AlignRight", ""},
     {"Act_AlignTop", ""},
@@ -485,11 +487,18 @@ const QStringList& QuickAccessLayout() {
 
 const QStringList& SurfaceMenuLayout() {
     static const QStringList layout = {
-        QStringLiteral("Act_Copy"),        QStringLiteral("Act_Cut"),
-        QStringLiteral("Act_Paste"),       QStringLiteral("-"),
-        QStringLiteral("Act_DeleteGraph"), QStringLiteral("Act_Lock"),
-        QStringLiteral("Act_UnlockAll"),   QStringLiteral("-"),
-        QStringLiteral("Act_Group"),       QStringLiteral("Act_Ungroup"),
+        QStringLiteral("Act_Copy"),
+        QStringLiteral("Act_Cut"),
+        QStringLiteral("Act_Paste"),
+        QStringLiteral("-"),
+        QStringLiteral("Act_DeleteGraph"),
+        QStringLiteral("Act_Lock"),
+        QStringLiteral("Act_UnlockAll"),
+        QStringLiteral("-"),
+        QStringLiteral("Act_Group"),
+        QStringLiteral("Act_Ungroup"),
+        QStringLiteral("-"),
+        QStringLiteral("Act_ChangeSymbology"),
     };
     return layout;
 }
@@ -546,16 +555,53 @@ void FillMenu(QMenu& menu, const TCommandRegistry& commands, const QStringList& 
     }
 }
 
+namespace {
+
+// The symbology table laid out in `menu`: section headings, family submenus, and one entry per
+// symbology made by `add`.
+void FillSymbologyMenu(QMenu* menu,
+                       const std::function<void(QMenu* into, const TSymbologyRow& row)>& add) {
+    for (const TSymbologyGroup& group : kSymbologyMenu) {
+        if (group.section)
+            menu->addSection(PlainCaption(Latin(group.section))); // a heading has no mnemonic
+        QMenu* to = group.submenu ? menu->addMenu(Latin(group.submenu)) : menu;
+        for (size_t i = 0; i < group.count; ++i)
+            add(to, group.rows[i]);
+    }
+}
+
+} // namespace
+
 QMenu* BuildSymbologyMenu(const TCommandRegistry& commands, QWidget* parent) {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("PopMenu_Barcodes"));
-    for (const TSymbologyGroup& group : kSymbologyMenu) {
-        if (group.section)
-            menu->addSection(Latin(group.section));
-        QMenu* to = group.submenu ? menu->addMenu(Latin(group.submenu)) : menu;
-        for (size_t i = 0; i < group.count; ++i)
-            to->addAction(commands.Action(Latin(group.rows[i].command)));
-    }
+    // With a barcode selected, its symbology can be changed from here too.
+    menu->addAction(commands.Action(QStringLiteral("Act_ChangeSymbology")));
+    menu->addSeparator();
+    FillSymbologyMenu(menu, [&commands](QMenu* into, const TSymbologyRow& row) {
+        into->addAction(commands.Action(Latin(row.command)));
+    });
+    return menu;
+}
+
+QMenu* BuildSymbologyChoiceMenu(const TCommandRegistry& commands, QWidget* parent,
+                                const std::function<void(barcode::TBarcodeSymbology)>& choose) {
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("PopMenu_ChangeSymbology"));
+    FillSymbologyMenu(menu, [&commands, menu, choose](QMenu* into, const TSymbologyRow& row) {
+        // Captions as the insert commands show them, in the current language.
+        const QAction* command = commands.Action(Latin(row.command));
+        QAction* choice = into->addAction(command->icon(), command->text());
+        choice->setObjectName(QStringLiteral("Choose_") + command->objectName());
+        QObject::connect(choice, &QAction::triggered, menu,
+                         [choose, symbology = row.symbology] { choose(symbology); });
+    });
+    // Captions follow a language switch made since the menu was built.
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, &commands] {
+        for (QAction* choice : menu->findChildren<QAction*>())
+            if (choice->objectName().startsWith(QLatin1String("Choose_")))
+                choice->setText(commands.Action(choice->objectName().mid(7))->text());
+    });
     return menu;
 }
 

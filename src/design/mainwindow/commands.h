@@ -160,5 +160,8 @@ void BuildRibbon(TRibbon& ribbon, const TCommandRegistry& commands,
 void FillMenu(QMenu& menu, const TCommandRegistry& commands, const QStringList& layout);
 // The barcode menu: one entry per symbology, grouped as the symbology families.
 QMenu* BuildSymbologyMenu(const TCommandRegistry& commands, QWidget* parent);
+// The same symbologies as plain choices that call `choose` (changing a selected barcode).
+QMenu* BuildSymbologyChoiceMenu(const TCommandRegistry& commands, QWidget* parent,
+                                const std::function<void(barcode::TBarcodeSymbology)>& choose);
 
 } // namespace strellis::design

@@ -3,26 +3,31 @@
 #include "app/legacy/legacy_label.h"
 #include "app/project/label_project.h"
 #include "app/project/project_file.h"
+#include "data/data_table.h"
 #include "design/mainwindow/about_dialog.h"
 #include "design/mainwindow/autosave.h"
 #include "design/mainwindow/command_icons.h"
 #include "design/mainwindow/commands.h"
 #include "design/mainwindow/data_table_model.h"
+#include "design/mainwindow/help_window.h"
 #include "design/mainwindow/options_dialog.h"
+#include "design/mainwindow/record_navigator.h"
 #include "design/mainwindow/ribbon.h"
+#include "design/mainwindow/zoom_box.h"
 #include "design/properties/designer_panels.h"
 #include "design/surface/document_editor.h"
 #include "design/undo/undo_history.h"
+#include "layout/page_options.h"
+#include "model/barcode_graph.h"
 #include "model/document.h"
 #include "model/element_kinds.h"
 #include "model/graph.h"
-#include "layout/page_options.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
+#include <QCursor>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -37,13 +42,15 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace strellis::design {
 namespace {
@@ -104,6 +111,8 @@ TForm_Main::TForm_Main(const QString& settingsPath, QWidget* parent)
 
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm_Main::OnCommitDataRequest);
     resize(app::kDefaultWindowWidth, app::kDefaultWindowHeight);
+    // Small enough for a laptop screen at twice the scale, large enough to work in.
+    setMinimumSize(560, 400);
     BindHistory(&FEditor->History());
     UpdateEditActionsStates();
 }
@@ -139,13 +148,7 @@ void TForm_Main::CreateActions() {
     run("Act_ExitApplication", [this] { ExitApplication(); });
     run("Act_About", [this] { ShowAbout(); });
     run("Act_Options", [this] { ShowOptions(); });
-    run("Act_Help", [] {
-        const QString manual = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                                      QStringLiteral("doc/strellis/README.md"));
-        QDesktopServices::openUrl(
-            manual.isEmpty() ? QUrl(QStringLiteral("https://github.com/topics/barcode-label"))
-                             : QUrl::fromLocalFile(manual));
-    });
+    run("Act_Help", [this] { ShowHelp(); });
 
     // View.
     run("Act_ZoomIn", [this] { FEditor->ZoomIn(); });
@@ -180,14 +183,33 @@ void TForm_Main::CreateActions() {
         c.SetHandler(tool.Command,
                      [this, a, graphClass = tool.GraphClass] { SelectInsertTool(a, graphClass); });
     }
+    // The symbology the barcode tool inserts carries the check mark in the barcode menu.
+    auto* armed = new QActionGroup(this);
+    armed->setExclusive(true);
     for (const TSymbologyCommand& command : SymbologyCommands()) {
-        c.SetHandler(command.Command, [this, symbology = command.Symbology] {
+        QAction* choice = c.Action(command.Command);
+        choice->setCheckable(true);
+        armed->addAction(choice);
+        c.SetHandler(command.Command, [this, choice, symbology = command.Symbology] {
             Document()->NewBarcodeSymbology = symbology;
+            choice->setChecked(true);
             QAction* barcode = FCommands->Action(QStringLiteral("Act_AddBarcode"));
             barcode->setChecked(true);
             SelectInsertTool(barcode, QStringLiteral("TBarcodeGraph"));
         });
     }
+    // A selected barcode changes its symbology in place, as one undoable step.
+    const auto barcodeSelected = [this] {
+        return dynamic_cast<TBarcodeGraph*>(FEditor->FocusedGraph()) != nullptr;
+    };
+    QMenu* choices =
+        BuildSymbologyChoiceMenu(c, this, [this](barcode::TBarcodeSymbology symbology) {
+            ChangeSymbologyOfSelection(symbology);
+        });
+    c.Action(QStringLiteral("Act_ChangeSymbology"))->setMenu(choices);
+    run(
+        "Act_ChangeSymbology", [choices] { choices->popup(QCursor::pos()); },
+        [=] { return design() && barcodeSelected(); });
 
     // Edit: each command enabled by what the design surface holds.
     run(
@@ -365,6 +387,24 @@ void TForm_Main::CreateStatusBar() {
     FStatMouse = panel(200);
     FStatUnit = panel(160);
     FStatGraph = panel(360);
+
+    FRecordNavigator = new TRecordNavigator(bar);
+    bar->addPermanentWidget(FRecordNavigator);
+    connect(FRecordNavigator, &TRecordNavigator::RecordChosen, this, [this](int record) {
+        data::TDataTable& table = FProject->Table();
+        table.SetCurrent(std::max(table.CurrentCol(), 1), record);
+        ReloadCurrentRecord();
+    });
+    FZoomBox = new TZoomBox(bar);
+    bar->addPermanentWidget(FZoomBox);
+    connect(FZoomBox, &TZoomBox::ScaleChosen, this,
+            [this](double scale) { FEditor->SetScale(scale); });
+    connect(FZoomBox, &TZoomBox::FitChosen, this, [this] { FEditor->ScaleToFitWindow(); });
+}
+
+void TForm_Main::UpdateRecordNavigator() {
+    const data::TDataTable& table = FProject->Table();
+    FRecordNavigator->SetRecords(std::max(table.RowCount() - 1, 0), table.CurrentRow());
 }
 
 void TForm_Main::ConnectEditor() {
@@ -398,6 +438,8 @@ void TForm_Main::ConnectEditor() {
                                 .arg(p.x() / q, 0, 'f', 2)
                                 .arg(p.y() / q, 0, 'f', 2));
     });
+    connect(FEditor, &TDocumentViewer::ScaleChanged, this,
+            [this](double scale) { FZoomBox->SetScale(scale); });
     connect(FEditor, &TDocumentViewer::UnitTypeChanged, this, [this] {
         UpdateGraphProperties();
         emit UnitChanged();
@@ -424,11 +466,17 @@ void TForm_Main::SetDocumentModified(bool value) {
 void TForm_Main::SetCurrentFileName(const QString& path) {
     FCurrentFileName = path;
     UpdateCaption();
+    // A file opened or saved is at once the first of the recent files.
+    if (!path.isEmpty() && FSettings.RecentFileCount != 0) {
+        FSettings.RecentFiles =
+            app::UpdatedRecentFiles(FSettings.RecentFiles, path, FSettings.RecentFileCount);
+        RebuildRecentMenu();
+    }
 }
 
 void TForm_Main::UpdateCaption() {
     const QString name = FCurrentFileName.isEmpty() ? QStringLiteral("Untitled") : FCurrentFileName;
-    FRibbon->SetDocumentName(name);
+    FRibbon->SetDocumentName((FDocumentModified ? QStringLiteral("*") : QString()) + name);
     const QString shortName =
         FCurrentFileName.isEmpty() ? name : QFileInfo(FCurrentFileName).fileName();
     setWindowTitle((FDocumentModified ? QStringLiteral("*") : QString()) + shortName +
@@ -568,6 +616,19 @@ void TForm_Main::UpdateEditActionsStates() {
         FCommands->UpdateStates();
 }
 
+void TForm_Main::ChangeSymbologyOfSelection(barcode::TBarcodeSymbology symbology) {
+    const bool any = std::ranges::any_of(FEditor->SelectedGraphs(), [](TGraph* graph) {
+        return dynamic_cast<TBarcodeGraph*>(graph) != nullptr;
+    });
+    if (!any)
+        return;
+    FEditor->EditSelection([symbology](TGraph* graph) {
+        if (auto* barcode = dynamic_cast<TBarcodeGraph*>(graph))
+            barcode->ChangeSymbology(symbology);
+    });
+    UpdateGraphProperties();
+}
+
 void TForm_Main::UnCheckInsertElementButtons() {
     FCommands->Action(QStringLiteral("Act_Pointer"))->setChecked(true);
     if (FEditor->InsertType() != gtSelect)
@@ -583,6 +644,7 @@ void TForm_Main::SelectInsertTool(QAction* action, const QString& graphClass) {
 
 void TForm_Main::ReloadCurrentRecord() {
     FProject->UpdateDataGraphs(FProject->Table().CurrentRow(), QStringLiteral("1"));
+    UpdateRecordNavigator();
     if (TRootGraph* root = Document()->GraphRoot(); root && root->OnRepaint)
         root->OnRepaint(root);
 }
@@ -692,6 +754,11 @@ bool TForm_Main::OpenFile(const QString& path, bool quiet) {
     const bool legacy = IsLegacyLabel(path);
     const QString dataError = project->DataLoadError();
     ReplaceProject(std::move(project));
+    // The whole label in view.
+    if (isVisible())
+        FEditor->ScaleToFitWindow();
+    else
+        FFitWhenShown = true;
     ReloadCurrentRecord();
     FDataModel->Reload();
     SetCurrentFileName(legacy ? QString() : path);
@@ -808,6 +875,15 @@ void TForm_Main::ExitApplication() {
         Terminate();
 }
 
+void TForm_Main::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (FFitWhenShown) {
+        FFitWhenShown = false;
+        // Once laid out, so the view has its real size.
+        QTimer::singleShot(0, this, [this] { FEditor->ScaleToFitWindow(); });
+    }
+}
+
 void TForm_Main::closeEvent(QCloseEvent* event) {
     if (!AskSaveChanges()) {
         event->ignore();
@@ -920,6 +996,17 @@ void TForm_Main::RebuildRecentMenu() {
         connect(a, &QAction::triggered, this, [this, file] { OpenRecentFile(file); });
     }
     FRecentMenu->setEnabled(!FSettings.RecentFiles.isEmpty());
+}
+
+void TForm_Main::ShowHelp() {
+    // One help window, raised again when asked for again.
+    if (!FHelp) {
+        FHelp = new TForm_Help(this);
+        FHelp->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    FHelp->show();
+    FHelp->raise();
+    FHelp->activateWindow();
 }
 
 void TForm_Main::ShowOptions() {

@@ -6,6 +6,7 @@
 
 #include "app/language/language.h"
 #include "app/settings/app_settings.h"
+#include "barcode/barcode_defines.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -16,6 +17,7 @@
 
 class QAction;
 class QActionGroup;
+class QDialog;
 class QLabel;
 class QMenu;
 class QSessionManager;
@@ -44,6 +46,8 @@ class TRibbon;
 class TDataTableModel;
 class TAutoSave;
 class TForm_Options;
+class TRecordNavigator;
+class TZoomBox;
 
 class TForm_Main : public QMainWindow {
     Q_OBJECT
@@ -113,6 +117,10 @@ public:
     QString GetTransedDlgMessage(TDlgMessage key) const;
     // Loads the table's current record into the data elements and repaints.
     void ReloadCurrentRecord();
+    // Gives the selected barcodes another symbology, as one undoable step.
+    void ChangeSymbologyOfSelection(barcode::TBarcodeSymbology symbology);
+    // The status bar's record navigator shows the table's records and the current one.
+    void UpdateRecordNavigator();
     // Adds a window to the language manager and translates it now.
     void RegisterDialog(QObject* window);
     void SetInterfaceLanguage(TLanguageType language);
@@ -151,6 +159,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -174,6 +183,7 @@ private:
     void BindHistory(TUndoHistory* history);
     void SelectInsertTool(QAction* action, const QString& graphClass);
     void ShowOptions();
+    void ShowHelp();
     void ShowAbout();
     void OnCommitDataRequest(QSessionManager& manager);
 
@@ -195,6 +205,7 @@ private:
     QVBoxLayout* FDataLayout = nullptr;
     QTableView* FDataView = nullptr;
     QPointer<QWidget> FDataWidget;
+    QPointer<QDialog> FHelp; // the help window, made on first use
     TDataTableModel* FDataModel = nullptr;
     QWidget* FToolsPanel = nullptr;
     QTabWidget* FToolTabs = nullptr;
@@ -206,6 +217,9 @@ private:
     QLabel* FStatMouse = nullptr;
     QLabel* FStatUnit = nullptr;
     QLabel* FStatGraph = nullptr;
+    TRecordNavigator* FRecordNavigator = nullptr;
+    TZoomBox* FZoomBox = nullptr;
+    bool FFitWhenShown = false; // a project opened before the window showed is fitted then
     QMenu* FPopMenu = nullptr;
     QMenu* FRecentMenu = nullptr;
     QActionGroup* FToolGroup = nullptr;

@@ -23,10 +23,6 @@ template <typename W> W* Named(W* widget, const char* name) {
     return widget;
 }
 
-// Names of the languages in their own script, shown as tool tips of the list.
-const char* const kNativeNames[] = {"English", "Français", "Deutsch",   "Ελληνικά", "Italiano",
-                                    "日本語",  "한국어",   "Português", "Español",  "ไทย"};
-
 } // namespace
 
 TForm_Options::TForm_Options(QWidget* parent) : QDialog(parent) {
@@ -40,8 +36,9 @@ TForm_Options::TForm_Options(QWidget* parent) : QDialog(parent) {
 
     FLanguage = Named(new QComboBox(this), "CBox_Language");
     for (int i = 0; i < kLanguageCount; ++i) {
-        FLanguage->addItem(LanguageName(TLanguageType(i)));
-        FLanguage->setItemData(i, QString::fromUtf8(kNativeNames[i]), Qt::ToolTipRole);
+        // Each language by its own name, so a user who cannot read the current one finds theirs.
+        FLanguage->addItem(LanguageDisplayName(TLanguageType(i)));
+        FLanguage->setItemData(i, LanguageName(TLanguageType(i)), Qt::ToolTipRole);
     }
     form->addRow(Named(new QLabel(QStringLiteral("Language:"), this), "Lab_Language"), FLanguage);
 

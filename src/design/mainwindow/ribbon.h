@@ -5,6 +5,7 @@
 // "title" properties.
 
 #include <QFrame>
+#include <QList>
 #include <QWidget>
 
 class QAction;
@@ -19,6 +20,8 @@ class QToolButton;
 
 namespace strellis::design {
 
+// A group of buttons with its caption below. When its page is too narrow for it, the group
+// collapses to one drop-down button that shows the whole group in a pop-up, as ribbons do.
 class TRibbonGroup : public QFrame {
     Q_OBJECT
     Q_PROPERTY(QString title READ Title WRITE SetTitle)
@@ -33,11 +36,26 @@ public:
     QToolButton* AddSmallButton(QAction* action, int rows = 3, bool showText = true);
     void AddSeparator();
 
+    bool Collapsed() const { return FCollapsed; }
+    void SetCollapsed(bool collapsed);
+    // Widths the group needs laid out in full and collapsed.
+    int FullWidth() const;
+    int CollapsedWidth() const;
+    // The button standing for the collapsed group, and the pop-up it opens.
+    QToolButton* CollapsedButton() const { return FCollapsedButton; }
+    QWidget* Popup() const { return FPopup; }
+
 private:
+    void ShowPopup();
+
+    QWidget* FBody;
     QHBoxLayout* FRow;
     QGridLayout* FSmall = nullptr;
     int FSmallCount = 0;
     QLabel* FCaption;
+    QToolButton* FCollapsedButton;
+    QFrame* FPopup = nullptr;
+    bool FCollapsed = false;
 };
 
 class TRibbonPage : public QWidget {
@@ -48,13 +66,24 @@ public:
     QString Text() const { return FText; }
     void SetText(const QString& text);
     TRibbonGroup* AddGroup(const QString& name);
+    const QList<TRibbonGroup*>& Groups() const { return FGroupList; }
+
+    // A page never forces the window wider: its groups collapse instead.
+    QSize minimumSizeHint() const override;
+    // Collapses groups from the right until the page fits its width, expands them when it can.
+    void FitGroups();
 
 signals:
     void TextChanged();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     QString FText;
     QHBoxLayout* FGroups;
+    QList<TRibbonGroup*> FGroupList;
 };
 
 class TRibbon : public QWidget {

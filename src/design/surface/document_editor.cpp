@@ -349,6 +349,17 @@ void TDocumentEditor::ViewPageCenterKeepingScroll() {
     InvalidateScene();
 }
 
+bool TDocumentEditor::EditSelection(const std::function<void(TGraph*)>& edit) {
+    const QList<TGraph*> selection = SelectedGraphs();
+    if (selection.isEmpty())
+        return false;
+    SaveUndoState();
+    for (TGraph* graph : selection)
+        edit(graph);
+    AfterEdit();
+    return true;
+}
+
 void TDocumentEditor::AfterEdit() {
     InvalidateScene();
     emit FocusChanged(FocusedGraph());
@@ -446,7 +457,11 @@ void TDocumentEditor::Paste() {
     SaveUndoState();
     TRootGraph* root = FDocument->GraphRoot();
     root->Notify(deRemoveFocus);
-    const double offset = GetRealValue(18);
+    // Each further paste of the same elements lands one more step down and right, so copies
+    // never pile up on one spot.
+    FPasteCount = bytes == FLastPasted ? FPasteCount + 1 : 1;
+    FLastPasted = bytes;
+    const double offset = GetRealValue(18) * FPasteCount;
     for (TGraph* g : pasted) {
         carrier.GraphRoot()->RemoveGraph(g);
         root->AddGraph(g);

@@ -93,6 +93,9 @@ public:
     void BringUp();
     void SendBack();
     void SendToBottom();
+    // Applies `edit` to every selected element as one undoable step; false when nothing is
+    // selected.
+    bool EditSelection(const std::function<void(TGraph*)>& edit);
     // Moves the selection by (dx, dy) document units as one undoable step.
     void NudgeSelection(double dx, double dy);
     // The arrow-key step: one screen pixel at 96 dpi in the document's unit.
@@ -151,6 +154,8 @@ private:
     QMenu* FHostMenu = nullptr;
 
     TSnapshotHistory FHistory; // compressed document streams
+    QByteArray FLastPasted;    // the clipboard's elements as last pasted
+    int FPasteCount = 0;       // pastes of them in a row
     bool FRestoring = false;
     bool FSuppressUndo = false;
     // The pointer gesture under way (press to release).

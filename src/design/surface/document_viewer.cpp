@@ -1,10 +1,10 @@
 #include "design/surface/document_viewer.h"
 
 #include "graphics/gp.h"
+#include "layout/page_options.h"
 #include "model/document.h"
 #include "model/graph.h"
 #include "model/root_graph.h"
-#include "layout/page_options.h"
 
 #include <QLinearGradient>
 #include <QPaintEvent>
@@ -163,7 +163,8 @@ void TDocumentViewer::ScaleToFitWindow() {
     const TViewMetrics& m = FMetrics;
     const double a = m.DocumentWidth > 0 ? m.ViewWidth * 0.88 / m.DocumentWidth : 1;
     const double b = m.DocumentHeight > 0 ? m.ViewHeight * 0.88 / m.DocumentHeight : 1;
-    SetScale(m.DocumentWidth > m.DocumentHeight ? a : b);
+    // The smaller ratio, so the whole label shows, also a wide label in a low window.
+    SetScale(std::min(a, b));
 }
 
 void TDocumentViewer::SetShowGrid(bool value) {

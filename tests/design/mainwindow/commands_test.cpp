@@ -123,5 +123,21 @@ TEST(MainWindowCommands, RibbonAndMenusAreMadeFromTheRegistry) {
     EXPECT_THROW(window.SetCommandHandler(QStringLiteral("Act_Previw"), [] {}), EUnknownCommand);
 }
 
+// Menu section headings show no mnemonic marks: "1D Linear", not "1D &Linear".
+TEST(MainWindowCommands, MenuHeadingsShowNoMnemonicMarks) {
+    QTemporaryDir dir;
+    TForm_Main window(dir.filePath(QStringLiteral("settings.conf")));
+    QStringList headings;
+    for (QMenu* menu : window.findChildren<QMenu*>())
+        for (QAction* a : menu->actions())
+            if (a->isSeparator() && !a->text().isEmpty())
+                headings << a->text();
+    EXPECT_TRUE(headings.contains(QStringLiteral("1D Linear Barcode Symbologies")))
+        << headings.join(", ").toStdString();
+    EXPECT_TRUE(headings.contains(QStringLiteral("GS1 DataBar Symbologies")));
+    for (const QString& heading : headings)
+        EXPECT_FALSE(heading.contains(QLatin1Char('&'))) << heading.toStdString();
+}
+
 } // namespace
 } // namespace strellis::design

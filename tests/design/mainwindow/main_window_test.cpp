@@ -4,7 +4,9 @@
 
 #include "app/language/language.h"
 #include "app/project/label_project.h"
+#include "data/data_table.h"
 #include "design/mainwindow/autosave.h"
+#include "design/mainwindow/commands.h"
 #include "design/mainwindow/main_window.h"
 #include "design/mainwindow/options_dialog.h"
 #include "design/mainwindow/ribbon.h"
@@ -18,21 +20,27 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QDropEvent>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -429,8 +437,10 @@ TEST_F(MainWindowTest, LanguageSwitchRetranslatesRibbonDialogsAndMessages) {
     for (TLanguageType language : {German, Janpanese, English}) {
         SCOPED_TRACE(LanguageName(language).toStdString());
         AnswerOptions([language](TForm_Options& dialog) {
-            dialog.findChild<QComboBox*>(QStringLiteral("CBox_Language"))
-                ->setCurrentIndex(int(language));
+            QComboBox* list = dialog.findChild<QComboBox*>(QStringLiteral("CBox_Language"));
+            EXPECT_EQ(list->itemText(int(language)), LanguageDisplayName(language));
+            EXPECT_EQ(list->itemText(int(Janpanese)), QStringLiteral("日本語"));
+            list->setCurrentIndex(int(language));
         });
         window->Action(QStringLiteral("Act_Options"))->trigger();
         ASSERT_EQ(window->Language().Language(), language);
@@ -479,6 +489,174 @@ TEST_F(MainWindowTest, OptionsApplyUnitAndKeepCorrectionsInMillimetres) {
     });
     window->Action(QStringLiteral("Act_Options"))->trigger();
     EXPECT_NEAR(shown, 0.1, 1e-9);
+}
+
+// Help (F1) shows the bundled help in a window of its own: no browser or network needed.
+TEST_F(MainWindowTest, HelpOpensTheBundledHelpWindow) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    auto* help = window->findChild<QDialog*>(QStringLiteral("Form_Help"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    auto* browser = help->findChild<QTextBrowser*>(QStringLiteral("Browser_Help"));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Check Labels")));
+    help->close();
+    window->Action(QStringLiteral("Act_Help"))->trigger();
+    EXPECT_EQ(window->findChildren<QDialog*>(QStringLiteral("Form_Help")).size(), 1);
+    EXPECT_TRUE(help->isVisible());
+    help->close();
+}
+
+// The status bar steps through the records on the design page and shows and sets the zoom; a
+// project opens with the whole label in view.
+TEST_F(MainWindowTest, RecordNavigatorAndZoomBox) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(window->OpenFile(kExamples + QStringLiteral("price-labels.kzt7")));
+    const data::TDataTable& table = window->Project().Table();
+    const int records = table.RowCount() - 1;
+    ASSERT_GE(records, 3);
+    auto* count = window->findChild<QLabel*>(QStringLiteral("Lab_RecordCount"));
+    auto* number = window->findChild<QSpinBox*>(QStringLiteral("SpEdt_Record"));
+    ASSERT_NE(count, nullptr);
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(count->text(), QStringLiteral("of %1").arg(records));
+    EXPECT_EQ(number->value(), 1);
+    const QByteArray first = Stream(*window);
+
+    const auto click = [&](const char* name) {
+        QTest::mouseClick(window->findChild<QToolButton*>(QLatin1String(name)), Qt::LeftButton);
+    };
+    click("Btn_NextRecord");
+    EXPECT_EQ(table.CurrentRow(), 2);
+    EXPECT_EQ(number->value(), 2);
+    EXPECT_NE(Stream(*window), first) << "the label shows the second record";
+    click("Btn_LastRecord");
+    EXPECT_EQ(table.CurrentRow(), records);
+    EXPECT_FALSE(window->findChild<QToolButton*>(QStringLiteral("Btn_NextRecord"))->isEnabled());
+    click("Btn_FirstRecord");
+    EXPECT_EQ(table.CurrentRow(), 1);
+    EXPECT_EQ(Stream(*window), first);
+    EXPECT_FALSE(window->DocumentModified()) << "looking at records is no edit";
+
+    // Opened fitted: the label lies inside the view.
+    QApplication::processEvents();
+    const TViewMetrics& m = window->Editor()->Metrics();
+    EXPECT_LE(m.DocumentWidth, m.ViewWidth);
+    EXPECT_LE(m.DocumentHeight, m.ViewHeight);
+
+    auto* zoom = window->findChild<QComboBox*>(QStringLiteral("CBox_Zoom"));
+    ASSERT_NE(zoom, nullptr);
+    zoom->setCurrentIndex(zoom->findText(QStringLiteral("200 %")));
+    emit zoom->activated(zoom->currentIndex());
+    EXPECT_DOUBLE_EQ(window->Editor()->Scale(), 2.0);
+    EXPECT_EQ(zoom->currentText(), QStringLiteral("200 %"));
+    zoom->lineEdit()->selectAll();
+    QTest::keyClicks(zoom->lineEdit(), QStringLiteral("150"));
+    QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(window->Editor()->Scale(), 1.5);
+    window->Action(QStringLiteral("Act_ZoomIn"))->trigger();
+    EXPECT_EQ(zoom->currentText(), QStringLiteral("180 %")) << "the box follows the view";
+    zoom->lineEdit()->selectAll();
+    QTest::keyClicks(zoom->lineEdit(), QStringLiteral("lots"));
+    QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(window->Editor()->Scale(), 1.8);
+    EXPECT_EQ(zoom->currentText(), QStringLiteral("180 %"));
+}
+
+// A selected barcode changes symbology in place from its context menu or the barcode menu, as
+// one undoable step; the barcode menu marks the symbology the insert tool is armed with.
+TEST_F(MainWindowTest, ChangeSymbologyInPlaceAndShowTheArmedOne) {
+    ASSERT_TRUE(window->OpenFile(kExamples + QStringLiteral("price-labels.kzt7")));
+    TRootGraph* root = window->Document()->GraphRoot();
+    TBarcodeGraph* barcode = nullptr;
+    TGraph* other = nullptr;
+    for (int i = 0; i < root->Graphs().Count(); ++i) {
+        TGraph* g = root->Graphs()[i];
+        if (auto* b = dynamic_cast<TBarcodeGraph*>(g); b && !barcode)
+            barcode = b;
+        else if (!dynamic_cast<TBarcodeGraph*>(g))
+            other = g;
+    }
+    ASSERT_NE(barcode, nullptr);
+    ASSERT_NE(other, nullptr);
+    QAction* change = window->Action(QStringLiteral("Act_ChangeSymbology"));
+    window->Editor()->SetFocusedGraph(other);
+    window->Commands().UpdateStates();
+    EXPECT_FALSE(change->isEnabled());
+
+    window->Editor()->SetFocusedGraph(barcode);
+    window->Commands().UpdateStates();
+    ASSERT_TRUE(change->isEnabled());
+    auto* surfaceMenu = window->findChild<QMenu*>(QStringLiteral("PopMenu"));
+    ASSERT_NE(surfaceMenu, nullptr);
+    EXPECT_TRUE(surfaceMenu->actions().contains(change));
+    auto* barcodeMenu = window->findChild<QMenu*>(QStringLiteral("PopMenu_Barcodes"));
+    ASSERT_NE(barcodeMenu, nullptr);
+    EXPECT_TRUE(barcodeMenu->actions().contains(change));
+
+    const barcode::TBarcodeSymbology before = barcode->BarCode().Symbology();
+    const QString data = barcode->DataValue();
+    ASSERT_NE(before, barcode::bsCode128);
+    ASSERT_NE(change->menu(), nullptr);
+    QAction* toCode128 = change->menu()->findChild<QAction*>(QStringLiteral("Choose_Act_Code128"));
+    ASSERT_NE(toCode128, nullptr);
+    window->SetDocumentModified(false);
+    toCode128->trigger();
+    EXPECT_EQ(barcode->BarCode().Symbology(), barcode::bsCode128);
+    EXPECT_EQ(barcode->DataValue(), data) << "the data stays";
+    EXPECT_TRUE(window->DocumentModified());
+    window->Action(QStringLiteral("QAct_Undo"))->trigger();
+    auto* restored = dynamic_cast<TBarcodeGraph*>(window->Editor()->FocusedGraph());
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->BarCode().Symbology(), before) << "one undo step brings it back";
+
+    window->Action(QStringLiteral("Act_QRCode"))->trigger();
+    EXPECT_TRUE(window->Action(QStringLiteral("Act_QRCode"))->isChecked());
+    window->Action(QStringLiteral("Act_Ean13"))->trigger();
+    EXPECT_TRUE(window->Action(QStringLiteral("Act_Ean13"))->isChecked());
+    EXPECT_FALSE(window->Action(QStringLiteral("Act_QRCode"))->isChecked());
+    window->SetDocumentModified(false);
+}
+
+// The ribbon's caption carries the unsaved-changes mark, and every file opened joins the recent
+// files at once and in the next run.
+TEST_F(MainWindowTest, UnsavedMarkAndRecentFilesFollowTheDocument) {
+    QMenu* recent = window->findChild<QMenu*>(QStringLiteral("Menu_Recent"));
+    ASSERT_NE(recent, nullptr);
+    window->LoadAppConfig();
+    EXPECT_FALSE(recent->isEnabled()) << "no recent files yet";
+
+    const QString price = kExamples + QStringLiteral("price-labels.kzt7");
+    const QString shipping = kExamples + QStringLiteral("shipping-label.kzt7");
+    ASSERT_TRUE(window->OpenFile(price));
+    EXPECT_EQ(window->Ribbon()->DocumentName(), price);
+    window->Ribbon()->SetCurrentIndex(1);
+    Trigger("Act_AddEllipse");
+    DragInFreeSpace(0.2, 0.2);
+    ASSERT_TRUE(window->DocumentModified());
+    EXPECT_EQ(window->Ribbon()->DocumentName(), QStringLiteral("*") + price);
+    window->SetDocumentModified(false);
+    EXPECT_EQ(window->Ribbon()->DocumentName(), price);
+
+    ASSERT_TRUE(window->OpenFile(shipping));
+    const auto tips = [](QMenu* menu) {
+        QStringList files;
+        for (QAction* a : menu->actions())
+            files << a->toolTip();
+        return files;
+    };
+    EXPECT_TRUE(recent->isEnabled());
+    EXPECT_EQ(tips(recent), (QStringList{shipping, price}));
+
+    window->SaveAppConfig();
+    window.reset();
+    auto next = std::make_unique<TForm_Main>(SettingsPath());
+    next->LoadAppConfig();
+    QMenu* nextRecent = next->findChild<QMenu*>(QStringLiteral("Menu_Recent"));
+    EXPECT_EQ(tips(nextRecent), (QStringList{shipping, price}));
 }
 
 TEST_F(MainWindowTest, RecoveryCopyIsOfferedAfterAnAbnormalEnd) {

@@ -72,7 +72,7 @@ TEST_F(PropertyRowsTest, EachElementClassShowsItsRowsInOrder) {
         {barcode, "Barcode",
          join({kGeometry, "Border Color, Border Color Alpha, Symbology, Bar Width, Bar Height, "
                           "Bar Align, Display Code, Code Alignment, Font, Add Checksum, "
-                          "Display Checksum, Show Guard Bar, Guard Ba rHeight, Display Indicator, "
+                          "Display Checksum, Show Guard Bar, Guard Bar Height, Display Indicator, "
                           "Supplement Type, Supplement Left Margin, Supplement Top Margin, "
                           "Data Type, Data Column, Barcode Data"})},
     };
@@ -112,8 +112,9 @@ TEST_F(PropertyRowsTest, TwoDimensionalBarcodesShowTheirOwnOptions) {
          Split("Parse Tilde, Mode, Symbol Count, Symbol Index, Service Class, Country Code, "
                "Zip Code"),
          Split("Bar Height")},
-        {barcode::bsCode39, Split("Bearer Bar Style, Bearer Bar Width, Ratio, Extended, "
-                                  "Display Start Stop Char, Add Checksum, Bar Height"),
+        {barcode::bsCode39,
+         Split("Bearer Bar Style, Bearer Bar Width, Ratio, Extended, "
+               "Display Start Stop Char, Add Checksum, Bar Height"),
          Split("Encode Control Text, Text Data")},
         {barcode::bsCodabar, Split("Start Char, Stop Char"), Split("Ratio")},
         {barcode::bsCode128, Split("Code128 CharSet, Encode Control Text, Bearer Bar Style"),

@@ -1,15 +1,15 @@
 // The label setup dialog and wizard driven through their real controls.
 
 #include "app/language/language.h"
+#include "catalogue/label_catalogue.h"
 #include "design/dialogs/stock/label_setup_controls.h"
 #include "design/dialogs/stock/label_setup_dialog.h"
 #include "design/dialogs/stock/label_setup_run.h"
 #include "design/dialogs/stock/label_setup_wizard.h"
 #include "design/mainwindow/main_window.h"
 #include "design/surface/document_editor.h"
-#include "model/document.h"
-#include "catalogue/label_catalogue.h"
 #include "layout/printers.h"
+#include "model/document.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -435,6 +435,7 @@ TEST_F(LabelSetup, WizardFollowsTheTemplateAndTheCustomPaths) {
         Child<QRadioButton>(window, "RBtn_RollPaper")->setChecked(true);
         wizard->next();
         EXPECT_EQ(wizard->currentId(), TForm_LabSetupWizard::WPage_Paper);
+        EXPECT_EQ(wizard->currentPage()->title(), QStringLiteral("Select Printer & Paper"));
         wizard->next();
         EXPECT_EQ(wizard->currentId(), TForm_LabSetupWizard::WPage_Margins);
         auto* rows = Child<QDoubleSpinBox>(window, "SpEdt_Rows");

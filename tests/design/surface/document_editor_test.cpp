@@ -372,6 +372,32 @@ TEST_F(SurfaceTest, CopiesAndPastesThroughTheClipboardBetweenTwoEditors) {
     EXPECT_EQ(root2->Graphs()[0]->ClassName(), c1);
 }
 
+// Pasting the same elements again cascades each copy one more step, instead of stacking them.
+TEST_F(SurfaceTest, RepeatedPastesCascade) {
+    app::TLabelProject project;
+    Open(project, "price-labels.kzt7");
+    TGraph* first = Root()->Graphs()[0];
+    editor.SetFocusedGraph(first);
+    const TFloatRect b = first->Bounds();
+    editor.CopySelection();
+    const int count = Root()->Graphs().Count();
+    const double step = editor.GetRealValue(18);
+    for (int n = 1; n <= 3; ++n) {
+        editor.Paste();
+        ASSERT_EQ(Root()->Graphs().Count(), count + n);
+        TGraph* copy = Root()->Graphs()[count + n - 1];
+        EXPECT_NEAR(copy->Left(), b.Left + n * step, 1e-4) << n;
+        EXPECT_NEAR(copy->Top(), b.Top + n * step, 1e-4) << n;
+    }
+    // Copying again starts the cascade afresh.
+    editor.SetFocusedGraph(first);
+    editor.CopySelection();
+    editor.SetFocusedGraph(Root()->Graphs()[1]);
+    editor.CopySelection();
+    editor.Paste();
+    EXPECT_NEAR(Root()->Graphs()[count + 3]->Left(), Root()->Graphs()[1]->Left() + step, 1e-4);
+}
+
 // Arrow keys nudge the selection one screen pixel at 96 dpi, whatever the zoom or modifiers;
 // a run of nudges of the same elements is undone in one step.
 TEST_F(SurfaceTest, ArrowKeysNudgeTheSelection) {

@@ -3,9 +3,9 @@
 #include "design/surface/document_editor.h"
 
 #include "app/project/label_project.h"
+#include "layout/page_options.h"
 #include "model/document.h"
 #include "model/root_graph.h"
-#include "layout/page_options.h"
 
 #include <QApplication>
 #include <QDir>
@@ -77,7 +77,7 @@ TEST(DocumentViewer, RulersFollowTheDocumentUnit) {
     }
 }
 
-// Zooming multiplies by 1.2 without bounds and fit-to-window takes the longer side's ratio.
+// Zooming multiplies by 1.2 without bounds and fit-to-window shows the whole label.
 TEST(DocumentViewer, ZoomsAndFitsTheLabel) {
     TDocument doc;
     MakeLabel(doc, Millimeter);
@@ -98,6 +98,14 @@ TEST(DocumentViewer, ZoomsAndFitsTheLabel) {
     const QPoint a = viewer.DocumentToScreen(0, 0), b = viewer.DocumentToScreen(100, 50);
     EXPECT_NEAR((a.x() + b.x()) / 2.0, 20 + (viewer.viewport()->width() - 20) / 2.0, 1.0)
         << "centred";
+    // A wide label in a low window fits by its height.
+    viewer.resize(620, 150);
+    QApplication::processEvents();
+    viewer.ScaleToFitWindow();
+    EXPECT_LE(viewer.Metrics().ToPixels(50), viewer.viewport()->height() - 20);
+    EXPECT_LE(viewer.Metrics().ToPixels(100), viewer.viewport()->width() - 20);
+    viewer.resize(620, 420);
+    QApplication::processEvents();
     // Zoomed in far, the scroll bars reach both ends of the work area.
     viewer.SetScale(6);
     QScrollBar* bar = viewer.horizontalScrollBar();

@@ -36,7 +36,7 @@ TForm_LabSetupWizard::TForm_LabSetupWizard(TLanguage& language, QWidget* parent,
     const auto page = [this](int id, const char* name, const char* title, const char* subtitle) {
         auto* p = new QWizardPage(this);
         p->setObjectName(QString::fromLatin1(name));
-        p->setTitle(QString::fromUtf8(title));
+        p->setTitle(PlainCaption(QString::fromUtf8(title)));
         p->setSubTitle(QString::fromUtf8(subtitle));
         setPage(id, p);
         return p;
@@ -47,7 +47,7 @@ TForm_LabSetupWizard::TForm_LabSetupWizard(TLanguage& language, QWidget* parent,
                              "template from the list");
     auto* modeLayout = new QVBoxLayout(mode);
     QRadioButton* custom = Radio(mode, "RBtn_CustomSize", "Setup a custom size label");
-    QRadioButton* templates = Radio(mode, "RBtn_Templates", "Exist label templates");
+    QRadioButton* templates = Radio(mode, "RBtn_Templates", "Existing label templates");
     templates->setChecked(true);
     modeLayout->addWidget(custom);
     modeLayout->addWidget(templates);
