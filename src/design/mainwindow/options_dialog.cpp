@@ -1,6 +1,7 @@
 #include "design/mainwindow/options_dialog.h"
 
 #include "app/language/language.h"
+#include "design/widgets/controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,11 +18,6 @@
 
 namespace strellis::design {
 namespace {
-
-template <typename W> W* Named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 // Names of the languages in their own script, shown as tool tips of the list.
 const char* const kNativeNames[] = {"English", "Français", "Deutsch",   "Ελληνικά", "Italiano",

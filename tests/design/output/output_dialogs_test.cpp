@@ -12,6 +12,7 @@
 #include "output/export_names.h"
 #include "layout/page_options.h"
 #include "layout/printers.h"
+#include "support/scripted_prompts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -117,7 +119,7 @@ void TwoPrinters::SubmitPdf(const QString& printer, const QString& pdf, const QS
     Jobs << QStringLiteral("%1:%2").arg(printer).arg(PdfPages(pdf));
 }
 
-class OutputDialogs : public testing::Test {
+class OutputDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -127,11 +129,10 @@ protected:
         AdvPrinter().Refresh();
         window = std::make_unique<TForm_Main>(dir.filePath(QStringLiteral("settings.conf")));
         commands = InstallOutputDialogs(*window);
-        commands->AskOpenFolder = [this](QWidget*) {
-            ++folderQuestions;
-            return false;
-        };
-        commands->ShowError = [this](QWidget*, const QString& text) { errors << text; };
+        // Questions are answered No; errors are kept.
+        prompts.Modal = false;
+        prompts.Standing = [](const QString&, const QString&) { return std::nullopt; };
+        SetPrompts(window.get(), &prompts);
         window->resize(1100, 750);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -158,8 +159,12 @@ protected:
     TOutputCommands* commands = nullptr;
     TPageOptions* page = nullptr;
     int perPage = 1;
-    int folderQuestions = 0;
-    QStringList errors;
+    // Questions put about opening the output folder.
+    int FolderQuestions() const {
+        return int(prompts.Asked.filter(QRegularExpression(QStringLiteral("^Ask: "))).size());
+    }
+    strellis::testing::TScriptedPrompts prompts;
+    const QStringList& errors = prompts.Errors;
 };
 
 TEST_F(OutputDialogs, PrintsRowRangeIntoPdfFile) {
@@ -183,7 +188,7 @@ TEST_F(OutputDialogs, PrintsRowRangeIntoPdfFile) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(QFileInfo::exists(file));
     EXPECT_EQ(PdfPages(file), 2);
-    EXPECT_EQ(folderQuestions, 1);
+    EXPECT_EQ(FolderQuestions(), 1);
     // The names of rows 2..5 are printed, row 1's and row 6's are not.
     const QString text = RunTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
     const auto& table = window->Project().Table();
@@ -194,11 +199,10 @@ TEST_F(OutputDialogs, PrintsRowRangeIntoPdfFile) {
 }
 
 TEST_F(OutputDialogs, PrintToFileWithoutNameIsRefused) {
-    QStringList shown;
+    const QStringList& shown = prompts.Errors;
     WithModal(window->Action(QStringLiteral("Act_Print")), [&](QWidget* dialog) {
         auto* output = qobject_cast<TForm_Output*>(dialog);
         ASSERT_NE(output, nullptr);
-        output->ShowError = [&](QWidget*, const QString& text) { shown << text; };
         Child<QLineEdit>(dialog, "Edt_Filename")->clear();
         QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Print"), Qt::LeftButton);
         EXPECT_TRUE(dialog->isVisible()); // stays open
@@ -206,7 +210,7 @@ TEST_F(OutputDialogs, PrintToFileWithoutNameIsRefused) {
     });
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0], window->GetTransedDlgMessage(pmErr_NoFilenameForPrint));
-    EXPECT_EQ(folderQuestions, 0);
+    EXPECT_EQ(FolderQuestions(), 0);
 }
 
 TEST_F(OutputDialogs, CancelledPrintLeavesNoFile) {
@@ -234,7 +238,7 @@ TEST_F(OutputDialogs, CancelledPrintLeavesNoFile) {
     EXPECT_TRUE(sawProgress);
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(folderQuestions, 0);
+    EXPECT_EQ(FolderQuestions(), 0);
 }
 
 TEST_F(OutputDialogs, PreviewStepsThroughPagesAndZooms) {
@@ -311,11 +315,6 @@ TEST_F(OutputDialogs, ExportsRowsToPngAt300Dpi) {
     WithModal(window->Action(QStringLiteral("Act_ExportPic")), [&](QWidget* dialog) {
         auto* exporter = qobject_cast<TForm_ExportToFile*>(dialog);
         ASSERT_NE(exporter, nullptr);
-        int asked = 0;
-        exporter->AskOpenFolder = [&](QWidget*) {
-            ++asked;
-            return false;
-        };
         auto* format = Child<QComboBox>(dialog, "CBox_Format");
         Child<QRadioButton>(dialog, "RBtn_AllPage1File")->setChecked(true);
         format->setCurrentIndex(2); // PNG
@@ -332,7 +331,7 @@ TEST_F(OutputDialogs, ExportsRowsToPngAt300Dpi) {
         QDir().mkpath(QStringLiteral(STRELLIS_TEST_ARTIFACTS));
         dialog->grab().save(QStringLiteral(STRELLIS_TEST_ARTIFACTS "/export-dialog.png"));
         QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Do"), Qt::LeftButton);
-        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(FolderQuestions(), 1);
         EXPECT_EQ(exporter->LastResult().Labels, 2);
         QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Cancel"), Qt::LeftButton);
     });
@@ -358,13 +357,10 @@ TEST_F(OutputDialogs, ExportsRowsToPngAt300Dpi) {
 
 TEST_F(OutputDialogs, ExportIntoMissingFolderSaysWhy) {
     const QString folder = dir.filePath(QStringLiteral("missing/folder"));
-    QStringList shown;
-    int asked = 0;
+    const QStringList& shown = prompts.Errors;
     WithModal(window->Action(QStringLiteral("Act_ExportPic")), [&](QWidget* dialog) {
         auto* exporter = qobject_cast<TForm_ExportToFile*>(dialog);
         ASSERT_NE(exporter, nullptr);
-        exporter->AskOpenFolder = [&](QWidget*) { return ++asked, false; };
-        exporter->ShowError = [&](QWidget*, const QString& text) { shown << text; };
         Child<QLineEdit>(dialog, "Edt_Path")->setText(folder);
         QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Do"), Qt::LeftButton);
         EXPECT_EQ(Child<QPushButton>(dialog, "Btn_Do")->text(), QStringLiteral("Export"));
@@ -373,7 +369,7 @@ TEST_F(OutputDialogs, ExportIntoMissingFolderSaysWhy) {
     });
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains(folder)) << shown[0].toStdString();
-    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(FolderQuestions(), 0);
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
@@ -398,7 +394,7 @@ TEST_F(OutputDialogs, PrintFromPreviewUsesPrinterOfDialog) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(printers->Jobs, QStringList{QStringLiteral("Label Printer:1")});
     EXPECT_EQ(page->CurPrinterName(), QStringLiteral("Label Printer"));
-    EXPECT_EQ(folderQuestions, 0); // only printing into a file asks about the folder
+    EXPECT_EQ(FolderQuestions(), 0); // only printing into a file asks about the folder
 }
 
 TEST_F(OutputDialogs, PrinterSetupShowsThePrinterWithThePaperOfTheLabel) {
@@ -452,11 +448,9 @@ TEST_F(OutputDialogs, PrinterSetupShowsThePrinterWithThePaperOfTheLabel) {
 TEST_F(OutputDialogs, StopEndsExportAfterCurrentLabel) {
     const QString folder = dir.filePath(QStringLiteral("stopped"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    int asked = 0;
     WithModal(window->Action(QStringLiteral("Act_ExportPic")), [&](QWidget* dialog) {
         auto* exporter = qobject_cast<TForm_ExportToFile*>(dialog);
         ASSERT_NE(exporter, nullptr);
-        exporter->AskOpenFolder = [&](QWidget*) { return ++asked, false; };
         Child<QComboBox>(dialog, "CBox_Format")->setCurrentIndex(4); // BMP
         Child<QSpinBox>(dialog, "SEdt_ExportDPI")->setValue(20);
         Child<QRadioButton>(dialog, "RBtn_DupeCopies")->setChecked(true);
@@ -475,7 +469,7 @@ TEST_F(OutputDialogs, StopEndsExportAfterCurrentLabel) {
         EXPECT_LT(exporter->LastResult().Labels, 50000);
         exporter->reject();
     });
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(FolderQuestions(), 1);
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "catalogue/label_catalogue.h"
 #include "layout/printers.h"
 
+#include "support/scripted_prompts.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -107,15 +109,16 @@ protected:
     NoPrinters FBackend;
     TAdvPrinter FPrinter{&FBackend};
     TLanguage FLanguage;
-    QStringList FErrors;
+    strellis::testing::TScriptedPrompts FPrompts;
+    QStringList& FErrors = FPrompts.Errors;
 
-    void Answer(TLabelSetupControls& controls, const QString& name = QString()) {
-        controls.ShowError = [this](const QString& m) { FErrors.append(m); };
-        controls.Confirm = [](const QString&) { return true; };
-        controls.AskTemplateName = [name](QString& n) {
-            n = name;
-            return true;
+    // Questions of the dialog are answered Yes, a name asked for is `name`.
+    void Answer(QWidget& dialog, const QString& name = QString()) {
+        FPrompts.Modal = false;
+        FPrompts.Standing = [name](const QString&, const QString&) {
+            return std::optional<QString>(name);
         };
+        SetPrompts(&dialog, &FPrompts);
     }
 };
 
@@ -170,7 +173,7 @@ TEST_F(LabelSetup, ChoosingACatalogueSheetChangesTheDocumentOnOkOnly) {
 
 TEST_F(LabelSetup, EditingAValueRefitsTheLabelAndSwitchesToCustom) {
     TForm_LabelSetup dialog(FLanguage, nullptr, &FPrinter);
-    Answer(dialog.Controls());
+    Answer(dialog);
     TPageOptions start;
     start.ChangeUnit(Inch, Millimeter);
     LoadTemplate(start, QStringLiteral("Herma"), QStringLiteral("4677 - Rectangular labels"),
@@ -202,7 +205,7 @@ TEST_F(LabelSetup, EditingAValueRefitsTheLabelAndSwitchesToCustom) {
 
 TEST_F(LabelSetup, SearchNarrowsTheListAndAHitSetsTheLabelSize) {
     TForm_LabelSetup dialog(FLanguage, nullptr, &FPrinter);
-    Answer(dialog.Controls());
+    Answer(dialog);
     TPageOptions start; // inch, A4
     SaveCustomTemplate(QStringLiteral("Shelf 5160 copy"), &start);
     dialog.SetPageOptions(start, false);
@@ -270,7 +273,7 @@ TEST_F(LabelSetup, PrinterSetupGivesTheLabelItsPaperAndOrientation) {
     OnePrinter backend;
     TAdvPrinter printer(&backend);
     TForm_LabelSetup dialog(FLanguage, nullptr, &printer);
-    Answer(dialog.Controls());
+    Answer(dialog);
     TPageOptions start;
     start.ChangeUnit(start.UnitType(), Inch);
     LoadTemplate(start, QStringLiteral("Herma"), QStringLiteral("4677 - Rectangular labels"),
@@ -342,7 +345,7 @@ TEST_F(LabelSetup, RefusesBadValuesWithItsMessages) {
     // Template names: blank, reserved and repeated names are refused.
     auto* save = Child<QPushButton>(&dialog, "Btn_SaveTmplt");
     for (const char* name : {"  ", "custom", "Shelf", "SHELF"}) {
-        Answer(dialog.Controls(), QString::fromLatin1(name));
+        Answer(dialog, QString::fromLatin1(name));
         QTest::mouseClick(save, Qt::LeftButton);
     }
     EXPECT_EQ(FErrors, (QStringList{wrongName, wrongName, wrongName}));
@@ -354,17 +357,12 @@ TEST_F(LabelSetup, RefusesBadValuesWithItsMessages) {
 
     // Delete works on a selected own template only, after the question.
     auto* remove = Child<QPushButton>(&dialog, "Btn_DelTmplt");
-    QString asked;
-    dialog.Controls().Confirm = [&](const QString& q) {
-        asked = q;
-        return true;
-    };
     list->setCurrentRow(0); // the pseudo-entry
     EXPECT_FALSE(remove->isEnabled());
     list->setCurrentRow(1);
     ASSERT_TRUE(remove->isEnabled());
     QTest::mouseClick(remove, Qt::LeftButton);
-    EXPECT_EQ(asked, FLanguage.Message(pmConf_DelTemplate));
+    EXPECT_EQ(FPrompts.Asked.last(), QStringLiteral("Confirm: ") + FLanguage.Message(pmConf_DelTemplate));
     EXPECT_FALSE(CustomTemplateExists(QStringLiteral("Shelf")));
     EXPECT_EQ(list->count(), 1);
 
