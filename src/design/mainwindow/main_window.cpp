@@ -14,14 +14,14 @@
 #include "design/undo/undo_history.h"
 #include "design/widgets/data_table_model.h"
 #include "design/widgets/prompts.h"
+#include "layout/page_options.h"
 #include "model/document.h"
 #include "model/element_kinds.h"
 #include "model/graph.h"
-#include "layout/page_options.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QActionGroup>
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -817,8 +817,8 @@ void TForm_Main::FileNew() {
 void TForm_Main::FileOpen() {
     if (!AskSaveChanges())
         return;
-    const QString path = PromptsFor(this).ChooseOpenFile(this, QString(), QString(),
-                                                         app::LegacyOpenDialogFilter());
+    const QString path =
+        PromptsFor(this).ChooseOpenFile(this, QString(), QString(), app::LegacyOpenDialogFilter());
     if (path.isEmpty())
         return;
     OpenFile(path);

@@ -3,9 +3,9 @@
 #include "design/properties/property_editors.h"
 #include "design/surface/document_editor.h"
 #include "design/widgets/prompts.h"
+#include "layout/printers.h"
 #include "model/document.h"
 #include "model/graph.h"
-#include "layout/printers.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -220,8 +220,9 @@ public:
             edit->Button()->setEnabled(!readOnly);
             // The view may close the editor while a dialog is open (the editor loses the
             // focus): the dialog gets a guarded pointer.
-            QObject::connect(edit, &TEllipsisEdit::EllipsisClicked, FOwner,
-                             [this, i, edit = QPointer<TEllipsisEdit>(edit)] { OpenDialog(i, edit); });
+            QObject::connect(
+                edit, &TEllipsisEdit::EllipsisClicked, FOwner,
+                [this, i, edit = QPointer<TEllipsisEdit>(edit)] { OpenDialog(i, edit); });
             editor = edit;
             break;
         }

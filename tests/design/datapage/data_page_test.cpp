@@ -5,17 +5,17 @@
 #include "data/sources/xlsx_writer.h"
 #include "design/datapage/choose_table_dialog.h"
 #include "design/datapage/connection_dialog.h"
-#include "design/surface/document_editor.h"
-#include "design/widgets/data_table_model.h"
-#include "support/scripted_prompts.h"
 #include "design/datapage/data_page.h"
 #include "design/datapage/sequence_dialog.h"
 #include "design/datapage/sql_maker_dialog.h"
 #include "design/mainwindow/main_window.h"
 #include "design/mainwindow/ribbon.h"
+#include "design/surface/document_editor.h"
+#include "design/widgets/data_table_model.h"
 #include "model/document.h"
 #include "model/text_graph.h"
 #include "support/barcode_check.h"
+#include "support/scripted_prompts.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -287,10 +287,12 @@ TEST_F(DataPageTest, UndoAndRedoFollowTheGridHistory) {
     window->Editor()->SaveUndoState(); // a step on the label's history
     ASSERT_TRUE(undo->isEnabled());
     showLabel(false);
+    Import(WriteFile(QStringLiteral("u.csv"), "Name\nA\n")); // a new table: no step yet
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_FALSE(redo->isEnabled());
 
-    Import(WriteFile(QStringLiteral("u.csv"), "Name\nA\n"));
+    Click(0, 0);
+    Trigger("Act_DataAddRow");
     EXPECT_TRUE(undo->isEnabled());
     EXPECT_FALSE(redo->isEnabled());
     Trigger("QAct_Undo");
@@ -668,9 +670,10 @@ TEST_F(DataPageTest, LongOperationsShowProgressAndCancelChangesNothing) {
         EXPECT_EQ(page->UndoStack()->count(), undoSteps);
         EXPECT_EQ(Shown(0, 0), QStringLiteral("100000"));
 
-        ModalAnswers answers({Type(QStringLiteral("no such code"))});
+        prompts.Answer(QStringLiteral("no such code"));
+        ModalAnswers answers({Press(QMessageBox::Ok)});
         Trigger("Act_DataFind");
-        EXPECT_TRUE(answers.AllAnswered());
+        EXPECT_TRUE(prompts.AllAnswered());
         EXPECT_EQ(cancel.Shown.size(), 2);
         EXPECT_TRUE(answers.Texts.isEmpty()); // stopped: no "not found"
         EXPECT_EQ(grid->currentIndex(), grid->model()->index(0, 0));

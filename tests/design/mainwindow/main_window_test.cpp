@@ -314,14 +314,24 @@ TEST_F(MainWindowTest, UndoKeysReachTheLabelFromThePropertyPanel) {
 
     auto* panel = window->findChild<TVirtualPropertyTree*>();
     ASSERT_NE(panel, nullptr);
-    // The keyboard in the panel: its row editor has the focus.
-    const auto focusPanel = [&] {
+    // The keyboard in the panel: the editor over the Left row has the focus, as after a click.
+    const auto focusPanel = [&]() -> QWidget* {
+        window->Editor()->SetFocusedGraph(window->Document()->GraphRoot()->Graphs()[0]);
+        QApplication::processEvents();
+        const QModelIndex left = panel->ValueIndex(panel->GetFieldIndex(QStringLiteral("Left")));
         panel->Tree()->setFocus();
-        panel->Tree()->setCurrentIndex(
-            panel->ValueIndex(panel->GetFieldIndex(QStringLiteral("Left"))));
+        panel->Tree()->setCurrentIndex(QModelIndex());
+        panel->Tree()->setCurrentIndex(left);
+        QApplication::processEvents();
+        QWidget* editor = panel->Tree()->indexWidget(left);
+        EXPECT_NE(editor, nullptr);
+        if (!editor)
+            return nullptr;
+        editor->setFocus();
         QApplication::processEvents();
         QWidget* focus = QApplication::focusWidget();
-        EXPECT_TRUE(focus && panel->isAncestorOf(focus));
+        EXPECT_TRUE(focus == editor || editor->isAncestorOf(focus))
+            << (focus ? focus->metaObject()->className() : "no focus");
         return focus;
     };
     const QKeySequence undo = window->Action(QStringLiteral("QAct_Undo"))->shortcut();

@@ -8,10 +8,12 @@
 #include "design/dialogs/output/preview_dialog.h"
 #include "design/mainwindow/main_window.h"
 #include "graphics/units.h"
-#include "model/document.h"
-#include "output/export_names.h"
 #include "layout/page_options.h"
 #include "layout/printers.h"
+#include "model/document.h"
+#include "output/export_names.h"
+#include "support/fake_printers.h"
+#include "support/pdf_info.h"
 #include "support/scripted_prompts.h"
 
 #include <QAction>
@@ -19,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,40 +44,24 @@
 namespace strellis::design {
 namespace {
 
-class NoPrinters : public TPrinterBackend {
-public:
-    QList<TPrinterDevice> Printers() override { return {}; }
-    QString DefaultPrinterName() override { return {}; }
-    bool DefaultDeviceMode(const QString&, TDeviceMode&) override { return false; }
-    bool Papers(const QString&, TPaperList&) override { return false; }
-    int Resolution(const QString&) override { return 0; }
-    void SubmitPdf(const QString&, const QString&, const QString&, const TDeviceMode&) override {}
-};
-
-// Two printers; jobs handed to the print system are recorded with their page count.
-class TwoPrinters : public NoPrinters {
-public:
-    QList<TPrinterDevice> Printers() override {
-        return {
-            {QStringLiteral("Office Laser"), QStringLiteral("Acme"), QStringLiteral("ipp://a")},
-            {QStringLiteral("Label Printer"), QStringLiteral("Acme"), QStringLiteral("usb://b")}};
-    }
-    QString DefaultPrinterName() override { return QStringLiteral("Office Laser"); }
-    // The printers are set to Letter.
-    bool DefaultDeviceMode(const QString&, TDeviceMode& mode) override {
-        mode = TDeviceMode{};
-        mode.PaperSize = 1;
-        return true;
-    }
-    bool Papers(const QString&, TPaperList& papers) override {
-        papers = {{false, 9, QStringLiteral("A4"), poPortrait, 297, 210},
-                  {false, 1, QStringLiteral("Letter"), poPortrait, 279.4, 215.9}};
-        return true;
-    }
-    void SubmitPdf(const QString& printer, const QString& pdf, const QString&,
-                   const TDeviceMode&) override;
-    QStringList Jobs;
-};
+// Two printers set to Letter.
+std::unique_ptr<strellis::testing::TFakePrinters> TwoPrinters() {
+    auto fake = std::make_unique<strellis::testing::TFakePrinters>();
+    const TPaperList papers{{false, 9, QStringLiteral("A4"), poPortrait, 297, 210},
+                            {false, 1, QStringLiteral("Letter"), poPortrait, 279.4, 215.9}};
+    fake->Installed = {
+        {{QStringLiteral("Office Laser"), QStringLiteral("Acme"), QStringLiteral("ipp://a")},
+         strellis::testing::ModeWithPaper(1),
+         papers,
+         0},
+        {{QStringLiteral("Label Printer"), QStringLiteral("Acme"), QStringLiteral("usb://b")},
+         strellis::testing::ModeWithPaper(1),
+         papers,
+         0},
+    };
+    fake->DefaultName = QStringLiteral("Office Laser");
+    return fake;
+}
 
 template <typename T> T* Child(QWidget* window, const char* name) {
     T* child = window ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
@@ -107,16 +94,7 @@ QString RunTool(const QString& program, const QStringList& args) {
 }
 
 int PdfPages(const QString& file) {
-    const QString info = RunTool(QStringLiteral("pdfinfo"), {file});
-    for (const QString& line : info.split(QLatin1Char('\n')))
-        if (line.startsWith(QLatin1String("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    return -1;
-}
-
-void TwoPrinters::SubmitPdf(const QString& printer, const QString& pdf, const QString&,
-                            const TDeviceMode&) {
-    Jobs << QStringLiteral("%1:%2").arg(printer).arg(PdfPages(pdf));
+    return strellis::testing::ReadPdfInfo(file).Pages;
 }
 
 class OutputDialogs : public ::testing::Test {
@@ -124,7 +102,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
-        SetPrinterBackend(std::make_unique<NoPrinters>());
+        SetPrinterBackend(std::make_unique<strellis::testing::TFakePrinters>());
         Printer().Refresh();
         AdvPrinter().Refresh();
         window = std::make_unique<TForm_Main>(dir.filePath(QStringLiteral("settings.conf")));
@@ -374,8 +352,8 @@ TEST_F(OutputDialogs, ExportIntoMissingFolderSaysWhy) {
 }
 
 TEST_F(OutputDialogs, PrintFromPreviewUsesPrinterOfDialog) {
-    auto owned = std::make_unique<TwoPrinters>();
-    TwoPrinters* printers = owned.get();
+    auto owned = TwoPrinters();
+    strellis::testing::TFakePrinters* printers = owned.get();
     SetPrinterBackend(std::move(owned));
     Printer().Refresh();
     WithModal(window->Action(QStringLiteral("Act_Preview")), [&](QWidget* dialog) {
@@ -392,7 +370,14 @@ TEST_F(OutputDialogs, PrintFromPreviewUsesPrinterOfDialog) {
         QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Preview"), Qt::LeftButton);
     });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(printers->Jobs, QStringList{QStringLiteral("Label Printer:1")});
+    ASSERT_EQ(printers->Jobs.size(), 1);
+    EXPECT_EQ(printers->Jobs[0].Printer, QStringLiteral("Label Printer"));
+    const QString received = dir.filePath(QStringLiteral("received.pdf"));
+    QFile copy(received);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(printers->Jobs[0].Pdf);
+    copy.close();
+    EXPECT_EQ(PdfPages(received), 1);
     EXPECT_EQ(page->CurPrinterName(), QStringLiteral("Label Printer"));
     EXPECT_EQ(FolderQuestions(), 0); // only printing into a file asks about the folder
 }
@@ -404,7 +389,7 @@ TEST_F(OutputDialogs, PrinterSetupShowsThePrinterWithThePaperOfTheLabel) {
         QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Cancel"), Qt::LeftButton);
     });
 
-    SetPrinterBackend(std::make_unique<TwoPrinters>());
+    SetPrinterBackend(TwoPrinters());
     Printer().Refresh();
     // The example's sheet lies on A4 in portrait.
     ASSERT_NEAR(page->GetPaperWidthInMM(), 210, 0.1);

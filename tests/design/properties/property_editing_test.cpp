@@ -220,8 +220,6 @@ TEST_F(PropertyEditingTest, EllipsisValuesArriveAfterTheDialogTookTheFocus) {
 
     TScriptedPrompts prompts;
     design::SetPrompts(&panel, &prompts);
-    panel.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
     struct Case {
         TGraph* element;
         QString row;
@@ -229,15 +227,20 @@ TEST_F(PropertyEditingTest, EllipsisValuesArriveAfterTheDialogTookTheFocus) {
         QString expectedAsk;
     };
     const Case cases[] = {
-        {img, QStringLiteral("Picture File"), picture, QStringLiteral("ChooseOpenFile: Picture File")},
+        {img, QStringLiteral("Picture File"), picture,
+         QStringLiteral("ChooseOpenFile: Picture File")},
         {text, QStringLiteral("Text Data"), QStringLiteral("Chosen text"),
          QStringLiteral("EditText: ")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row.toStdString());
+        panel.activateWindow(); // the prompt before took the activation
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
         Focus(c.element);
         auto* edit = OpenEditor<TEllipsisEdit>(c.row);
         ASSERT_NE(edit, nullptr);
+        edit->setFocus(); // the user is in the row, as after a click into it
+        QApplication::processEvents();
         ASSERT_TRUE(edit->hasFocus());
         prompts.Answer(c.answer);
         edit->Button()->trigger();

@@ -1,16 +1,17 @@
 // The label setup dialog and wizard driven through their real controls.
 
 #include "app/language/language.h"
+#include "catalogue/label_catalogue.h"
 #include "design/dialogs/stock/label_setup_controls.h"
 #include "design/dialogs/stock/label_setup_dialog.h"
 #include "design/dialogs/stock/label_setup_run.h"
 #include "design/dialogs/stock/label_setup_wizard.h"
 #include "design/mainwindow/main_window.h"
 #include "design/surface/document_editor.h"
-#include "model/document.h"
-#include "catalogue/label_catalogue.h"
 #include "layout/printers.h"
+#include "model/document.h"
 
+#include "support/fake_printers.h"
 #include "support/scripted_prompts.h"
 
 #include <QAbstractButton>
@@ -36,34 +37,20 @@ using namespace strellis::design;
 
 namespace {
 
-class NoPrinters : public TPrinterBackend {
-public:
-    QList<TPrinterDevice> Printers() override { return {}; }
-    QString DefaultPrinterName() override { return {}; }
-    bool DefaultDeviceMode(const QString&, TDeviceMode&) override { return false; }
-    bool Papers(const QString&, TPaperList&) override { return false; }
-    int Resolution(const QString&) override { return 0; }
-    void SubmitPdf(const QString&, const QString&, const QString&, const TDeviceMode&) override {}
-};
+using strellis::testing::TFakePrinters;
 
 // One printer offering A4 and Letter.
-class OnePrinter : public NoPrinters {
-public:
-    QList<TPrinterDevice> Printers() override {
-        return {
-            {QStringLiteral("Office"), QStringLiteral("Acme Laser"), QStringLiteral("ipp://o")}};
-    }
-    QString DefaultPrinterName() override { return QStringLiteral("Office"); }
-    bool DefaultDeviceMode(const QString&, TDeviceMode& mode) override {
-        mode = TDeviceMode{};
-        return true;
-    }
-    bool Papers(const QString&, TPaperList& papers) override {
-        papers = {{false, 9, QStringLiteral("A4"), poPortrait, 297, 210},
-                  {false, 1, QStringLiteral("Letter"), poPortrait, 279.4, 215.9}};
-        return true;
-    }
-};
+std::unique_ptr<TFakePrinters> OnePrinter() {
+    auto fake = std::make_unique<TFakePrinters>();
+    fake->Installed = {
+        {{QStringLiteral("Office"), QStringLiteral("Acme Laser"), QStringLiteral("ipp://o")},
+         TDeviceMode{},
+         TPaperList{{false, 9, QStringLiteral("A4"), poPortrait, 297, 210},
+                    {false, 1, QStringLiteral("Letter"), poPortrait, 279.4, 215.9}},
+         0}};
+    fake->DefaultName = QStringLiteral("Office");
+    return fake;
+}
 
 template <typename T> T* Child(QWidget* window, const char* name) {
     T* child = window->findChild<T*>(QString::fromLatin1(name));
@@ -106,7 +93,7 @@ protected:
     void TearDown() override { SetCustomTemplateFile(QString()); }
 
     QTemporaryDir FDir;
-    NoPrinters FBackend;
+    TFakePrinters FBackend;
     TAdvPrinter FPrinter{&FBackend};
     TLanguage FLanguage;
     strellis::testing::TScriptedPrompts FPrompts;
@@ -270,8 +257,8 @@ TEST_F(LabelSetup, SearchNarrowsTheListAndAHitSetsTheLabelSize) {
 }
 
 TEST_F(LabelSetup, PrinterSetupGivesTheLabelItsPaperAndOrientation) {
-    OnePrinter backend;
-    TAdvPrinter printer(&backend);
+    const std::unique_ptr<TFakePrinters> backend = OnePrinter();
+    TAdvPrinter printer(backend.get());
     TForm_LabelSetup dialog(FLanguage, nullptr, &printer);
     Answer(dialog);
     TPageOptions start;
@@ -362,7 +349,8 @@ TEST_F(LabelSetup, RefusesBadValuesWithItsMessages) {
     list->setCurrentRow(1);
     ASSERT_TRUE(remove->isEnabled());
     QTest::mouseClick(remove, Qt::LeftButton);
-    EXPECT_EQ(FPrompts.Asked.last(), QStringLiteral("Confirm: ") + FLanguage.Message(pmConf_DelTemplate));
+    EXPECT_EQ(FPrompts.Asked.last(),
+              QStringLiteral("Confirm: ") + FLanguage.Message(pmConf_DelTemplate));
     EXPECT_FALSE(CustomTemplateExists(QStringLiteral("Shelf")));
     EXPECT_EQ(list->count(), 1);
 

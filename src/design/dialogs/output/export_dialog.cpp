@@ -183,8 +183,8 @@ void TForm_ExportToFile::UpdateComponents() {
 
 void TForm_ExportToFile::SetRunning(bool running) {
     FRunning = running;
-    for (QWidget* w : std::initializer_list<QWidget*>{FFormat, FLabelMode, FPageMode, FPath,
-                                                      FBrowse, FName})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{FFormat, FLabelMode, FPageMode, FPath, FBrowse, FName})
         w->setEnabled(!running);
     FDo->setText(running ? QStringLiteral("Stop") : QStringLiteral("Export"));
     UpdateComponents();

@@ -10,9 +10,9 @@
 #include "design/dialogs/output/printer_setup_dialog.h"
 #include "design/mainwindow/main_window.h"
 #include "design/widgets/prompts.h"
-#include "model/document.h"
 #include "layout/page_options.h"
 #include "layout/printers.h"
+#include "model/document.h"
 #include "output/output_job.h"
 #include "output/preflight.h"
 

@@ -54,12 +54,14 @@ TForm_PrinterSetup::TForm_PrinterSetup(TAdvPrinter& printer, int index, QWidget*
 
     auto* printerBox = new QGroupBox(QStringLiteral("Printer"), this);
     auto* printerForm = new QFormLayout(printerBox);
-    printerForm->addRow(QStringLiteral("Name:"), ValueLabel("Lab_PrinterName", device.Device, this));
-    printerForm->addRow(QStringLiteral("Type:"), ValueLabel("Lab_PrinterDriver", device.Driver, this));
+    printerForm->addRow(QStringLiteral("Name:"),
+                        ValueLabel("Lab_PrinterName", device.Device, this));
+    printerForm->addRow(QStringLiteral("Type:"),
+                        ValueLabel("Lab_PrinterDriver", device.Driver, this));
     printerForm->addRow(QStringLiteral("Where:"), ValueLabel("Lab_PrinterPort", device.Port, this));
     printerForm->addRow(QStringLiteral("Resolution:"),
                         ValueLabel("Lab_PrinterResolution",
-                              dpi > 0 ? QStringLiteral("%1 dpi").arg(dpi) : QString(), this));
+                                   dpi > 0 ? QStringLiteral("%1 dpi").arg(dpi) : QString(), this));
     layout->addWidget(printerBox);
 
     auto* paperBox = new QGroupBox(QStringLiteral("Paper"), this);

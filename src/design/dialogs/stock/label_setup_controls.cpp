@@ -1,10 +1,10 @@
 #include "design/dialogs/stock/label_setup_controls.h"
 
 #include "app/language/language.h"
+#include "catalogue/label_catalogue.h"
 #include "design/dialogs/output/printer_setup_dialog.h"
 #include "design/widgets/controls.h"
 #include "design/widgets/prompts.h"
-#include "catalogue/label_catalogue.h"
 #include "layout/paper_list.h"
 #include "layout/printers.h"
 

@@ -37,8 +37,10 @@ TForm_LabSetupWizard::TForm_LabSetupWizard(TLanguage& language, QWidget* parent,
                              "You can setup a custom size label or choose an existing label "
                              "template from the list");
     auto* modeLayout = new QVBoxLayout(mode);
-    QRadioButton* custom = Radio("RBtn_CustomSize", QStringLiteral("Setup a custom size label"), mode);
-    QRadioButton* templates = Radio("RBtn_Templates", QStringLiteral("Exist label templates"), mode);
+    QRadioButton* custom =
+        Radio("RBtn_CustomSize", QStringLiteral("Setup a custom size label"), mode);
+    QRadioButton* templates =
+        Radio("RBtn_Templates", QStringLiteral("Exist label templates"), mode);
     templates->setChecked(true);
     modeLayout->addWidget(custom);
     modeLayout->addWidget(templates);
