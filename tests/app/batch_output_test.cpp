@@ -3,14 +3,15 @@
 #include "app/examples/example_projects.h"
 #include "app/project/label_project.h"
 #include "data/binding.h"
+#include "layout/page_options.h"
+#include "layout/printers.h"
 #include "model/barcode_graph.h"
 #include "model/document.h"
 #include "model/stream/document_stream.h"
 #include "model/text_graph.h"
-#include "layout/page_options.h"
-#include "layout/printers.h"
 #include "output/output_job.h"
 #include "support/barcode_check.h"
+#include "support/pdf_info.h"
 #include "support/process_run.h"
 
 #include <QDir>
@@ -31,14 +32,7 @@ using strellis::testing::ProcessResult;
 using strellis::testing::RunProgram;
 using strellis::testing::RunStrellis;
 
-// pdfinfo's "Pages" and "Page size" lines.
-QString PdfInfo(const QString& file, const QString& key) {
-    const ProcessResult r = RunProgram(QStringLiteral("pdfinfo"), {file});
-    for (const QString& line : r.out.split('\n'))
-        if (line.startsWith(key + ':'))
-            return line.mid(key.size() + 1).trimmed();
-    return {};
-}
+using strellis::testing::ReadPdfInfo;
 
 // A 2 x 1 inch label on a 2 x 5 sheet with one text bound to "Name".
 void MakeSmallProject(app::TLabelProject& project, const QStringList& names) {
@@ -119,7 +113,7 @@ TEST_F(BatchOutput, PageFilesAndAllFormats) {
         ASSERT_EQ(result.Files.size(), 3) << ExtensionOf(format).toStdString();
         EXPECT_TRUE(result.Files[2].endsWith("Page3" + ExtensionOf(format)));
         if (format == ExportFormat::Pdf) {
-            EXPECT_EQ(PdfInfo(result.Files[0], "Pages"), "1");
+            EXPECT_EQ(ReadPdfInfo(result.Files[0]).Pages, 1);
         } else {
             const QImage image(result.Files[0]);
             EXPECT_EQ(image.size(), QSize(200, 240)) << ExtensionOf(format).toStdString();
@@ -143,9 +137,9 @@ TEST_F(BatchOutput, PrintToFileStartsAtTheStartCell) {
     const JobResult result = PrintPages(project.Document(), plan, options, printer, Loader());
     EXPECT_EQ(result.Labels, 9);
     EXPECT_EQ(result.Pages, 2);
-    EXPECT_EQ(PdfInfo(file, "Pages"), "2");
-    EXPECT_TRUE(PdfInfo(file, "Page size").startsWith("360 x 432 pts"))
-        << PdfInfo(file, "Page size").toStdString();
+    EXPECT_EQ(ReadPdfInfo(file).Pages, 2);
+    EXPECT_DOUBLE_EQ(ReadPdfInfo(file).WidthPt, 360);
+    EXPECT_DOUBLE_EQ(ReadPdfInfo(file).HeightPt, 432);
     const ProcessResult text = RunProgram("pdftotext", {file, "-"});
     EXPECT_TRUE(text.out.contains("Sheet 1 end"));
     EXPECT_TRUE(text.out.contains("Sheet 2 end"));
@@ -159,7 +153,7 @@ TEST_F(BatchOutput, PrintToFileStartsAtTheStartCell) {
                          options, printer, Loader())
                   .Pages,
               1);
-    EXPECT_EQ(PdfInfo(dir.filePath("empty.pdf"), "Pages"), "1");
+    EXPECT_EQ(ReadPdfInfo(dir.filePath("empty.pdf")).Pages, 1);
     (void)empty;
 }
 
@@ -194,9 +188,9 @@ TEST_F(BatchOutput, ExamplePdfCarriesEachRecordsBarcode) {
     const JobResult result = ExportLabels(project.Document(), plan, options, Loader());
     const QString pdf = dir.filePath("ExportedPages.pdf");
     ASSERT_EQ(result.Files, QStringList{pdf});
-    EXPECT_EQ(PdfInfo(pdf, "Pages"), "1");
-    EXPECT_TRUE(PdfInfo(pdf, "Page size").startsWith("595"))
-        << PdfInfo(pdf, "Page size").toStdString();
+    EXPECT_EQ(ReadPdfInfo(pdf).Pages, 1);
+    EXPECT_GE(ReadPdfInfo(pdf).WidthPt, 595);
+    EXPECT_LT(ReadPdfInfo(pdf).WidthPt, 596);
 
     // Rasterise and read every label's EAN-13 from its own cell.
     ASSERT_EQ(
@@ -253,7 +247,7 @@ TEST(BatchCommandLine, ExportAndPrintFromTheCommandLine) {
     const ProcessResult printed =
         RunStrellis({"print", projectFile, "--to-file", dir.filePath("p.pdf"), "--quantity", "12"});
     EXPECT_EQ(printed.status, 0) << printed.err.toStdString();
-    EXPECT_EQ(PdfInfo(dir.filePath("p.pdf"), "Pages"), "2");
+    EXPECT_EQ(ReadPdfInfo(dir.filePath("p.pdf")).Pages, 2);
 
     // The tests' print system does not run: printing says so instead of choosing a printer.
     const ProcessResult noPrinter = RunStrellis({"print", projectFile});
@@ -410,7 +404,7 @@ TEST(BatchCommandLine, PrintIntoAFileHoldsEveryCopy) {
                                              QString::number(copies), "--quantity", "12"});
         EXPECT_EQ(r.status, 0) << r.err.toStdString();
         // Twelve labels fill one sheet of ten and two cells of the next: two pages a copy.
-        EXPECT_EQ(PdfInfo(file, "Pages"), QString::number(2 * copies)) << copies;
+        EXPECT_EQ(ReadPdfInfo(file).Pages, 2 * copies) << copies;
         EXPECT_TRUE(r.out.contains(QStringLiteral("Printed %1 labels").arg(12 * copies)))
             << r.out.toStdString();
     }

@@ -4,6 +4,7 @@
 #include "layout/paper_list.h"
 #include "layout/printers.h"
 #include "support/barcode_check.h"
+#include "support/fake_printers.h"
 
 #include <QImage>
 #include <QPainter>
@@ -14,19 +15,9 @@
 namespace strellis {
 namespace {
 
-class NoPrinters : public TPrinterBackend {
-public:
-    QList<TPrinterDevice> Printers() override { return {}; }
-    QString DefaultPrinterName() override { return {}; }
-    bool DefaultDeviceMode(const QString&, TDeviceMode&) override { return false; }
-    bool Papers(const QString&, TPaperList&) override { return false; }
-    int Resolution(const QString&) override { return 0; }
-    void SubmitPdf(const QString&, const QString&, const QString&, const TDeviceMode&) override {}
-};
-
 class LayoutDrawingTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetPrinterBackend(std::make_unique<NoPrinters>()); }
+    void SetUp() override { SetPrinterBackend(std::make_unique<testing::TFakePrinters>()); }
     void TearDown() override { SetPrinterBackend(nullptr); }
 };
 

@@ -3,6 +3,7 @@
 
 #include "layout/page_options.h"
 #include "layout/printers.h"
+#include "support/fake_printers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +12,9 @@
 namespace strellis {
 namespace {
 
-// A print system with no printers, so option defaults do not depend on the machine.
-class NoPrinters : public TPrinterBackend {
-public:
-    QList<TPrinterDevice> Printers() override { return {}; }
-    QString DefaultPrinterName() override { return {}; }
-    bool DefaultDeviceMode(const QString&, TDeviceMode&) override { return false; }
-    bool Papers(const QString&, TPaperList&) override { return false; }
-    int Resolution(const QString&) override { return 0; }
-    void SubmitPdf(const QString&, const QString&, const QString&, const TDeviceMode&) override {}
-};
-
 class PageOptionsTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetPrinterBackend(std::make_unique<NoPrinters>()); }
+    void SetUp() override { SetPrinterBackend(std::make_unique<testing::TFakePrinters>()); }
     void TearDown() override { SetPrinterBackend(nullptr); }
 };
 

@@ -5,11 +5,11 @@
 #include "layout/page_options.h"
 #include "layout/paper_list.h"
 #include "layout/printers.h"
+#include "support/fake_printers.h"
+#include "support/pdf_info.h"
 
 #include <QFile>
 #include <QPainter>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -20,76 +20,26 @@ namespace {
 
 // A print system with two printers; the second cannot report its papers, a third has no
 // device settings. Submitted jobs are kept for inspection.
-class FakePrinters : public TPrinterBackend {
-public:
-    struct Job {
-        QString printer;
-        QString title;
-        TDeviceMode mode;
-        QByteArray pdf;
+std::unique_ptr<testing::TFakePrinters> OfficePrinters() {
+    auto fake = std::make_unique<testing::TFakePrinters>();
+    // Papers: height, then width, in millimetres; A4 is reported turned, A5 a little off.
+    fake->Installed = {
+        {{"Office Laser", "Acme LaserJet", "ipp://office"},
+         testing::ModeWithPaper(1), // Letter
+         TPaperList{{false, 1, "Letter", poPortrait, 279.4, 215.9},
+                    {false, 9, "A4", poPortrait, 210.0, 297.0},
+                    {false, 11, "A5", poPortrait, 209.96, 148.04}},
+         300},
+        {{"Label Printer", "Acme Label 300", "usb://label"}, testing::ModeWithPaper(9), {}, 0},
+        {{"Broken", "", ""}, {}, {}, 0},
     };
+    fake->DefaultName = "Label Printer";
+    return fake;
+}
 
-    QList<TPrinterDevice> Printers() override {
-        return {{"Office Laser", "Acme LaserJet", "ipp://office"},
-                {"Label Printer", "Acme Label 300", "usb://label"},
-                {"Broken", "", ""}};
-    }
-    QString DefaultPrinterName() override { return "Label Printer"; }
-    bool DefaultDeviceMode(const QString& printer, TDeviceMode& mode) override {
-        if (printer == "Broken")
-            return false;
-        mode = TDeviceMode{};
-        mode.PaperSize = printer == "Office Laser" ? 1 : 9; // Letter, A4
-        return true;
-    }
-    bool Papers(const QString& printer, TPaperList& papers) override {
-        if (printer != "Office Laser")
-            return false;
-        // Height, then width, in millimetres; A4 is reported turned, A5 a little off.
-        papers = {{false, 1, "Letter", poPortrait, 279.4, 215.9},
-                  {false, 9, "A4", poPortrait, 210.0, 297.0},
-                  {false, 11, "A5", poPortrait, 209.96, 148.04}};
-        return true;
-    }
-    int Resolution(const QString& printer) override { return printer == "Office Laser" ? 300 : 0; }
-    void SubmitPdf(const QString& printer, const QString& pdfFile, const QString& title,
-                   const TDeviceMode& mode) override {
-        if (failSubmit)
-            throw TPrinterError("Printer is out of paper");
-        QFile f(pdfFile);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        jobs.append({printer, title, mode, f.readAll()});
-        lastSpoolFile = pdfFile;
-    }
-
-    QList<Job> jobs;
-    QString lastSpoolFile;
-    bool failSubmit = false;
-};
-
-struct PdfInfo {
-    int pages = 0;
-    double widthPt = 0;
-    double heightPt = 0;
-};
-
-PdfInfo ReadPdfInfo(const QString& file) {
-    QProcess p;
-    p.start("pdfinfo", {file});
-    EXPECT_TRUE(p.waitForFinished(30000));
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    const QString err = QString::fromUtf8(p.readAllStandardError());
-    EXPECT_EQ(p.exitCode(), 0) << out.toStdString() << err.toStdString();
-    EXPECT_FALSE(err.contains("Error")) << err.toStdString();
-    PdfInfo info;
-    const auto pages = QRegularExpression(R"(Pages:\s+(\d+))").match(out);
-    if (pages.hasMatch())
-        info.pages = pages.captured(1).toInt();
-    const auto size = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)").match(out);
-    if (size.hasMatch()) {
-        info.widthPt = size.captured(1).toDouble();
-        info.heightPt = size.captured(2).toDouble();
-    }
+testing::PdfInfo ReadPdfInfo(const QString& file) {
+    const testing::PdfInfo info = testing::ReadPdfInfo(file);
+    EXPECT_TRUE(info.Read) << info.Output.toStdString();
     return info;
 }
 
@@ -98,7 +48,7 @@ constexpr double kPtPerMM = 72 / 25.4;
 class PrintingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto fake = std::make_unique<FakePrinters>();
+        auto fake = OfficePrinters();
         printers = fake.get();
         SetPrinterBackend(std::move(fake));
         ASSERT_TRUE(dir.isValid());
@@ -118,7 +68,7 @@ protected:
         }
     }
 
-    FakePrinters* printers = nullptr;
+    testing::TFakePrinters* printers = nullptr;
     QTemporaryDir dir;
 };
 
@@ -227,16 +177,16 @@ TEST_F(PrintingTest, JobWrittenToFileHasThePaperOfThePageOptions) {
         printer.EndDoc();
         EXPECT_FALSE(printer.Printing());
 
-        const PdfInfo info = ReadPdfInfo(file);
-        EXPECT_EQ(info.pages, tc.pages);
-        EXPECT_NEAR(info.widthPt, tc.width * kPtPerMM, 1);
-        EXPECT_NEAR(info.heightPt, tc.height * kPtPerMM, 1);
+        const testing::PdfInfo info = ReadPdfInfo(file);
+        EXPECT_EQ(info.Pages, tc.pages);
+        EXPECT_NEAR(info.WidthPt, tc.width * kPtPerMM, 1);
+        EXPECT_NEAR(info.HeightPt, tc.height * kPtPerMM, 1);
         // The pages are written once; the copy count travels as the file's print preset.
         QFile pdf(file);
         ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
         EXPECT_TRUE(pdf.readAll().contains("/ViewerPreferences << /NumCopies 2 >>"));
     }
-    EXPECT_TRUE(printers->jobs.isEmpty()) << "a job with an output file goes to no printer";
+    EXPECT_TRUE(printers->Jobs.isEmpty()) << "a job with an output file goes to no printer";
 }
 
 TEST_F(PrintingTest, JobToAPrinterCarriesCopiesAndPaper) {
@@ -252,31 +202,31 @@ TEST_F(PrintingTest, JobToAPrinterCarriesCopiesAndPaper) {
     DrawPages(printer, 2);
     printer.EndDoc();
 
-    ASSERT_EQ(printers->jobs.size(), 1);
-    const FakePrinters::Job& job = printers->jobs.first();
-    EXPECT_EQ(job.printer, "Office Laser");
-    EXPECT_EQ(job.title, "Shipping labels");
-    EXPECT_EQ(job.mode.Copies, 3);
-    EXPECT_EQ(job.mode.PaperSize, 9);
-    EXPECT_EQ(job.mode.Orientation, poLandscape);
-    EXPECT_FALSE(QFile::exists(printers->lastSpoolFile)) << "the spool file is removed";
+    ASSERT_EQ(printers->Jobs.size(), 1);
+    const testing::TFakePrinters::TJob& job = printers->Jobs.first();
+    EXPECT_EQ(job.Printer, "Office Laser");
+    EXPECT_EQ(job.Title, "Shipping labels");
+    EXPECT_EQ(job.Mode.Copies, 3);
+    EXPECT_EQ(job.Mode.PaperSize, 9);
+    EXPECT_EQ(job.Mode.Orientation, poLandscape);
+    EXPECT_FALSE(QFile::exists(job.SpoolFile)) << "the spool file is removed";
 
     // The pages themselves are drawn once: the print system makes the copies.
     const QString copy = dir.filePath("received.pdf");
     QFile out(copy);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(job.pdf);
+    out.write(job.Pdf);
     out.close();
-    const PdfInfo info = ReadPdfInfo(copy);
-    EXPECT_EQ(info.pages, 2);
-    EXPECT_NEAR(info.widthPt, 297 * kPtPerMM, 1);
-    EXPECT_NEAR(info.heightPt, 210 * kPtPerMM, 1);
+    const testing::PdfInfo info = ReadPdfInfo(copy);
+    EXPECT_EQ(info.Pages, 2);
+    EXPECT_NEAR(info.WidthPt, 297 * kPtPerMM, 1);
+    EXPECT_NEAR(info.HeightPt, 210 * kPtPerMM, 1);
 }
 
 TEST_F(PrintingTest, JobFailuresAreReported) {
     TAdvPrinter printer;
     // Refused by the print system: the error reaches the caller and the job is over.
-    printers->failSubmit = true;
+    printers->FailSubmit = true;
     printer.BeginDoc();
     DrawPages(printer, 1);
     try {
@@ -348,7 +298,6 @@ TEST_F(PrintingTest, PaperCodes) {
     EXPECT_NEAR(PageSizeOf(mode).size(QPageSize::Millimeter).width(), 210, 0.5);
 }
 
-
 // The shared printer objects see no printers until a program installs its print system, and
 // then the printers of that one.
 TEST(PrinterBackendChoice, NoPrintersUntilAPrintSystemIsInstalled) {
@@ -356,7 +305,7 @@ TEST(PrinterBackendChoice, NoPrintersUntilAPrintSystemIsInstalled) {
     EXPECT_TRUE(Printer().Printers().isEmpty());
     EXPECT_THROW(PrinterBackend().SubmitPdf("Any", "/dev/null", "x", TDeviceMode{}), TPrinterError);
     SetSystemPrinterBackendFactory(
-        []() -> std::unique_ptr<TPrinterBackend> { return std::make_unique<FakePrinters>(); });
+        []() -> std::unique_ptr<TPrinterBackend> { return OfficePrinters(); });
     EXPECT_EQ(Printer().Printers(), QStringList({"Office Laser", "Label Printer", "Broken"}));
     EXPECT_EQ(AdvPrinter().Printers().size(), 3);
     SetSystemPrinterBackendFactory(nullptr);

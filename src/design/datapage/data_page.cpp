@@ -6,18 +6,18 @@
 #include "data/sources/data_source.h"
 #include "design/datapage/choose_table_dialog.h"
 #include "design/datapage/connection_dialog.h"
-#include "design/datapage/data_grid_model.h"
 #include "design/datapage/sequence_dialog.h"
 #include "design/datapage/sql_maker_dialog.h"
 #include "design/mainwindow/commands.h"
 #include "design/mainwindow/main_window.h"
 #include "design/undo/undo_history.h"
+#include "design/widgets/data_table_model.h"
+#include "design/widgets/prompts.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -88,14 +88,14 @@ private:
 // Undo step of one typed cell.
 class TCellEditCommand : public QUndoCommand {
 public:
-    TCellEditCommand(TDataGridModel* model, int col, int row, QString before, QString after)
+    TCellEditCommand(TDataTableModel* model, int col, int row, QString before, QString after)
         : QUndoCommand(QStringLiteral("Edit cell")), FModel(model), FCol(col), FRow(row),
           FBefore(std::move(before)), FAfter(std::move(after)) {}
     void undo() override { FModel->WriteCell(FCol, FRow, FBefore); }
     void redo() override { FModel->WriteCell(FCol, FRow, FAfter); }
 
 private:
-    TDataGridModel* FModel;
+    TDataTableModel* FModel;
     int FCol, FRow;
     QString FBefore, FAfter;
 };
@@ -145,7 +145,7 @@ TDataPage::TDataPage(TForm_Main& main, QWidget* parent) : QWidget(parent), FMain
     FGrid->verticalHeader()->setDefaultSectionSize(data::TDataTable::kDefaultRowHeight);
     FGrid->verticalHeader()->setMinimumWidth(data::TDataTable::kDefaultFixedWidth);
     FGrid->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    FModel = new TDataGridModel(this);
+    FModel = new TDataTableModel(TDataTableModel::Editable, this);
     FGrid->setModel(FModel);
     layout->addWidget(FGrid);
 
@@ -162,35 +162,11 @@ TDataPage::TDataPage(TForm_Main& main, QWidget* parent) : QWidget(parent), FMain
     connect(FGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TDataPage::OnHeaderClicked);
 
-    const auto choose = [this](const char* filter, bool save) {
-        return [this, filter, save] {
-            return save ? QFileDialog::getSaveFileName(this, QString(), QString(),
-                                                       QString::fromLatin1(filter))
-                        : QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                       QString::fromLatin1(filter));
-        };
-    };
-    ChooseImportFile = choose(kImportFilter, false);
-    ChooseLinkFile = choose(kLinkFilter, false);
-    ChooseExportFile = choose(kExportFilter, true);
-    ChooseImageFile = [this] {
-        return QFileDialog::getOpenFileName(
-            this, QString(), QString(),
-            QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff *.svg);;"
-                           "All files (*)"));
-    };
     ChooseConnection = [this](const QString& current) {
         TForm_DataLink dialog(current, this);
         dialog.Password = [this](const QString& c) { return AskPassword(c); };
         FMain.RegisterDialog(&dialog);
         return dialog.exec() == QDialog::Accepted ? dialog.Connection() : QString();
-    };
-    AskFindText = [this](const QString& last) -> std::optional<QString> {
-        bool ok = false;
-        const QString text =
-            QInputDialog::getText(this, QStringLiteral("Find"), QStringLiteral("Find what:"),
-                                  QLineEdit::Normal, last, &ok);
-        return ok ? std::optional<QString>(text) : std::nullopt;
     };
     EditQuery = [this](TForm_SQLMaker& maker) {
         FMain.RegisterDialog(&maker);
@@ -396,7 +372,8 @@ void TDataPage::OnHeaderClicked(int section) {
 
 void TDataPage::Find() {
     const std::optional<QString> asked =
-        AskFindText ? AskFindText(FGrid->property("findText").toString()) : std::nullopt;
+        PromptsFor(this).AskText(this, QStringLiteral("Find"), QStringLiteral("Find what:"),
+                                 FGrid->property("findText").toString());
     if (!asked || asked->isEmpty())
         return;
     const QString text = *asked;
@@ -417,7 +394,10 @@ void TDataPage::Find() {
 }
 
 void TDataPage::AddImagePath() {
-    const QString file = ChooseImageFile ? ChooseImageFile() : QString();
+    const QString file = PromptsFor(this).ChooseOpenFile(
+        this, QString(), QString(),
+        QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff *.svg);;"
+                       "All files (*)"));
     if (file.isEmpty())
         return;
     const QString path = QFileInfo(file).absoluteFilePath();
@@ -447,8 +427,8 @@ void TDataPage::ReadDataFile(bool link) {
                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
             return;
     }
-    const QString file = link ? (ChooseLinkFile ? ChooseLinkFile() : QString())
-                              : (ChooseImportFile ? ChooseImportFile() : QString());
+    const QString file = PromptsFor(this).ChooseOpenFile(
+        this, QString(), QString(), QString::fromLatin1(link ? kLinkFilter : kImportFilter));
     if (file.isEmpty())
         return;
     bool keepHeaders = false;
@@ -520,7 +500,8 @@ void TDataPage::Refresh() {
 }
 
 void TDataPage::Export() {
-    QString file = ChooseExportFile ? ChooseExportFile() : QString();
+    QString file = PromptsFor(this).ChooseSaveFile(this, QString(), QString(),
+                                                   QString::fromLatin1(kExportFilter));
     if (file.isEmpty())
         return;
     if (QFileInfo(file).suffix().isEmpty())

@@ -17,7 +17,7 @@ class QUndoStack;
 namespace strellis::design {
 
 class TForm_Main;
-class TDataGridModel;
+class TDataTableModel;
 class TForm_SequenceData;
 class TForm_SQLMaker;
 class TUndoStackHistory;
@@ -28,7 +28,7 @@ public:
     explicit TDataPage(TForm_Main& main, QWidget* parent = nullptr);
 
     QTableView* Grid() const { return FGrid; }
-    TDataGridModel* Model() const { return FModel; }
+    TDataTableModel* Model() const { return FModel; }
     QUndoStack* UndoStack() const { return FUndo; }
     // The undo stack as the window's Undo and Redo see it.
     TUndoStackHistory* History() const { return FHistory; }
@@ -36,17 +36,10 @@ public:
     bool RunCommand(const QString& name);
     static QStringList CommandNames();
 
-    // File choosers; replaceable for tests. Empty result = cancelled.
-    std::function<QString()> ChooseImportFile;
-    std::function<QString()> ChooseLinkFile;
-    std::function<QString()> ChooseExportFile;
-    std::function<QString()> ChooseImageFile;
     // The database steps; replaceable for tests. ChooseConnection returns the connection text
     // (empty: cancelled); EditQuery shows the query builder on it and returns false on Cancel.
     std::function<QString(const QString& current)> ChooseConnection;
     std::function<bool(TForm_SQLMaker& maker)> EditQuery;
-    // Asks the text to find (the last one offered); nullopt: cancelled. Replaceable.
-    std::function<std::optional<QString>(const QString& last)> AskFindText;
     // Asks for a database password; never stored.
     QString AskPassword(const QString& connection);
 
@@ -93,7 +86,7 @@ private:
     TForm_Main& FMain;
     QLabel* FSourceInfo = nullptr;
     QTableView* FGrid = nullptr;
-    TDataGridModel* FModel = nullptr;
+    TDataTableModel* FModel = nullptr;
     QUndoStack* FUndo = nullptr;
     TUndoStackHistory* FHistory = nullptr;
     TForm_SequenceData* FSequence = nullptr;

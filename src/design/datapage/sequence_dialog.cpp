@@ -1,5 +1,7 @@
 #include "design/datapage/sequence_dialog.h"
 
+#include "design/widgets/controls.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -11,9 +13,7 @@ namespace strellis::design {
 
 namespace {
 QSpinBox* NewSpin(QWidget* parent, const char* name, int low, int high, int value) {
-    auto* spin = new QSpinBox(parent);
-    spin->setObjectName(QString::fromLatin1(name));
-    spin->setRange(low, high);
+    QSpinBox* spin = SpinEdit(name, low, high, parent);
     spin->setValue(value);
     return spin;
 }

@@ -1,7 +1,7 @@
 #include "design/datapage/sql_maker_dialog.h"
 
 #include "data/sources/database_source.h"
-#include "design/datapage/data_grid_model.h"
+#include "design/widgets/data_table_model.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -124,7 +124,7 @@ TForm_SQLMaker::TForm_SQLMaker(const data::PasswordProvider& password, QWidget* 
     FMemo->setObjectName(QStringLiteral("Memo_SQL"));
     FPreviewView = new QTableView(FResult);
     FPreviewView->setObjectName(QStringLiteral("Grid_Preview"));
-    FPreviewModel = new TDataGridModel(this);
+    FPreviewModel = new TDataTableModel(TDataTableModel::ReadOnly, this);
     FPreview.Editable = false;
     FPreviewModel->SetTable(&FPreview);
     FPreviewView->setModel(FPreviewModel);

@@ -24,7 +24,7 @@ class DatabaseSession;
 
 namespace strellis::design {
 
-class TDataGridModel;
+class TDataTableModel;
 
 class TForm_SQLMaker : public QDialog {
     Q_OBJECT
@@ -76,7 +76,7 @@ private:
     QTabWidget* FResult = nullptr;
     QPlainTextEdit* FMemo = nullptr;
     QTableView* FPreviewView = nullptr;
-    TDataGridModel* FPreviewModel = nullptr;
+    TDataTableModel* FPreviewModel = nullptr;
 };
 
 } // namespace strellis::design

@@ -8,7 +8,6 @@
 #include "design/mainwindow/autosave.h"
 #include "design/mainwindow/command_icons.h"
 #include "design/mainwindow/commands.h"
-#include "design/mainwindow/data_table_model.h"
 #include "design/mainwindow/help_window.h"
 #include "design/mainwindow/options_dialog.h"
 #include "design/mainwindow/record_navigator.h"
@@ -19,24 +18,29 @@
 #include "design/undo/undo_history.h"
 #include "layout/page_options.h"
 #include "model/barcode_graph.h"
+#include "design/widgets/data_table_model.h"
+#include "design/widgets/prompts.h"
 #include "model/document.h"
 #include "model/element_kinds.h"
 #include "model/graph.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSessionManager>
 #include <QSettings>
@@ -46,6 +50,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -66,6 +71,49 @@ bool IsProjectFile(const QString& path) {
            QFileInfo(path).suffix().compare(QLatin1String("kzt7"), Qt::CaseInsensitive) == 0;
 }
 
+// Whether a text field has typing of its own that Undo (or Redo) would take back.
+bool HasOwnEditStep(QWidget* widget, bool undo) {
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget))
+        widget = spin->findChild<QLineEdit*>();
+    if (auto* line = qobject_cast<QLineEdit*>(widget))
+        return !line->isReadOnly() && (undo ? line->isUndoAvailable() : line->isRedoAvailable());
+    const auto steps = [undo](const QTextDocument* document) {
+        return undo ? document->isUndoAvailable() : document->isRedoAvailable();
+    };
+    if (auto* text = qobject_cast<QPlainTextEdit*>(widget))
+        return !text->isReadOnly() && steps(text->document());
+    if (auto* text = qobject_cast<QTextEdit*>(widget))
+        return !text->isReadOnly() && steps(text->document());
+    return false;
+}
+
+// Lets the Undo and Redo keys reach the window's commands wherever the focus is in the window,
+// except in a text field with typing of its own to take back: the field would claim them.
+class TUndoKeys : public QObject {
+public:
+    explicit TUndoKeys(QWidget* window) : QObject(window), FWindow(window) {
+        qApp->installEventFilter(this);
+    }
+    ~TUndoKeys() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool undo = key->matches(QKeySequence::Undo);
+        if (!undo && !key->matches(QKeySequence::Redo))
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != FWindow)
+            return false;
+        // Kept from the field, the key goes on to the window's shortcut.
+        return !HasOwnEditStep(widget, undo);
+    }
+
+private:
+    QWidget* FWindow;
+};
+
 } // namespace
 
 TForm_Main::TForm_Main(const QString& settingsPath, QWidget* parent)
@@ -74,18 +122,8 @@ TForm_Main::TForm_Main(const QString& settingsPath, QWidget* parent)
     setObjectName(QStringLiteral("Form_Main"));
     setWindowIcon(ApplicationIcon());
     setAcceptDrops(true);
-    ChooseOpenFile = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(),
-                                            app::LegacyOpenDialogFilter());
-    };
-    ChooseSaveFile = [this] {
-        QString path = QFileDialog::getSaveFileName(this, QString(), FCurrentFileName,
-                                                    QLatin1String(kSaveFilter));
-        if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
-            path += QStringLiteral(".kzt7");
-        return path;
-    };
     Terminate = [] { QCoreApplication::exit(0); };
+    new TUndoKeys(this);
 
     CreateActions();
     CreateRibbon();
@@ -333,7 +371,7 @@ void TForm_Main::CreateWorkArea() {
     FDataView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FDataView->setAlternatingRowColors(true);
     FDataView->horizontalHeader()->setStretchLastSection(true);
-    FDataModel = new TDataTableModel(this);
+    FDataModel = new TDataTableModel(TDataTableModel::ReadOnly, this);
     FDataView->setModel(FDataModel);
     FDataLayout->addWidget(FDataView);
     FDataWidget = FDataView;
@@ -787,7 +825,7 @@ bool TForm_Main::SaveProjectToFile(const QString& path) {
 bool TForm_Main::FileSave() {
     QString path = FCurrentFileName;
     if (path.isEmpty() || !QFileInfo::exists(path)) {
-        path = ChooseSaveFile ? ChooseSaveFile() : QString();
+        path = ChooseSaveFile();
         if (path.isEmpty())
             return false;
     }
@@ -800,8 +838,16 @@ bool TForm_Main::FileSave() {
     return true;
 }
 
+QString TForm_Main::ChooseSaveFile() {
+    QString path = PromptsFor(this).ChooseSaveFile(this, QString(), FCurrentFileName,
+                                                   QLatin1String(kSaveFilter));
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".kzt7");
+    return path;
+}
+
 bool TForm_Main::FileSaveAs() {
-    const QString path = ChooseSaveFile ? ChooseSaveFile() : QString();
+    const QString path = ChooseSaveFile();
     if (path.isEmpty())
         return false;
     // A failed save keeps the work marked unsaved, so closing still asks about it.
@@ -838,7 +884,8 @@ void TForm_Main::FileNew() {
 void TForm_Main::FileOpen() {
     if (!AskSaveChanges())
         return;
-    const QString path = ChooseOpenFile ? ChooseOpenFile() : QString();
+    const QString path =
+        PromptsFor(this).ChooseOpenFile(this, QString(), QString(), app::LegacyOpenDialogFilter());
     if (path.isEmpty())
         return;
     OpenFile(path);

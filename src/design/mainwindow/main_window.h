@@ -101,9 +101,6 @@ public:
     // Prepares every project the window creates (opened or new) before it is read; the data
     // page sets the database password question here.
     std::function<void(app::TLabelProject&)> PrepareProjectHook;
-    // File choosers; replaceable for tests. Empty result = cancelled.
-    std::function<QString()> ChooseOpenFile;
-    std::function<QString()> ChooseSaveFile;
     // Ends the program (Exit); the default quits the event loop.
     std::function<void()> Terminate;
 
@@ -178,6 +175,8 @@ private:
     void AfterTranslate();
     void RebuildRecentMenu();
     void ShowError(const QString& text);
+    // The file to save the project in (".kzt7" added to a bare name); empty when cancelled.
+    QString ChooseSaveFile();
     void OnRibbonPageChanged(int index);
     // Binds Undo, Redo and the modified mark to `history` (null: both disabled).
     void BindHistory(TUndoHistory* history);

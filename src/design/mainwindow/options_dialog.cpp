@@ -1,6 +1,7 @@
 #include "design/mainwindow/options_dialog.h"
 
 #include "app/language/language.h"
+#include "design/widgets/controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,14 +17,6 @@
 #include <QVBoxLayout>
 
 namespace strellis::design {
-namespace {
-
-template <typename W> W* Named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-} // namespace
 
 TForm_Options::TForm_Options(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form_Options"));

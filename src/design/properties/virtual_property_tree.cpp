@@ -1,18 +1,17 @@
 #include "design/properties/virtual_property_tree.h"
 
-#include "design/properties/input_dialog.h"
 #include "design/properties/property_editors.h"
 #include "design/surface/document_editor.h"
+#include "design/widgets/prompts.h"
+#include "layout/printers.h"
 #include "model/document.h"
 #include "model/graph.h"
-#include "layout/printers.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFontDialog>
 #include <QHeaderView>
 #include <QImageReader>
@@ -219,8 +218,11 @@ public:
             auto* edit = new TEllipsisEdit(parent);
             edit->setReadOnly(readOnly || f.DataType == dtFont);
             edit->Button()->setEnabled(!readOnly);
-            QObject::connect(edit, &TEllipsisEdit::EllipsisClicked, FOwner,
-                             [this, i, edit] { OpenDialog(i, edit); });
+            // The view may close the editor while a dialog is open (the editor loses the
+            // focus): the dialog gets a guarded pointer.
+            QObject::connect(
+                edit, &TEllipsisEdit::EllipsisClicked, FOwner,
+                [this, i, edit = QPointer<TEllipsisEdit>(edit)] { OpenDialog(i, edit); });
             editor = edit;
             break;
         }
@@ -275,8 +277,9 @@ public:
     }
 
 private:
-    // The dialog of a row's ellipsis button; a value chosen there is committed at once.
-    void OpenDialog(int i, TEllipsisEdit* edit) const {
+    // The dialog of a row's ellipsis button; a value chosen there is committed at once and
+    // shown in the row's editor if that is still open.
+    void OpenDialog(int i, const QPointer<TEllipsisEdit>& edit) const {
         const TField f = FOwner->Fields().Field(i);
         switch (f.DataType) {
         case dtColor: {
@@ -302,19 +305,16 @@ private:
         }
         case dtFileName:
         case dtPicFileName: {
-            QFileDialog dialog(FOwner);
-            dialog.setObjectName(QStringLiteral("PropertyFileDialog"));
-            dialog.setOption(QFileDialog::DontUseNativeDialog);
-            dialog.setFileMode(QFileDialog::ExistingFile);
+            QString filter;
             if (f.DataType == dtPicFileName) {
                 QStringList patterns;
                 for (const QByteArray& format : QImageReader::supportedImageFormats())
                     patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-                dialog.setNameFilters({QStringLiteral("Pictures (%1)").arg(patterns.join(' ')),
-                                       QStringLiteral("All files (*)")});
+                filter = QStringLiteral("Pictures (%1);;All files (*)").arg(patterns.join(' '));
             }
-            if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-                const QString path = dialog.selectedFiles().constFirst();
+            const QString path =
+                PromptsFor(FOwner).ChooseOpenFile(FOwner, f.Name, QString(), filter);
+            if (!path.isEmpty()) {
                 if (edit)
                     edit->setText(path);
                 FOwner->CommitValue(i, path);
@@ -322,12 +322,11 @@ private:
             break;
         }
         case dtMemoText: {
-            TDlg_Input dialog(FOwner);
-            dialog.SetText(f.Data.toString());
-            if (dialog.exec() == QDialog::Accepted) {
+            if (const std::optional<QString> text =
+                    PromptsFor(FOwner).EditText(FOwner, QString(), f.Data.toString())) {
                 if (edit)
-                    edit->setText(dialog.Text());
-                FOwner->CommitValue(i, dialog.Text());
+                    edit->setText(*text);
+                FOwner->CommitValue(i, *text);
             }
             break;
         }

@@ -1,6 +1,7 @@
 #include "design/surface/document_editor.h"
 
 #include "app/project/zlib_stream.h"
+#include "design/widgets/prompts.h"
 #include "graphics/gp.h"
 #include "model/document.h"
 #include "model/element_kinds.h"
@@ -13,8 +14,6 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDebug>
-#include <QFileDialog>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -130,16 +129,9 @@ void TDocumentEditor::ConnectRoot() {
         if (!text)
             return;
         SaveUndoState();
-        QString value = text->GetDataValue();
-        bool accepted = false;
-        if (EditTextHandler) {
-            accepted = EditTextHandler(value);
-        } else {
-            value = QInputDialog::getMultiLineText(this, tr("Edit Text"), tr("Text:"), value,
-                                                   &accepted);
-        }
-        if (accepted)
-            text->SetDataValue(value);
+        if (const std::optional<QString> edited =
+                PromptsFor(this).EditText(this, tr("Edit Text"), text->GetDataValue()))
+            text->SetDataValue(*edited);
         text->Repaint();
     };
     root->OnEditImage = [this, self](TRootGraph* from, TGraph* graph) {
@@ -149,12 +141,9 @@ void TDocumentEditor::ConnectRoot() {
         if (!image)
             return;
         SaveUndoState();
-        const QString file =
-            ChooseImageHandler
-                ? ChooseImageHandler()
-                : QFileDialog::getOpenFileName(
-                      this, tr("Choose Picture"), QString(),
-                      tr("Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff);;All files (*)"));
+        const QString file = PromptsFor(this).ChooseOpenFile(
+            this, tr("Choose Picture"), QString(),
+            tr("Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff);;All files (*)"));
         if (file.isEmpty())
             return;
         image->LoadPictureFile(file);

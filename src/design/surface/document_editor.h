@@ -115,12 +115,6 @@ public:
 
     // The menu shown on a right click; null (the default) shows the surface's own menu.
     void SetContextMenu(QMenu* menu) { FHostMenu = menu; }
-    // Text editing asked for by a double-click on a text element: returns false when cancelled.
-    // The default shows a dialog.
-    std::function<bool(QString& text)> EditTextHandler;
-    // Picture choice asked for by an image element: returns the chosen file, empty when
-    // cancelled. The default shows a file dialog.
-    std::function<QString()> ChooseImageHandler;
 
 signals:
     void DocumentChanged();  // after every edit

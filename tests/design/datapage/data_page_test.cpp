@@ -5,15 +5,17 @@
 #include "data/sources/xlsx_writer.h"
 #include "design/datapage/choose_table_dialog.h"
 #include "design/datapage/connection_dialog.h"
-#include "design/datapage/data_grid_model.h"
 #include "design/datapage/data_page.h"
 #include "design/datapage/sequence_dialog.h"
 #include "design/datapage/sql_maker_dialog.h"
 #include "design/mainwindow/main_window.h"
 #include "design/mainwindow/ribbon.h"
+#include "design/surface/document_editor.h"
+#include "design/widgets/data_table_model.h"
 #include "model/document.h"
 #include "model/text_graph.h"
 #include "support/barcode_check.h"
+#include "support/scripted_prompts.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -123,6 +125,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
         window = std::make_unique<TForm_Main>(dir.filePath(QStringLiteral("settings.conf")));
+        prompts.Modal = false; // message boxes here are answered by ModalAnswers
+        SetPrompts(window.get(), &prompts);
         InstallDataPage(*window);
         window->resize(1100, 700);
         window->show();
@@ -172,8 +176,14 @@ protected:
         f.write(bytes);
         return path;
     }
+    // Every file chooser answers `path` from now on.
+    void ChooseFile(const QString& path) {
+        prompts.Standing = [path](const QString&, const QString&) {
+            return std::optional<QString>(path);
+        };
+    }
     void Import(const QString& path, bool keepHeaders = false) {
-        page->ChooseImportFile = [path] { return path; };
+        ChooseFile(path);
         ModalAnswers answers(
             {Press(QMessageBox::Yes), Press(keepHeaders ? QMessageBox::Yes : QMessageBox::No)});
         Trigger("Act_DataImport");
@@ -181,6 +191,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    strellis::testing::TScriptedPrompts prompts;
     std::unique_ptr<TForm_Main> window;
     TDataPage* page = nullptr;
     QTableView* grid = nullptr;
@@ -244,7 +255,7 @@ TEST_F(DataPageTest, ImportEditAddColumnQuantityUndoSortAndExport) {
 
     // The export holds what the grid shows.
     const QString out = dir.filePath(QStringLiteral("out.csv"));
-    page->ChooseExportFile = [out] { return out; };
+    ChooseFile(out);
     Trigger("Act_DataExport");
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -260,6 +271,40 @@ TEST_F(DataPageTest, ImportEditAddColumnQuantityUndoSortAndExport) {
         expected << cells.join(QLatin1Char(','));
     }
     EXPECT_EQ(lines, expected);
+}
+
+// On the data page Undo and Redo follow the grid's own history, whatever the label's holds;
+// back on the label they follow the label's again.
+TEST_F(DataPageTest, UndoAndRedoFollowTheGridHistory) {
+    QAction* undo = window->Action(QStringLiteral("QAct_Undo"));
+    QAction* redo = window->Action(QStringLiteral("QAct_Redo"));
+    const auto showLabel = [&](bool label) {
+        window->Ribbon()->SetCurrentIndex(label ? 1 : 2);
+        QApplication::processEvents();
+        ASSERT_EQ(window->DataPageShown(), !label);
+    };
+    showLabel(true);
+    window->Editor()->SaveUndoState(); // a step on the label's history
+    ASSERT_TRUE(undo->isEnabled());
+    showLabel(false);
+    Import(WriteFile(QStringLiteral("u.csv"), "Name\nA\n")); // a new table: no step yet
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+
+    Click(0, 0);
+    Trigger("Act_DataAddRow");
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    Trigger("QAct_Undo");
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_TRUE(redo->isEnabled());
+
+    showLabel(true);
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    showLabel(false);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_TRUE(redo->isEnabled());
 }
 
 // Refused commands show the language table's message and change nothing.
@@ -337,7 +382,7 @@ TEST_F(DataPageTest, WorkbookSheetChosenInTheChooserThenLinkedAndRefreshed) {
                                               lastRow)}});
     };
     write("");
-    page->ChooseLinkFile = [book] { return book; };
+    ChooseFile(book);
     ModalAnswers answers({[](QWidget* w) {
         auto* chooser = qobject_cast<TForm_ChooseAccessTable*>(w);
         ASSERT_NE(chooser, nullptr) << w->metaObject()->className();
@@ -386,7 +431,7 @@ TEST_F(DataPageTest, AccessTableChosenInTheChooser) {
             chooser->findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
         };
     };
-    page->ChooseImportFile = [mdb] { return mdb; };
+    ChooseFile(mdb);
     {
         ModalAnswers answers({Press(QMessageBox::Yes), choose(QStringLiteral("Veggie Salad"))});
         Trigger("Act_DataImport");
@@ -407,7 +452,7 @@ TEST_F(DataPageTest, AMissingFileIsReportedAndTheTableKept) {
     Import(WriteFile(QStringLiteral("keep.csv"), "Name\nA\n"));
     const data::TDataTable before = Table();
     const QString missing = dir.filePath(QStringLiteral("gone.csv"));
-    page->ChooseImportFile = [missing] { return missing; };
+    ChooseFile(missing);
     ModalAnswers answers({Press(QMessageBox::Yes), Press(QMessageBox::No), Press(QMessageBox::Ok)});
     Trigger("Act_DataImport");
     ASSERT_TRUE(answers.AllAnswered());
@@ -505,15 +550,15 @@ TEST_F(DataPageTest, SqliteThroughTheConnectionDialogAndQueryBuilder) {
 TEST_F(DataPageTest, FindMovesToTheNextMatchOrSaysItIsMissing) {
     Import(WriteFile(QStringLiteral("f.csv"), "Name,City\nAnna,Oslo\nBert,Rome\nCleo,Roma\n"));
     Click(0, 0);
-    {
-        ModalAnswers answers({Type(QStringLiteral("rom"))});
-        Trigger("Act_DataFind");
-        ASSERT_TRUE(answers.AllAnswered());
-    }
+    prompts.Answer(QStringLiteral("rom"));
+    Trigger("Act_DataFind");
+    ASSERT_TRUE(prompts.AllAnswered());
     EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, 1));
     {
-        ModalAnswers answers({Type(QStringLiteral("Paris")), Press(QMessageBox::Ok)});
+        prompts.Answer(QStringLiteral("Paris"));
+        ModalAnswers answers({Press(QMessageBox::Ok)});
         Trigger("Act_DataFind");
+        ASSERT_TRUE(prompts.AllAnswered());
         ASSERT_TRUE(answers.AllAnswered());
         ASSERT_EQ(answers.Texts.size(), 1);
         EXPECT_TRUE(answers.Texts.first().contains(QStringLiteral("Paris")));
@@ -544,7 +589,7 @@ TEST(DataLinkDialogTest, FieldsCannotAddConnectionKeys) {
 TEST_F(DataPageTest, ImagePathGoesIntoTheCurrentCell) {
     Import(WriteFile(QStringLiteral("img.csv"), "Name,Picture\nA,\nB,\n"));
     const QString picture = WriteFile(QStringLiteral("b.png"), "not read here");
-    page->ChooseImageFile = [picture] { return picture; };
+    ChooseFile(picture);
     Click(1, 1); // last record: the path goes there, no row is added
     Trigger("Act_DataImagePath");
     EXPECT_EQ(Shown(1, 1), picture);
@@ -625,9 +670,10 @@ TEST_F(DataPageTest, LongOperationsShowProgressAndCancelChangesNothing) {
         EXPECT_EQ(page->UndoStack()->count(), undoSteps);
         EXPECT_EQ(Shown(0, 0), QStringLiteral("100000"));
 
-        ModalAnswers answers({Type(QStringLiteral("no such code"))});
+        prompts.Answer(QStringLiteral("no such code"));
+        ModalAnswers answers({Press(QMessageBox::Ok)});
         Trigger("Act_DataFind");
-        EXPECT_TRUE(answers.AllAnswered());
+        EXPECT_TRUE(prompts.AllAnswered());
         EXPECT_EQ(cancel.Shown.size(), 2);
         EXPECT_TRUE(answers.Texts.isEmpty()); // stopped: no "not found"
         EXPECT_EQ(grid->currentIndex(), grid->model()->index(0, 0));

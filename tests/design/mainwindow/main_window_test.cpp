@@ -10,12 +10,14 @@
 #include "design/mainwindow/main_window.h"
 #include "design/mainwindow/options_dialog.h"
 #include "design/mainwindow/ribbon.h"
+#include "design/properties/virtual_property_tree.h"
 #include "design/surface/document_editor.h"
 #include "model/barcode_graph.h"
 #include "model/document.h"
 #include "model/graph.h"
 #include "model/stream/document_stream.h"
 #include "output/label_renderer.h"
+#include "support/scripted_prompts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -139,7 +141,7 @@ void AnswerOptions(const std::function<void(TForm_Options&)>& edit) {
     timer->start();
 }
 
-class MainWindowTest : public testing::Test {
+class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -148,10 +150,14 @@ protected:
         window->resize(1200, 800);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->Editor()->EditTextHandler = [](QString&) { return true; };
-        window->Editor()->ChooseImageHandler = [] {
-            return QStringLiteral(STRELLIS_SOURCE_DIR "/desktop/icons/strellis-designer-64.png");
+        // Text editing keeps the text; a picture asked for is the program's icon.
+        prompts.Standing = [](const QString& kind, const QString& current) {
+            return kind == QLatin1String("ChooseOpenFile")
+                       ? QStringLiteral(STRELLIS_SOURCE_DIR
+                                        "/desktop/icons/strellis-designer-64.png")
+                       : current;
         };
+        SetPrompts(window.get(), &prompts);
     }
     void TearDown() override {
         if (window) {
@@ -209,6 +215,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    strellis::testing::TScriptedPrompts prompts;
     std::unique_ptr<TForm_Main> window;
 };
 
@@ -283,7 +290,7 @@ TEST_F(MainWindowTest, CopyPasteSaveAndReopenGiveTheSameDocument) {
     EXPECT_TRUE(window->DocumentModified());
 
     const QString saved = dir.filePath(QStringLiteral("copy.kzt7"));
-    window->ChooseSaveFile = [saved] { return saved; };
+    prompts.Answer(saved);
     Trigger("Act_FileSaveAs");
     EXPECT_TRUE(QFile::exists(saved));
     EXPECT_FALSE(window->DocumentModified());
@@ -293,10 +300,72 @@ TEST_F(MainWindowTest, CopyPasteSaveAndReopenGiveTheSameDocument) {
     Trigger("Act_Close");
     EXPECT_TRUE(window->CurrentFileName().isEmpty());
     EXPECT_EQ(TopLevelCount(*window), 0);
-    window->ChooseOpenFile = [saved] { return saved; };
+    prompts.Answer(saved);
     Trigger("Act_FileOpen");
     EXPECT_EQ(window->CurrentFileName(), saved);
     EXPECT_EQ(Stream(*window), stream);
+}
+
+// Undo and Redo keys act on the label wherever the keyboard focus is in the window, the
+// property panel included; a field with typing of its own takes them first.
+TEST_F(MainWindowTest, UndoKeysReachTheLabelFromThePropertyPanel) {
+    ASSERT_TRUE(window->OpenFile(kExamples + QStringLiteral("price-labels.kzt7")));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const int before = TopLevelCount(*window);
+    window->Editor()->SetFocusedGraph(window->Document()->GraphRoot()->Graphs()[0]);
+    QApplication::processEvents();
+    Trigger("Act_Copy");
+    Trigger("Act_Paste");
+    ASSERT_EQ(TopLevelCount(*window), before + 1);
+
+    auto* panel = window->findChild<TVirtualPropertyTree*>();
+    ASSERT_NE(panel, nullptr);
+    // The keyboard in the panel: the editor over the Left row has the focus, as after a click.
+    const auto focusPanel = [&]() -> QWidget* {
+        window->Editor()->SetFocusedGraph(window->Document()->GraphRoot()->Graphs()[0]);
+        QApplication::processEvents();
+        const QModelIndex left = panel->ValueIndex(panel->GetFieldIndex(QStringLiteral("Left")));
+        panel->Tree()->setFocus();
+        panel->Tree()->setCurrentIndex(QModelIndex());
+        panel->Tree()->setCurrentIndex(left);
+        QApplication::processEvents();
+        QWidget* editor = panel->Tree()->indexWidget(left);
+        EXPECT_NE(editor, nullptr);
+        if (!editor)
+            return nullptr;
+        editor->setFocus();
+        QApplication::processEvents();
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus == editor || editor->isAncestorOf(focus))
+            << (focus ? focus->metaObject()->className() : "no focus");
+        return focus;
+    };
+    const QKeySequence undo = window->Action(QStringLiteral("QAct_Undo"))->shortcut();
+    const QKeySequence redo = window->Action(QStringLiteral("QAct_Redo"))->shortcut();
+    ASSERT_FALSE(undo.isEmpty());
+    QTest::keySequence(focusPanel(), undo);
+    QApplication::processEvents();
+    EXPECT_EQ(TopLevelCount(*window), before);
+    QTest::keySequence(focusPanel(), redo);
+    QApplication::processEvents();
+    EXPECT_EQ(TopLevelCount(*window), before + 1);
+
+    // Typing in the row, then Undo: the typing goes, the label stays.
+    QWidget* field = focusPanel();
+    ASSERT_NE(field, nullptr);
+    QLineEdit* line = qobject_cast<QLineEdit*>(field);
+    if (!line)
+        line = field->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    const QString shown = line->text();
+    QTest::keyClick(line, Qt::Key_End);
+    QTest::keyClicks(line, QStringLiteral("7"));
+    ASSERT_EQ(line->text(), shown + QStringLiteral("7"));
+    QTest::keySequence(field, undo);
+    QApplication::processEvents();
+    EXPECT_EQ(line->text(), shown);
+    EXPECT_EQ(TopLevelCount(*window), before + 1);
 }
 
 TEST_F(MainWindowTest, SaveQuestionGuardsEveryWayOfLosingWork) {

@@ -8,16 +8,20 @@
 #include "design/dialogs/output/preview_dialog.h"
 #include "design/mainwindow/main_window.h"
 #include "graphics/units.h"
-#include "model/document.h"
-#include "output/export_names.h"
 #include "layout/page_options.h"
 #include "layout/printers.h"
+#include "model/document.h"
+#include "output/export_names.h"
+#include "support/fake_printers.h"
+#include "support/pdf_info.h"
+#include "support/scripted_prompts.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +29,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -39,40 +44,24 @@
 namespace strellis::design {
 namespace {
 
-class NoPrinters : public TPrinterBackend {
-public:
-    QList<TPrinterDevice> Printers() override { return {}; }
-    QString DefaultPrinterName() override { return {}; }
-    bool DefaultDeviceMode(const QString&, TDeviceMode&) override { return false; }
-    bool Papers(const QString&, TPaperList&) override { return false; }
-    int Resolution(const QString&) override { return 0; }
-    void SubmitPdf(const QString&, const QString&, const QString&, const TDeviceMode&) override {}
-};
-
-// Two printers; jobs handed to the print system are recorded with their page count.
-class TwoPrinters : public NoPrinters {
-public:
-    QList<TPrinterDevice> Printers() override {
-        return {
-            {QStringLiteral("Office Laser"), QStringLiteral("Acme"), QStringLiteral("ipp://a")},
-            {QStringLiteral("Label Printer"), QStringLiteral("Acme"), QStringLiteral("usb://b")}};
-    }
-    QString DefaultPrinterName() override { return QStringLiteral("Office Laser"); }
-    // The printers are set to Letter.
-    bool DefaultDeviceMode(const QString&, TDeviceMode& mode) override {
-        mode = TDeviceMode{};
-        mode.PaperSize = 1;
-        return true;
-    }
-    bool Papers(const QString&, TPaperList& papers) override {
-        papers = {{false, 9, QStringLiteral("A4"), poPortrait, 297, 210},
-                  {false, 1, QStringLiteral("Letter"), poPortrait, 279.4, 215.9}};
-        return true;
-    }
-    void SubmitPdf(const QString& printer, const QString& pdf, const QString&,
-                   const TDeviceMode&) override;
-    QStringList Jobs;
-};
+// Two printers set to Letter.
+std::unique_ptr<strellis::testing::TFakePrinters> TwoPrinters() {
+    auto fake = std::make_unique<strellis::testing::TFakePrinters>();
+    const TPaperList papers{{false, 9, QStringLiteral("A4"), poPortrait, 297, 210},
+                            {false, 1, QStringLiteral("Letter"), poPortrait, 279.4, 215.9}};
+    fake->Installed = {
+        {{QStringLiteral("Office Laser"), QStringLiteral("Acme"), QStringLiteral("ipp://a")},
+         strellis::testing::ModeWithPaper(1),
+         papers,
+         0},
+        {{QStringLiteral("Label Printer"), QStringLiteral("Acme"), QStringLiteral("usb://b")},
+         strellis::testing::ModeWithPaper(1),
+         papers,
+         0},
+    };
+    fake->DefaultName = QStringLiteral("Office Laser");
+    return fake;
+}
 
 template <typename T> T* Child(QWidget* window, const char* name) {
     T* child = window ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
@@ -105,33 +94,23 @@ QString RunTool(const QString& program, const QStringList& args) {
 }
 
 int PdfPages(const QString& file) {
-    const QString info = RunTool(QStringLiteral("pdfinfo"), {file});
-    for (const QString& line : info.split(QLatin1Char('\n')))
-        if (line.startsWith(QLatin1String("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    return -1;
+    return strellis::testing::ReadPdfInfo(file).Pages;
 }
 
-void TwoPrinters::SubmitPdf(const QString& printer, const QString& pdf, const QString&,
-                            const TDeviceMode&) {
-    Jobs << QStringLiteral("%1:%2").arg(printer).arg(PdfPages(pdf));
-}
-
-class OutputDialogs : public testing::Test {
+class OutputDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
-        SetPrinterBackend(std::make_unique<NoPrinters>());
+        SetPrinterBackend(std::make_unique<strellis::testing::TFakePrinters>());
         Printer().Refresh();
         AdvPrinter().Refresh();
         window = std::make_unique<TForm_Main>(dir.filePath(QStringLiteral("settings.conf")));
         commands = InstallOutputDialogs(*window);
-        commands->AskOpenFolder = [this](QWidget*) {
-            ++folderQuestions;
-            return false;
-        };
-        commands->ShowError = [this](QWidget*, const QString& text) { errors << text; };
+        // Questions are answered No; errors are kept.
+        prompts.Modal = false;
+        prompts.Standing = [](const QString&, const QString&) { return std::nullopt; };
+        SetPrompts(window.get(), &prompts);
         window->resize(1100, 750);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -158,8 +137,12 @@ protected:
     TOutputCommands* commands = nullptr;
     TPageOptions* page = nullptr;
     int perPage = 1;
-    int folderQuestions = 0;
-    QStringList errors;
+    // Questions put about opening the output folder.
+    int FolderQuestions() const {
+        return int(prompts.Asked.filter(QRegularExpression(QStringLiteral("^Ask: "))).size());
+    }
+    strellis::testing::TScriptedPrompts prompts;
+    const QStringList& errors = prompts.Errors;
 };
 
 TEST_F(OutputDialogs, PrintsRowRangeIntoPdfFile) {
@@ -183,7 +166,7 @@ TEST_F(OutputDialogs, PrintsRowRangeIntoPdfFile) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(QFileInfo::exists(file));
     EXPECT_EQ(PdfPages(file), 2);
-    EXPECT_EQ(folderQuestions, 1);
+    EXPECT_EQ(FolderQuestions(), 1);
     // The names of rows 2..5 are printed, row 1's and row 6's are not.
     const QString text = RunTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
     const auto& table = window->Project().Table();
@@ -194,11 +177,10 @@ TEST_F(OutputDialogs, PrintsRowRangeIntoPdfFile) {
 }
 
 TEST_F(OutputDialogs, PrintToFileWithoutNameIsRefused) {
-    QStringList shown;
+    const QStringList& shown = prompts.Errors;
     WithModal(window->Action(QStringLiteral("Act_Print")), [&](QWidget* dialog) {
         auto* output = qobject_cast<TForm_Output*>(dialog);
         ASSERT_NE(output, nullptr);
-        output->ShowError = [&](QWidget*, const QString& text) { shown << text; };
         Child<QLineEdit>(dialog, "Edt_Filename")->clear();
         QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Print"), Qt::LeftButton);
         EXPECT_TRUE(dialog->isVisible()); // stays open
@@ -206,7 +188,7 @@ TEST_F(OutputDialogs, PrintToFileWithoutNameIsRefused) {
     });
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0], window->GetTransedDlgMessage(pmErr_NoFilenameForPrint));
-    EXPECT_EQ(folderQuestions, 0);
+    EXPECT_EQ(FolderQuestions(), 0);
 }
 
 TEST_F(OutputDialogs, CancelledPrintLeavesNoFile) {
@@ -234,7 +216,7 @@ TEST_F(OutputDialogs, CancelledPrintLeavesNoFile) {
     EXPECT_TRUE(sawProgress);
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(folderQuestions, 0);
+    EXPECT_EQ(FolderQuestions(), 0);
 }
 
 TEST_F(OutputDialogs, PreviewStepsThroughPagesAndZooms) {
@@ -311,11 +293,6 @@ TEST_F(OutputDialogs, ExportsRowsToPngAt300Dpi) {
     WithModal(window->Action(QStringLiteral("Act_ExportPic")), [&](QWidget* dialog) {
         auto* exporter = qobject_cast<TForm_ExportToFile*>(dialog);
         ASSERT_NE(exporter, nullptr);
-        int asked = 0;
-        exporter->AskOpenFolder = [&](QWidget*) {
-            ++asked;
-            return false;
-        };
         auto* format = Child<QComboBox>(dialog, "CBox_Format");
         Child<QRadioButton>(dialog, "RBtn_AllPage1File")->setChecked(true);
         format->setCurrentIndex(2); // PNG
@@ -332,7 +309,7 @@ TEST_F(OutputDialogs, ExportsRowsToPngAt300Dpi) {
         QDir().mkpath(QStringLiteral(STRELLIS_TEST_ARTIFACTS));
         dialog->grab().save(QStringLiteral(STRELLIS_TEST_ARTIFACTS "/export-dialog.png"));
         QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Do"), Qt::LeftButton);
-        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(FolderQuestions(), 1);
         EXPECT_EQ(exporter->LastResult().Labels, 2);
         QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Cancel"), Qt::LeftButton);
     });
@@ -358,13 +335,10 @@ TEST_F(OutputDialogs, ExportsRowsToPngAt300Dpi) {
 
 TEST_F(OutputDialogs, ExportIntoMissingFolderSaysWhy) {
     const QString folder = dir.filePath(QStringLiteral("missing/folder"));
-    QStringList shown;
-    int asked = 0;
+    const QStringList& shown = prompts.Errors;
     WithModal(window->Action(QStringLiteral("Act_ExportPic")), [&](QWidget* dialog) {
         auto* exporter = qobject_cast<TForm_ExportToFile*>(dialog);
         ASSERT_NE(exporter, nullptr);
-        exporter->AskOpenFolder = [&](QWidget*) { return ++asked, false; };
-        exporter->ShowError = [&](QWidget*, const QString& text) { shown << text; };
         Child<QLineEdit>(dialog, "Edt_Path")->setText(folder);
         QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Do"), Qt::LeftButton);
         EXPECT_EQ(Child<QPushButton>(dialog, "Btn_Do")->text(), QStringLiteral("Export"));
@@ -373,13 +347,13 @@ TEST_F(OutputDialogs, ExportIntoMissingFolderSaysWhy) {
     });
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains(folder)) << shown[0].toStdString();
-    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(FolderQuestions(), 0);
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 TEST_F(OutputDialogs, PrintFromPreviewUsesPrinterOfDialog) {
-    auto owned = std::make_unique<TwoPrinters>();
-    TwoPrinters* printers = owned.get();
+    auto owned = TwoPrinters();
+    strellis::testing::TFakePrinters* printers = owned.get();
     SetPrinterBackend(std::move(owned));
     Printer().Refresh();
     WithModal(window->Action(QStringLiteral("Act_Preview")), [&](QWidget* dialog) {
@@ -396,9 +370,16 @@ TEST_F(OutputDialogs, PrintFromPreviewUsesPrinterOfDialog) {
         QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Preview"), Qt::LeftButton);
     });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(printers->Jobs, QStringList{QStringLiteral("Label Printer:1")});
+    ASSERT_EQ(printers->Jobs.size(), 1);
+    EXPECT_EQ(printers->Jobs[0].Printer, QStringLiteral("Label Printer"));
+    const QString received = dir.filePath(QStringLiteral("received.pdf"));
+    QFile copy(received);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(printers->Jobs[0].Pdf);
+    copy.close();
+    EXPECT_EQ(PdfPages(received), 1);
     EXPECT_EQ(page->CurPrinterName(), QStringLiteral("Label Printer"));
-    EXPECT_EQ(folderQuestions, 0); // only printing into a file asks about the folder
+    EXPECT_EQ(FolderQuestions(), 0); // only printing into a file asks about the folder
 }
 
 TEST_F(OutputDialogs, PrinterSetupShowsThePrinterWithThePaperOfTheLabel) {
@@ -408,7 +389,7 @@ TEST_F(OutputDialogs, PrinterSetupShowsThePrinterWithThePaperOfTheLabel) {
         QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Cancel"), Qt::LeftButton);
     });
 
-    SetPrinterBackend(std::make_unique<TwoPrinters>());
+    SetPrinterBackend(TwoPrinters());
     Printer().Refresh();
     // The example's sheet lies on A4 in portrait.
     ASSERT_NEAR(page->GetPaperWidthInMM(), 210, 0.1);
@@ -452,11 +433,9 @@ TEST_F(OutputDialogs, PrinterSetupShowsThePrinterWithThePaperOfTheLabel) {
 TEST_F(OutputDialogs, StopEndsExportAfterCurrentLabel) {
     const QString folder = dir.filePath(QStringLiteral("stopped"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    int asked = 0;
     WithModal(window->Action(QStringLiteral("Act_ExportPic")), [&](QWidget* dialog) {
         auto* exporter = qobject_cast<TForm_ExportToFile*>(dialog);
         ASSERT_NE(exporter, nullptr);
-        exporter->AskOpenFolder = [&](QWidget*) { return ++asked, false; };
         Child<QComboBox>(dialog, "CBox_Format")->setCurrentIndex(4); // BMP
         Child<QSpinBox>(dialog, "SEdt_ExportDPI")->setValue(20);
         Child<QRadioButton>(dialog, "RBtn_DupeCopies")->setChecked(true);
@@ -475,7 +454,7 @@ TEST_F(OutputDialogs, StopEndsExportAfterCurrentLabel) {
         EXPECT_LT(exporter->LastResult().Labels, 50000);
         exporter->reject();
     });
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(FolderQuestions(), 1);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "model/shapes.h"
 #include "model/text_graph.h"
 #include "support/barcode_check.h"
+#include "support/scripted_prompts.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -203,6 +204,55 @@ TEST_F(PropertyEditingTest, DialogEditorsSetColourFontPictureAndText) {
     EXPECT_EQ(img->GetDataValue(), picture);
     EXPECT_EQ(img->ImgWidth(), 30);
     EXPECT_EQ(img->ImgHeight(), 20);
+}
+
+// The dialog of a "..." button takes the keyboard focus from the panel, and the view closes the
+// row's editor while the dialog is open; the value chosen there still reaches the element.
+TEST_F(PropertyEditingTest, EllipsisValuesArriveAfterTheDialogTookTheFocus) {
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("logo.png"));
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(picture));
+    auto* text = Add(new TTextGraph());
+    text->SetDataValue(QStringLiteral("Hello"));
+    auto* img = Add(new TImageGraph());
+
+    TScriptedPrompts prompts;
+    design::SetPrompts(&panel, &prompts);
+    struct Case {
+        TGraph* element;
+        QString row;
+        QString answer;
+        QString expectedAsk;
+    };
+    const Case cases[] = {
+        {img, QStringLiteral("Picture File"), picture,
+         QStringLiteral("ChooseOpenFile: Picture File")},
+        {text, QStringLiteral("Text Data"), QStringLiteral("Chosen text"),
+         QStringLiteral("EditText: ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row.toStdString());
+        panel.activateWindow(); // the prompt before took the activation
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+        Focus(c.element);
+        auto* edit = OpenEditor<TEllipsisEdit>(c.row);
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus(); // the user is in the row, as after a click into it
+        QApplication::processEvents();
+        ASSERT_TRUE(edit->hasFocus());
+        prompts.Answer(c.answer);
+        edit->Button()->trigger();
+        Settle();
+        EXPECT_TRUE(prompts.AllAnswered());
+        EXPECT_EQ(prompts.Asked.last(), c.expectedAsk);
+        EXPECT_EQ(c.element->GetDataValue(), c.answer);
+        EXPECT_EQ(Shown(c.row), c.answer);
+    }
+    EXPECT_EQ(img->ImgWidth(), 30);
+    EXPECT_EQ(img->ImgHeight(), 20);
+    design::SetPrompts(&panel, nullptr);
 }
 
 TEST_F(PropertyEditingTest, QrErrorCorrectionChangesTheSymbolWhichStillReads) {

@@ -11,6 +11,9 @@
 #include "layout/printers.h"
 #include "model/document.h"
 
+#include "support/fake_printers.h"
+#include "support/scripted_prompts.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -34,34 +37,20 @@ using namespace strellis::design;
 
 namespace {
 
-class NoPrinters : public TPrinterBackend {
-public:
-    QList<TPrinterDevice> Printers() override { return {}; }
-    QString DefaultPrinterName() override { return {}; }
-    bool DefaultDeviceMode(const QString&, TDeviceMode&) override { return false; }
-    bool Papers(const QString&, TPaperList&) override { return false; }
-    int Resolution(const QString&) override { return 0; }
-    void SubmitPdf(const QString&, const QString&, const QString&, const TDeviceMode&) override {}
-};
+using strellis::testing::TFakePrinters;
 
 // One printer offering A4 and Letter.
-class OnePrinter : public NoPrinters {
-public:
-    QList<TPrinterDevice> Printers() override {
-        return {
-            {QStringLiteral("Office"), QStringLiteral("Acme Laser"), QStringLiteral("ipp://o")}};
-    }
-    QString DefaultPrinterName() override { return QStringLiteral("Office"); }
-    bool DefaultDeviceMode(const QString&, TDeviceMode& mode) override {
-        mode = TDeviceMode{};
-        return true;
-    }
-    bool Papers(const QString&, TPaperList& papers) override {
-        papers = {{false, 9, QStringLiteral("A4"), poPortrait, 297, 210},
-                  {false, 1, QStringLiteral("Letter"), poPortrait, 279.4, 215.9}};
-        return true;
-    }
-};
+std::unique_ptr<TFakePrinters> OnePrinter() {
+    auto fake = std::make_unique<TFakePrinters>();
+    fake->Installed = {
+        {{QStringLiteral("Office"), QStringLiteral("Acme Laser"), QStringLiteral("ipp://o")},
+         TDeviceMode{},
+         TPaperList{{false, 9, QStringLiteral("A4"), poPortrait, 297, 210},
+                    {false, 1, QStringLiteral("Letter"), poPortrait, 279.4, 215.9}},
+         0}};
+    fake->DefaultName = QStringLiteral("Office");
+    return fake;
+}
 
 template <typename T> T* Child(QWidget* window, const char* name) {
     T* child = window->findChild<T*>(QString::fromLatin1(name));
@@ -104,18 +93,19 @@ protected:
     void TearDown() override { SetCustomTemplateFile(QString()); }
 
     QTemporaryDir FDir;
-    NoPrinters FBackend;
+    TFakePrinters FBackend;
     TAdvPrinter FPrinter{&FBackend};
     TLanguage FLanguage;
-    QStringList FErrors;
+    strellis::testing::TScriptedPrompts FPrompts;
+    QStringList& FErrors = FPrompts.Errors;
 
-    void Answer(TLabelSetupControls& controls, const QString& name = QString()) {
-        controls.ShowError = [this](const QString& m) { FErrors.append(m); };
-        controls.Confirm = [](const QString&) { return true; };
-        controls.AskTemplateName = [name](QString& n) {
-            n = name;
-            return true;
+    // Questions of the dialog are answered Yes, a name asked for is `name`.
+    void Answer(QWidget& dialog, const QString& name = QString()) {
+        FPrompts.Modal = false;
+        FPrompts.Standing = [name](const QString&, const QString&) {
+            return std::optional<QString>(name);
         };
+        SetPrompts(&dialog, &FPrompts);
     }
 };
 
@@ -170,7 +160,7 @@ TEST_F(LabelSetup, ChoosingACatalogueSheetChangesTheDocumentOnOkOnly) {
 
 TEST_F(LabelSetup, EditingAValueRefitsTheLabelAndSwitchesToCustom) {
     TForm_LabelSetup dialog(FLanguage, nullptr, &FPrinter);
-    Answer(dialog.Controls());
+    Answer(dialog);
     TPageOptions start;
     start.ChangeUnit(Inch, Millimeter);
     LoadTemplate(start, QStringLiteral("Herma"), QStringLiteral("4677 - Rectangular labels"),
@@ -202,7 +192,7 @@ TEST_F(LabelSetup, EditingAValueRefitsTheLabelAndSwitchesToCustom) {
 
 TEST_F(LabelSetup, SearchNarrowsTheListAndAHitSetsTheLabelSize) {
     TForm_LabelSetup dialog(FLanguage, nullptr, &FPrinter);
-    Answer(dialog.Controls());
+    Answer(dialog);
     TPageOptions start; // inch, A4
     SaveCustomTemplate(QStringLiteral("Shelf 5160 copy"), &start);
     dialog.SetPageOptions(start, false);
@@ -267,10 +257,10 @@ TEST_F(LabelSetup, SearchNarrowsTheListAndAHitSetsTheLabelSize) {
 }
 
 TEST_F(LabelSetup, PrinterSetupGivesTheLabelItsPaperAndOrientation) {
-    OnePrinter backend;
-    TAdvPrinter printer(&backend);
+    const std::unique_ptr<TFakePrinters> backend = OnePrinter();
+    TAdvPrinter printer(backend.get());
     TForm_LabelSetup dialog(FLanguage, nullptr, &printer);
-    Answer(dialog.Controls());
+    Answer(dialog);
     TPageOptions start;
     start.ChangeUnit(start.UnitType(), Inch);
     LoadTemplate(start, QStringLiteral("Herma"), QStringLiteral("4677 - Rectangular labels"),
@@ -342,7 +332,7 @@ TEST_F(LabelSetup, RefusesBadValuesWithItsMessages) {
     // Template names: blank, reserved and repeated names are refused.
     auto* save = Child<QPushButton>(&dialog, "Btn_SaveTmplt");
     for (const char* name : {"  ", "custom", "Shelf", "SHELF"}) {
-        Answer(dialog.Controls(), QString::fromLatin1(name));
+        Answer(dialog, QString::fromLatin1(name));
         QTest::mouseClick(save, Qt::LeftButton);
     }
     EXPECT_EQ(FErrors, (QStringList{wrongName, wrongName, wrongName}));
@@ -354,17 +344,13 @@ TEST_F(LabelSetup, RefusesBadValuesWithItsMessages) {
 
     // Delete works on a selected own template only, after the question.
     auto* remove = Child<QPushButton>(&dialog, "Btn_DelTmplt");
-    QString asked;
-    dialog.Controls().Confirm = [&](const QString& q) {
-        asked = q;
-        return true;
-    };
     list->setCurrentRow(0); // the pseudo-entry
     EXPECT_FALSE(remove->isEnabled());
     list->setCurrentRow(1);
     ASSERT_TRUE(remove->isEnabled());
     QTest::mouseClick(remove, Qt::LeftButton);
-    EXPECT_EQ(asked, FLanguage.Message(pmConf_DelTemplate));
+    EXPECT_EQ(FPrompts.Asked.last(),
+              QStringLiteral("Confirm: ") + FLanguage.Message(pmConf_DelTemplate));
     EXPECT_FALSE(CustomTemplateExists(QStringLiteral("Shelf")));
     EXPECT_EQ(list->count(), 1);
 

@@ -2,18 +2,19 @@
 
 #include "app/project/label_project.h"
 #include "data/binding.h"
+#include "design/widgets/controls.h"
+#include "design/widgets/label_set_group.h"
+#include "design/widgets/prompts.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -30,19 +31,6 @@ namespace {
 constexpr output::ExportFormat kFormats[] = {output::ExportFormat::Pdf, output::ExportFormat::Jpg,
                                              output::ExportFormat::Png, output::ExportFormat::Tif,
                                              output::ExportFormat::Bmp, output::ExportFormat::Gif};
-
-QSpinBox* SpinEdit(const char* name, int minimum, int maximum, QWidget* parent) {
-    auto* edit = new QSpinBox(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setRange(minimum, maximum);
-    return edit;
-}
-
-QRadioButton* Radio(const char* name, const QString& text, QWidget* parent) {
-    auto* button = new QRadioButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    return button;
-}
 
 } // namespace
 
@@ -69,24 +57,8 @@ TForm_ExportToFile::TForm_ExportToFile(app::TLabelProject& project, QWidget* par
     top->addWidget(FDpi, 1, 1);
     layout->addLayout(top);
 
-    auto* setBox = new QGroupBox(QStringLiteral("Labels"), this);
-    auto* setLayout = new QGridLayout(setBox);
-    FDupe = Radio("RBtn_DupeCopies", QStringLiteral("Identical copies of current displayed label"),
-                  setBox);
-    FDupe->setChecked(true);
-    FQuantity = SpinEdit("SEdit_Quantity", 1, 65536, setBox);
-    FAll = Radio("RBtn_AllRows", QStringLiteral("All variable label from the data table"), setBox);
-    FRange = Radio("RBtn_RowRange", QStringLiteral("Variable label from the data table"), setBox);
-    FFrom = SpinEdit("SEdit_From", 1, 65536, setBox);
-    FTo = SpinEdit("SEdit_To", 1, 65536, setBox);
-    setLayout->addWidget(FDupe, 0, 0);
-    setLayout->addWidget(FQuantity, 0, 1, 1, 3);
-    setLayout->addWidget(FAll, 1, 0, 1, 4);
-    setLayout->addWidget(FRange, 2, 0);
-    setLayout->addWidget(FFrom, 2, 1);
-    setLayout->addWidget(new QLabel(QStringLiteral("-"), setBox), 2, 2);
-    setLayout->addWidget(FTo, 2, 3);
-    layout->addWidget(setBox);
+    FLabelSet = new TLabelSetGroup(this);
+    layout->addWidget(FLabelSet);
 
     auto* modeBox = new QGroupBox(QStringLiteral("Mode"), this);
     auto* modeLayout = new QHBoxLayout(modeBox);
@@ -137,15 +109,6 @@ TForm_ExportToFile::TForm_ExportToFile(app::TLabelProject& project, QWidget* par
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
 
-    AskOpenFolder = [](QWidget* parent) {
-        return QMessageBox::question(parent, QStringLiteral("Export to File"),
-                                     QStringLiteral("The files have been exported, Open the folder "
-                                                    "that saves the exported files now?")) ==
-               QMessageBox::Yes;
-    };
-    ShowError = [](QWidget* parent, const QString& text) {
-        QMessageBox::critical(parent, QStringLiteral("Error"), text);
-    };
     for (QRadioButton* button : {FLabelMode, FPageMode, FAllMode})
         connect(button, &QRadioButton::toggled, this, [this] { UpdateComponents(); });
     connect(FFormat, &QComboBox::currentIndexChanged, this, [this] { UpdateComponents(); });
@@ -161,7 +124,7 @@ TForm_ExportToFile::TForm_ExportToFile(app::TLabelProject& project, QWidget* par
     });
     connect(FBrowse, &QPushButton::clicked, this, [this] {
         const QString folder =
-            QFileDialog::getExistingDirectory(this, QStringLiteral("Select Directory"), Path());
+            PromptsFor(this).ChooseFolder(this, QStringLiteral("Select Directory"), Path());
         if (!folder.isEmpty())
             FPath->setText(QDir::toNativeSeparators(folder));
     });
@@ -177,12 +140,10 @@ void TForm_ExportToFile::InitExportDialog(const QString& path, int dpi) {
     FName->addItems(FProject.Table().GetDataColumns().mid(1));
     FName->setCurrentIndex(FName->count() > 0 ? 0 : -1);
     Bol_HasDataFromGrid = data::HasDataFromGrid(FProject.Document());
-    FQuantity->setMaximum(output::kMaxPlanLabels);
     const int rows = std::max(FProject.Table().RowCount() - 1, 1);
-    FFrom->setMaximum(rows);
-    FTo->setMaximum(rows);
+    FLabelSet->SetLimits(output::kMaxPlanLabels, rows);
     if (FirstRun && Bol_HasDataFromGrid)
-        FTo->setValue(rows);
+        FLabelSet->SetRangeEnd(rows);
     FirstRun = false;
     UpdateComponents();
 }
@@ -217,31 +178,20 @@ void TForm_ExportToFile::UpdateComponents() {
         FNameLabel->setText(QStringLiteral("Page(1..n)") + ext);
     else
         FNameLabel->setText(output::AllPagesFileName());
-    FAll->setEnabled(Bol_HasDataFromGrid && !FRunning);
-    FRange->setEnabled(Bol_HasDataFromGrid && !FRunning);
-    FFrom->setEnabled(Bol_HasDataFromGrid && !FRunning);
-    FTo->setEnabled(Bol_HasDataFromGrid && !FRunning);
-    if (!Bol_HasDataFromGrid)
-        FDupe->setChecked(true);
+    FLabelSet->SetChoices(Bol_HasDataFromGrid, FRunning);
 }
 
 void TForm_ExportToFile::SetRunning(bool running) {
     FRunning = running;
-    for (QWidget* w : std::initializer_list<QWidget*>{FFormat, FLabelMode, FPageMode, FPath,
-                                                      FBrowse, FName, FQuantity, FDupe})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{FFormat, FLabelMode, FPageMode, FPath, FBrowse, FName})
         w->setEnabled(!running);
     FDo->setText(running ? QStringLiteral("Stop") : QStringLiteral("Export"));
     UpdateComponents();
 }
 
 void TForm_ExportToFile::DoExport() {
-    output::OutputRequest request;
-    request.Mode = FAll->isChecked()     ? output::OutputMode::AllRows
-                   : FRange->isChecked() ? output::OutputMode::RowRange
-                                         : output::OutputMode::IdenticalCopies;
-    request.Quantity = FQuantity->value();
-    request.From = FFrom->value();
-    request.To = FTo->value();
+    const output::OutputRequest request = FLabelSet->Request();
     const output::OutputPlan plan =
         output::MakeOutputPlan(request, FProject.Table(), FProject.QuantityCtrlCol());
     output::ExportOptions options;
@@ -277,13 +227,16 @@ void TForm_ExportToFile::DoExport() {
             });
     } catch (const std::exception& e) {
         failed = true;
-        ShowError(this, QString::fromUtf8(e.what()));
+        PromptsFor(this).ShowError(this, QStringLiteral("Error"), QString::fromUtf8(e.what()));
     }
     FProject.UpdateDataGraphs(FProject.Table().CurrentRow(), QStringLiteral("1"));
     SetRunning(false);
     if (FStop)
         FProgress->setValue(0);
-    if (!failed && AskOpenFolder && AskOpenFolder(this))
+    if (!failed && PromptsFor(this).Ask(this, QStringLiteral("Export to File"),
+                                        QStringLiteral("The files have been exported, Open the "
+                                                       "folder that saves the exported files "
+                                                       "now?")))
         QDesktopServices::openUrl(QUrl::fromLocalFile(options.Folder));
 }
 

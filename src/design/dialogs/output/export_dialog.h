@@ -20,6 +20,8 @@ class TLabelProject;
 
 namespace strellis::design {
 
+class TLabelSetGroup;
+
 class TForm_ExportToFile : public QDialog {
     Q_OBJECT
 public:
@@ -38,9 +40,6 @@ public:
 
     bool Bol_HasDataFromGrid = false;
     bool FirstRun = true;
-    // The question at the end of a run and the error display; replaceable for tests.
-    std::function<bool(QWidget*)> AskOpenFolder;
-    std::function<void(QWidget*, const QString&)> ShowError;
     // Asked before anything is written; false cancels the run.
     std::function<bool(const output::OutputPlan&)> ConfirmLabels;
 
@@ -51,12 +50,7 @@ private:
     app::TLabelProject& FProject;
     QComboBox* FFormat;
     QSpinBox* FDpi;
-    QRadioButton* FDupe;
-    QSpinBox* FQuantity;
-    QRadioButton* FAll;
-    QRadioButton* FRange;
-    QSpinBox* FFrom;
-    QSpinBox* FTo;
+    TLabelSetGroup* FLabelSet;
     QRadioButton* FLabelMode;
     QRadioButton* FPageMode;
     QRadioButton* FAllMode;

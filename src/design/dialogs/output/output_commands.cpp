@@ -9,9 +9,10 @@
 #include "design/dialogs/output/preview_dialog.h"
 #include "design/dialogs/output/printer_setup_dialog.h"
 #include "design/mainwindow/main_window.h"
-#include "model/document.h"
+#include "design/widgets/prompts.h"
 #include "layout/page_options.h"
 #include "layout/printers.h"
+#include "model/document.h"
 #include "output/output_job.h"
 #include "output/preflight.h"
 
@@ -20,7 +21,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QProgressDialog>
 #include <QUrl>
 
@@ -28,14 +28,10 @@ namespace strellis::design {
 
 TOutputCommands::TOutputCommands(TForm_Main& main) : QObject(&main), FMain(main) {
     setObjectName(QStringLiteral("OutputCommands"));
-    AskOpenFolder = [this](QWidget* parent) {
-        return QMessageBox::question(parent, FMain.Language().SoftwareName(),
-                                     FMain.GetTransedDlgMessage(pmInfo_OpenExportFolder)) ==
-               QMessageBox::Yes;
-    };
-    ShowError = [](QWidget* parent, const QString& text) {
-        QMessageBox::critical(parent, QStringLiteral("Error"), text);
-    };
+}
+
+void TOutputCommands::ShowError(const QString& text) {
+    PromptsFor(&FMain).ShowError(&FMain, QStringLiteral("Error"), text);
 }
 
 TForm_Output* TOutputCommands::OutputDialog() {
@@ -181,14 +177,16 @@ bool TOutputCommands::PrintJob(bool allowFile, bool checked) {
         done = !result.Stopped;
     } catch (const TPrinterError& e) {
         if (!cancelled)
-            ShowError(&FMain, e.text);
+            ShowError(e.text);
     } catch (const std::exception& e) {
         if (!cancelled)
-            ShowError(&FMain, QString::fromUtf8(e.what()));
+            ShowError(QString::fromUtf8(e.what()));
     }
     progress.reset();
     FMain.ReloadCurrentRecord();
-    if (done && toFile && AskOpenFolder && AskOpenFolder(&FMain))
+    if (done && toFile &&
+        PromptsFor(&FMain).Ask(&FMain, FMain.Language().SoftwareName(),
+                               FMain.GetTransedDlgMessage(pmInfo_OpenExportFolder)))
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(target).absolutePath()));
     return done;
 }

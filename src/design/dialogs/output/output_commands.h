@@ -38,11 +38,8 @@ public:
     // The preview while it is shown.
     TForm_Preview* PreviewWindow() const { return FPreview; }
 
-    // The question after printing into a file and the error display; replaceable for tests.
-    std::function<bool(QWidget*)> AskOpenFolder;
-    std::function<void(QWidget*, const QString&)> ShowError;
-
 private:
+    void ShowError(const QString& text);
     void RunOutputDialog(bool print);
     // Prints the job chosen in the output dialog (into its file when `allowFile` and print to
     // file is checked); false when nothing was printed.

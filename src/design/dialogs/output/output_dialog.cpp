@@ -1,49 +1,23 @@
 #include "design/dialogs/output/output_dialog.h"
 
+#include "design/widgets/controls.h"
+#include "design/widgets/label_set_group.h"
+#include "design/widgets/prompts.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QEvent>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace strellis::design {
-
-namespace {
-
-QSpinBox* SpinEdit(const char* name, int minimum, int maximum, QWidget* parent) {
-    auto* edit = new QSpinBox(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setRange(minimum, maximum);
-    edit->setValue(minimum);
-    return edit;
-}
-
-// Focusing a spin edit selects its mode.
-class FocusSelects : public QObject {
-public:
-    FocusSelects(QRadioButton* mode, QObject* parent) : QObject(parent), FMode(mode) {}
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn && FMode->isEnabled())
-            FMode->setChecked(true);
-        return false;
-    }
-
-private:
-    QRadioButton* FMode;
-};
-
-} // namespace
 
 TForm_Output::TForm_Output(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form_Output"));
@@ -70,29 +44,9 @@ TForm_Output::TForm_Output(QWidget* parent) : QDialog(parent) {
     printerLayout->addWidget(FBrowse, 1, 2);
     layout->addWidget(printerBox);
 
-    auto* setBox = new QGroupBox(QStringLiteral("Labels"), this);
-    auto* setLayout = new QGridLayout(setBox);
-    FDupe = new QRadioButton(QStringLiteral("Identical copies of current displayed label"), setBox);
-    FDupe->setObjectName(QStringLiteral("RBtn_DupeCopies"));
-    FDupe->setChecked(true);
-    FQuantity = SpinEdit("SEdit_Quantity", 1, 65536, setBox);
-    FAll = new QRadioButton(QStringLiteral("All variable label from the data table"), setBox);
-    FAll->setObjectName(QStringLiteral("RBtn_AllRows"));
-    FRange = new QRadioButton(QStringLiteral("Variable label from the data table"), setBox);
-    FRange->setObjectName(QStringLiteral("RBtn_RowRange"));
-    FFrom = SpinEdit("SEdit_From", 1, 65536, setBox);
-    FTo = SpinEdit("SEdit_To", 1, 65536, setBox);
-    setLayout->addWidget(FDupe, 0, 0);
-    setLayout->addWidget(FQuantity, 0, 1, 1, 3);
-    setLayout->addWidget(FAll, 1, 0, 1, 4);
-    setLayout->addWidget(FRange, 2, 0);
-    setLayout->addWidget(FFrom, 2, 1);
-    setLayout->addWidget(new QLabel(QStringLiteral("-"), setBox), 2, 2);
-    setLayout->addWidget(FTo, 2, 3);
-    FQuantity->installEventFilter(new FocusSelects(FDupe, this));
-    FFrom->installEventFilter(new FocusSelects(FRange, this));
-    FTo->installEventFilter(new FocusSelects(FRange, this));
-    layout->addWidget(setBox);
+    FLabelSet = new TLabelSetGroup(this);
+    FLabelSet->ChooseByFocus();
+    layout->addWidget(FLabelSet);
 
     auto* form = new QFormLayout;
     FCopies = SpinEdit("SEdit_Copies", 1, 65536, this);
@@ -123,13 +77,6 @@ TForm_Output::TForm_Output(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
 
-    ShowError = [](QWidget* parent, const QString& text) {
-        QMessageBox::critical(parent, QStringLiteral("Error"), text);
-    };
-    ChooseFile = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Print to file"),
-                                            FFileName->text(), QStringLiteral("PDF (*.pdf)"));
-    };
     connect(FPrint, &QPushButton::clicked, this, &TForm_Output::OnPrint);
     connect(FPreview, &QPushButton::clicked, this, [this] { done(mrPreview); });
     connect(setup, &QPushButton::clicked, this, [this] { done(mrLabelSetup); });
@@ -152,17 +99,10 @@ void TForm_Output::InitOutputDialog(bool print, const QStringList& printers,
     FPreview->setVisible(!print);
     FPrint->setDefault(print);
     FPreview->setDefault(!print);
-    FAll->setEnabled(hasData);
-    FRange->setEnabled(hasData);
-    FFrom->setEnabled(hasData);
-    FTo->setEnabled(hasData);
-    if (!hasData)
-        FDupe->setChecked(true);
-    FQuantity->setMaximum(output::kMaxPlanLabels);
+    FLabelSet->SetChoices(hasData, false);
     FCopies->setMaximum(2147483647);
     const int rows = std::max(lastRow, 1);
-    FFrom->setMaximum(rows);
-    FTo->setMaximum(rows);
+    FLabelSet->SetLimits(output::kMaxPlanLabels, rows);
     FStart->setMaximum(std::max(cellsPerPage, 1));
     if (FirstRun) {
         FPrinters->clear();
@@ -170,7 +110,7 @@ void TForm_Output::InitOutputDialog(bool print, const QStringList& printers,
         const int index = printers.indexOf(curPrinter.trimmed());
         FPrinters->setCurrentIndex(index >= 0 ? index : (printers.isEmpty() ? -1 : 0));
         if (hasData)
-            FTo->setValue(rows);
+            FLabelSet->SetRangeEnd(rows);
     }
     // Without an installed printer the job can only go into a file.
     const bool noPrinter = FPrinters->count() == 0;
@@ -185,13 +125,7 @@ void TForm_Output::InitOutputDialog(bool print, const QStringList& printers,
 }
 
 output::OutputRequest TForm_Output::Request() const {
-    output::OutputRequest request;
-    request.Mode = FAll->isChecked()     ? output::OutputMode::AllRows
-                   : FRange->isChecked() ? output::OutputMode::RowRange
-                                         : output::OutputMode::IdenticalCopies;
-    request.Quantity = FQuantity->value();
-    request.From = FFrom->value();
-    request.To = FTo->value();
+    output::OutputRequest request = FLabelSet->Request();
     request.Start = FStart->value();
     return request;
 }
@@ -217,7 +151,7 @@ void TForm_Output::SetCropMarks(bool on) {
 
 void TForm_Output::OnPrint() {
     if (FToFile->isChecked() && FileName().isEmpty()) {
-        ShowError(this, Msg_NoFilenameForPrint);
+        PromptsFor(this).ShowError(this, QStringLiteral("Error"), Msg_NoFilenameForPrint);
         return;
     }
     if (!FToFile->isChecked() && PrinterName().isEmpty())
@@ -232,9 +166,8 @@ void TForm_Output::OnPrintToFileToggled(bool on) {
 }
 
 void TForm_Output::Browse() {
-    if (!ChooseFile)
-        return;
-    const QString name = ChooseFile();
+    const QString name = PromptsFor(this).ChooseSaveFile(
+        this, QStringLiteral("Print to file"), FFileName->text(), QStringLiteral("PDF (*.pdf)"));
     if (name.isEmpty())
         return;
     FFileName->setText(name);

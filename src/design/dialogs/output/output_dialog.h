@@ -11,10 +11,11 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class QSpinBox;
 
 namespace strellis::design {
+
+class TLabelSetGroup;
 
 class TForm_Output : public QDialog {
     Q_OBJECT
@@ -41,9 +42,6 @@ public:
     // Shown when print to file has no name; the language's text is set by the window.
     QString Msg_NoFilenameForPrint = QStringLiteral("Please specify the filename for print!");
     bool FirstRun = true;
-    // Error display and file chooser; replaceable for tests.
-    std::function<void(QWidget*, const QString&)> ShowError;
-    std::function<QString()> ChooseFile;
     // Printer setup of the chosen printer ("Setup"); the window sets it.
     std::function<void(const QString& printer)> PrinterSetup;
 
@@ -54,12 +52,7 @@ private:
 
     QComboBox* FPrinters;
     QPushButton* FSetup;
-    QRadioButton* FDupe;
-    QRadioButton* FAll;
-    QRadioButton* FRange;
-    QSpinBox* FQuantity;
-    QSpinBox* FFrom;
-    QSpinBox* FTo;
+    TLabelSetGroup* FLabelSet;
     QSpinBox* FCopies;
     QSpinBox* FStart;
     QCheckBox* FCropMark;

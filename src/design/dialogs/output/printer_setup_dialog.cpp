@@ -1,5 +1,6 @@
 #include "design/dialogs/output/printer_setup_dialog.h"
 
+#include "design/widgets/controls.h"
 #include "layout/page_options.h"
 #include "layout/paper_list.h"
 #include "layout/printers.h"
@@ -20,13 +21,6 @@
 namespace strellis::design {
 
 namespace {
-
-QLabel* Value(const char* name, const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
 
 // Index of the paper a device mode names: by paper code, a user size by its size.
 int PaperOfMode(const TPaperList& papers, const TDeviceMode& mode) {
@@ -60,12 +54,14 @@ TForm_PrinterSetup::TForm_PrinterSetup(TAdvPrinter& printer, int index, QWidget*
 
     auto* printerBox = new QGroupBox(QStringLiteral("Printer"), this);
     auto* printerForm = new QFormLayout(printerBox);
-    printerForm->addRow(QStringLiteral("Name:"), Value("Lab_PrinterName", device.Device, this));
-    printerForm->addRow(QStringLiteral("Type:"), Value("Lab_PrinterDriver", device.Driver, this));
-    printerForm->addRow(QStringLiteral("Where:"), Value("Lab_PrinterPort", device.Port, this));
+    printerForm->addRow(QStringLiteral("Name:"),
+                        ValueLabel("Lab_PrinterName", device.Device, this));
+    printerForm->addRow(QStringLiteral("Type:"),
+                        ValueLabel("Lab_PrinterDriver", device.Driver, this));
+    printerForm->addRow(QStringLiteral("Where:"), ValueLabel("Lab_PrinterPort", device.Port, this));
     printerForm->addRow(QStringLiteral("Resolution:"),
-                        Value("Lab_PrinterResolution",
-                              dpi > 0 ? QStringLiteral("%1 dpi").arg(dpi) : QString(), this));
+                        ValueLabel("Lab_PrinterResolution",
+                                   dpi > 0 ? QStringLiteral("%1 dpi").arg(dpi) : QString(), this));
     layout->addWidget(printerBox);
 
     auto* paperBox = new QGroupBox(QStringLiteral("Paper"), this);
@@ -75,7 +71,7 @@ TForm_PrinterSetup::TForm_PrinterSetup(TAdvPrinter& printer, int index, QWidget*
     for (const TPaperInfo& paper : std::as_const(FPapers))
         FPaper->addItem(paper.PaperName);
     paperForm->addRow(QStringLiteral("Size:"), FPaper);
-    FPaperSize = Value("Lab_PaperSizeValue", QString(), paperBox);
+    FPaperSize = ValueLabel("Lab_PaperSizeValue", QString(), paperBox);
     paperForm->addRow(QString(), FPaperSize);
     auto* orientation = new QHBoxLayout;
     FPortrait = new QRadioButton(QStringLiteral("Portrait"), paperBox);

@@ -1,8 +1,10 @@
 #include "design/dialogs/stock/label_setup_controls.h"
 
 #include "app/language/language.h"
-#include "design/dialogs/output/printer_setup_dialog.h"
 #include "catalogue/label_catalogue.h"
+#include "design/dialogs/output/printer_setup_dialog.h"
+#include "design/widgets/controls.h"
+#include "design/widgets/prompts.h"
 #include "layout/paper_list.h"
 #include "layout/printers.h"
 
@@ -16,11 +18,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -92,36 +92,33 @@ void TAdvanceSpinEdit::SetReal(bool value) {
 TLabelSetupControls::TLabelSetupControls(TPageOptions& options, TLanguage& language, QWidget* owner,
                                          TAdvPrinter* printer)
     : QObject(owner), FOptions(options), FLanguage(language), FOwner(owner),
-      FPrinter(printer ? printer : &Printer()) {
-    ShowError = [this](const QString& message) {
-        QMessageBox::critical(FOwner, FOwner->windowTitle(), message);
-    };
-    Confirm = [this](const QString& question) {
-        return QMessageBox::warning(FOwner, FOwner->windowTitle(), question,
-                                    QMessageBox::Yes | QMessageBox::Cancel,
-                                    QMessageBox::Cancel) == QMessageBox::Yes;
-    };
-    AskTemplateName = [this](QString& name) {
-        bool ok = false;
-        name = QInputDialog::getText(FOwner, FLanguage.Message(pmInfo_Input),
-                                     FLanguage.Message(pmInfo_InputTemplateName), QLineEdit::Normal,
-                                     QString(), &ok);
-        return ok;
-    };
+      FPrinter(printer ? printer : &Printer()) {}
+
+void TLabelSetupControls::ShowError(const QString& message) {
+    PromptsFor(FOwner).ShowError(FOwner, FOwner->windowTitle(), message);
+}
+
+bool TLabelSetupControls::Confirm(const QString& question) {
+    return PromptsFor(FOwner).Confirm(FOwner, FOwner->windowTitle(), question);
+}
+
+bool TLabelSetupControls::AskTemplateName(QString& name) {
+    const std::optional<QString> answer =
+        PromptsFor(FOwner).AskText(FOwner, FLanguage.Message(pmInfo_Input),
+                                   FLanguage.Message(pmInfo_InputTemplateName), QString());
+    name = answer.value_or(QString());
+    return answer.has_value();
 }
 
 TLabelSetupControls::~TLabelSetupControls() = default;
 
 QLabel* TLabelSetupControls::Caption(QWidget* parent, const char* name, const char* english) {
-    auto* label = new QLabel(QString::fromUtf8(english), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
+    return Named(new QLabel(QString::fromUtf8(english), parent), name);
 }
 
 TAdvanceSpinEdit* TLabelSetupControls::LengthEdit(QWidget* parent, const char* name,
                                                   TPreviewHint hint) {
-    auto* edit = new TAdvanceSpinEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
+    auto* edit = Named(new TAdvanceSpinEdit(parent), name);
     edit->SetRealDigit(-2);
     edit->SetMaxRealValue(kMaxRealValue);
     edit->setMinimumWidth(90);

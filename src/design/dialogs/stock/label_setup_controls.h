@@ -95,11 +95,6 @@ public:
     double Increment() const { return FIncrement; }
     bool Updating() const { return FUpdating > 0; }
 
-    // Message boxes and the name prompt; replaceable (tests answer them).
-    std::function<void(const QString& message)> ShowError;
-    std::function<bool(const QString& question)> Confirm;
-    std::function<bool(QString& name)> AskTemplateName;
-
 signals:
     // The options were edited through a control.
     void Edited();
@@ -108,6 +103,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Questions and errors, through the prompts of the dialog.
+    void ShowError(const QString& message);
+    bool Confirm(const QString& question);
+    bool AskTemplateName(QString& name);
     TAdvanceSpinEdit* LengthEdit(QWidget* parent, const char* name, TPreviewHint hint);
     QLabel* Caption(QWidget* parent, const char* name, const char* english);
     QString UnitName() const;

@@ -2,6 +2,7 @@
 
 #include "app/language/language.h"
 #include "design/dialogs/stock/label_setup_controls.h"
+#include "design/widgets/controls.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -12,16 +13,6 @@
 #include <QWizardPage>
 
 namespace strellis::design {
-
-namespace {
-
-QRadioButton* Radio(QWidget* parent, const char* name, const char* caption) {
-    auto* radio = new QRadioButton(QString::fromUtf8(caption), parent);
-    radio->setObjectName(QString::fromLatin1(name));
-    return radio;
-}
-
-} // namespace
 
 TForm_LabSetupWizard::TForm_LabSetupWizard(TLanguage& language, QWidget* parent,
                                            TAdvPrinter* printer)
@@ -46,8 +37,10 @@ TForm_LabSetupWizard::TForm_LabSetupWizard(TLanguage& language, QWidget* parent,
                              "You can setup a custom size label or choose an existing label "
                              "template from the list");
     auto* modeLayout = new QVBoxLayout(mode);
-    QRadioButton* custom = Radio(mode, "RBtn_CustomSize", "Setup a custom size label");
-    QRadioButton* templates = Radio(mode, "RBtn_Templates", "Existing label templates");
+    QRadioButton* custom =
+        Radio("RBtn_CustomSize", QStringLiteral("Setup a custom size label"), mode);
+    QRadioButton* templates =
+        Radio("RBtn_Templates", QStringLiteral("Existing label templates"), mode);
     templates->setChecked(true);
     modeLayout->addWidget(custom);
     modeLayout->addWidget(templates);
@@ -56,8 +49,8 @@ TForm_LabSetupWizard::TForm_LabSetupWizard(TLanguage& language, QWidget* parent,
     QWizardPage* type = page(WPage_LabelType, "WPage_LabelType", "Paper type",
                              "Please set the label paper type and the label shape");
     auto* typeLayout = new QVBoxLayout(type);
-    QRadioButton* plain = Radio(type, "RBtn_PlainPaper", "Normal plain paper ");
-    QRadioButton* roll = Radio(type, "RBtn_RollPaper", "Roll paper");
+    QRadioButton* plain = Radio("RBtn_PlainPaper", QStringLiteral("Normal plain paper "), type);
+    QRadioButton* roll = Radio("RBtn_RollPaper", QStringLiteral("Roll paper"), type);
     auto* paperGroup = new QButtonGroup(type);
     paperGroup->addButton(plain);
     paperGroup->addButton(roll);

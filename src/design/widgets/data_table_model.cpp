@@ -1,4 +1,4 @@
-#include "design/datapage/data_grid_model.h"
+#include "design/widgets/data_table_model.h"
 
 #include "data/data_table.h"
 
@@ -6,18 +6,18 @@
 
 namespace strellis::design {
 
-void TDataGridModel::SetTable(data::TDataTable* table) {
+void TDataTableModel::SetTable(data::TDataTable* table) {
     beginResetModel();
     FTable = table;
     endResetModel();
 }
 
-void TDataGridModel::Reload() {
+void TDataTableModel::Reload() {
     beginResetModel();
     endResetModel();
 }
 
-void TDataGridModel::WriteCell(int col, int row, const QString& text) {
+void TDataTableModel::WriteCell(int col, int row, const QString& text) {
     if (!FTable)
         return;
     FTable->SetCell(col, row, text);
@@ -28,19 +28,19 @@ void TDataGridModel::WriteCell(int col, int row, const QString& text) {
         emit dataChanged(index(row - 1, col - 1), index(row - 1, col - 1));
 }
 
-int TDataGridModel::rowCount(const QModelIndex& parent) const {
+int TDataTableModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() || !FTable)
         return 0;
     return std::max(FTable->RowCount() - 1, 0);
 }
 
-int TDataGridModel::columnCount(const QModelIndex& parent) const {
+int TDataTableModel::columnCount(const QModelIndex& parent) const {
     if (parent.isValid() || !FTable)
         return 0;
     return std::max(FTable->ColCount() - 1, 0);
 }
 
-QVariant TDataGridModel::data(const QModelIndex& index, int role) const {
+QVariant TDataTableModel::data(const QModelIndex& index, int role) const {
     if (!FTable || !index.isValid())
         return QVariant();
     const int col = index.column() + 1;
@@ -59,8 +59,12 @@ QVariant TDataGridModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-bool TDataGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!FTable || !index.isValid() || role != Qt::EditRole || !FTable->Editable)
+bool TDataTableModel::CanEdit() const {
+    return !FReadOnly && FTable && FTable->Editable;
+}
+
+bool TDataTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!CanEdit() || !index.isValid() || role != Qt::EditRole)
         return false;
     const int col = index.column() + 1;
     const int row = index.row() + 1;
@@ -75,14 +79,14 @@ bool TDataGridModel::setData(const QModelIndex& index, const QVariant& value, in
     return true;
 }
 
-Qt::ItemFlags TDataGridModel::flags(const QModelIndex& index) const {
+Qt::ItemFlags TDataTableModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (FTable && FTable->Editable && index.isValid())
+    if (CanEdit() && index.isValid())
         f |= Qt::ItemIsEditable;
     return f;
 }
 
-QVariant TDataGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant TDataTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (!FTable || role != Qt::DisplayRole)
         return QVariant();
     if (orientation == Qt::Vertical)

@@ -1,6 +1,7 @@
 #pragma once
-// Editable model of the data table for the grid: records from row 1, data columns from column 1,
+// Model of the data table for table views: records from row 1, data columns from column 1,
 // column names from row 0 as headers. Cells are read on demand, so large tables stay fluid.
+// A read-only model never edits; an editable one edits a table that allows it.
 
 #include <QAbstractTableModel>
 
@@ -12,10 +13,13 @@ class TDataTable;
 
 namespace strellis::design {
 
-class TDataGridModel : public QAbstractTableModel {
+class TDataTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit TDataGridModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+    enum TAccess { ReadOnly, Editable };
+    explicit TDataTableModel(TAccess access, QObject* parent = nullptr)
+        : QAbstractTableModel(parent), FReadOnly(access == ReadOnly) {}
+    bool IsReadOnly() const { return FReadOnly; }
     // The table shown and edited (not owned); null shows nothing.
     void SetTable(data::TDataTable* table);
     data::TDataTable* Table() const { return FTable; }
@@ -36,7 +40,10 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
+    bool CanEdit() const;
+
     data::TDataTable* FTable = nullptr;
+    const bool FReadOnly;
 };
 
 } // namespace strellis::design
