@@ -373,12 +373,22 @@ void TBarcodeGraph::FitSymbol(double w, double h) {
     }
 }
 
-void TBarcodeGraph::DrawGraph(TGPGraphics& g) {
-    FGraphics = &g;
+TGPRectF TBarcodeGraph::SymbolBox() const {
     const double l = HandleX(QStringLiteral("lefttop")), t = HandleY(QStringLiteral("lefttop"));
     const double r = HandleX(QStringLiteral("rightbottom")),
                  bt = HandleY(QStringLiteral("rightbottom"));
-    const TGPRectF box(float(l), float(t), float(r - l), float(bt - t));
+    return TGPRectF(float(l), float(t), float(r - l), float(bt - t));
+}
+
+void TBarcodeGraph::FitSymbolToBox() {
+    const TGPRectF box = SymbolBox();
+    if (box.Width > 0 && box.Height > 0)
+        FitSymbol(box.Width, box.Height);
+}
+
+void TBarcodeGraph::DrawGraph(TGPGraphics& g) {
+    FGraphics = &g;
+    const TGPRectF box = SymbolBox();
     g.FillRectangle(FFill.GetBrush(box), box);
     if (box.Width <= 0 || box.Height <= 0)
         return;
@@ -429,8 +439,31 @@ void TBarcodeGraph::HandleNotification(TDesignEvent event, TGraph* sender, TNoti
     // The insertion tool announces the new element: it takes the document's symbology. An
     // element read or copied keeps its own.
     if (event == deNewGraphInsert && data.Graph == this && FFresh)
-        if (TDocument* doc = DocumentOf())
+        if (TDocument* doc = DocumentOf()) {
+            const TFloatRect drawn = Bounds();
             InitializeForInsertion(doc->NewBarcodeSymbology);
+            // A box the user drew is the size wanted: the symbol is fitted into it. A click
+            // gives the symbol its natural width.
+            if (!data.Flag)
+                TakeBox(drawn);
+        }
+}
+
+void TBarcodeGraph::TakeBox(const TFloatRect& box) {
+    double w = box.Width();
+    const double h = box.Height();
+    if (w <= 0 || h <= 0)
+        return;
+    // A symbol of fixed proportions takes the largest box of its shape inside the given one.
+    const strellis::TGPSizeF fixed = CorrectSize(w, h);
+    if (fixed.Height > h && fixed.Height > 0)
+        w *= h / fixed.Height;
+    double left = box.Left;
+    if (FBarcodeAlign == TextAlignHCenter)
+        left += (box.Width() - w) / 2;
+    else if (FBarcodeAlign == TextAlignRight)
+        left += box.Width() - w;
+    SetGraphBounds(true, left, box.Top, w, h, FAngle);
 }
 
 } // namespace strellis

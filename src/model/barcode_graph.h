@@ -47,6 +47,9 @@ public:
     void SetBarHeight(double value);
     // Snaps the angle to the nearest quarter turn (45 goes down, 46 up).
     void AdjustAngle();
+    // Fits the symbol to the box now, as the next drawing would, so that the component's bar
+    // sizes and unit can be read before the element is drawn again.
+    void FitSymbolToBox();
 
     // Quiet-zone width taken for text and height of the human-readable text, in inches, as
     // computed by the last drawing.
@@ -62,6 +65,11 @@ public:
                             const TNotifyValue& data) override;
 
 private:
+    // Sets the element's box to `box` (document coordinates), narrowed about the alignment
+    // edge for symbols of fixed proportions.
+    void TakeBox(const TFloatRect& box);
+    // The box the symbol is drawn in, from the corner handles (element coordinates).
+    TGPRectF SymbolBox() const;
     void FitSymbol(double w, double h);
     // Room the EAN/UPC data text takes beside the bars, in inches (0 for other symbols).
     double TextQuietZone() const;

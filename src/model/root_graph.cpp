@@ -405,7 +405,8 @@ void TRootGraph::MouseUp(TMouseButton button, TShiftState shift, double x, doubl
     const bool pointTool = Mode == gtInsertPolygon || Mode == gtInsertPolyline ||
                            Mode == gtInsertBezier || Mode == gtInsertFillBezier;
     if (FCaptured && !pointTool) {
-        if (FMovePos == FStartPos) {
+        FInsertedByClick = FMovePos == FStartPos;
+        if (FInsertedByClick) {
             const float half = ConvertUnit(Inch, DocumentUnit(), 0.5f);
             FMovePos = TGPPointF(FStartPos.X + half, FStartPos.Y + half);
         }
@@ -425,6 +426,10 @@ void TRootGraph::MouseUp(TMouseButton button, TShiftState shift, double x, doubl
                 break;
             AddGraph(line);
             line->SetGraphBounds(true, FStartPos.X, FStartPos.Y, line->Width(), line->Height(), 0);
+            // One screen pixel wide, as the other tools draw, and never under 0.25 mm, so that
+            // the new line shows at 100 % and prints.
+            line->Border().Width = std::max(ConvertUnit(Pixel, DocumentUnit(), 1),
+                                            ConvertUnit(Millimeter, DocumentUnit(), 0.25f));
             if (TCtrlHandle* end = line->HandleByName(QStringLiteral("end")))
                 line->MoveHandle(end, double(FMovePos.X) - FStartPos.X,
                                  double(FMovePos.Y) - FStartPos.Y);
@@ -491,6 +496,7 @@ void TRootGraph::InsertNewGraph(TGraph* graph) {
     Repaint();
     TNotifyValue data;
     data.Graph = graph;
+    data.Flag = FInsertedByClick;
     Notify(deNewGraphInsert, data);
 }
 

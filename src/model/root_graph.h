@@ -73,6 +73,9 @@ public:
 
 private:
     std::unique_ptr<TGraph> FBackGraph;
+    // The element being inserted was placed by a click, so its box is the tool's default size
+    // rather than one the user drew; deNewGraphInsert carries it as its Flag.
+    bool FInsertedByClick = false;
     TGraph* HitGraph(double x, double y);
     void InsertNewGraph(TGraph* graph);
     void FinishPointShape(bool spline);

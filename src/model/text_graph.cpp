@@ -199,7 +199,12 @@ void TTextGraph::DrawParagraph(TGPGraphics& g) {
     const float size = float(FFont.pointSizeF() > 0 ? FFont.pointSizeF() : 10) * g.GetPageScale();
     const TGPFont font(DrawFamily(), size, FontStyleBits(), UnitPoint);
     FParagraphBounds = g.MeasureString(text, font, layout, format);
+    // Laid out from the box's edges, but only what lies inside the box shows: a text longer
+    // than its box never runs over its neighbours or off the label.
+    const TGraphicsState state = g.Save();
+    g.IntersectClip(TGPRectF(0, 0, w, h));
     g.DrawString(text, font, layout, format, FFill.GetBrush(TGPRectF(0, 0, w, h)));
+    g.Restore(state);
 }
 
 TFloatRect TTextGraph::GetTextBounds() const {

@@ -1,10 +1,14 @@
 #include "design/mainwindow/command_icons.h"
 
+#include "graphics/gp.h"
+#include "model/regular_polygon.h"
+
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QTransform>
 
 #include <cmath>
 #include <functional>
@@ -408,13 +412,19 @@ const QHash<QString, Drawer>& Drawers() {
             p.drawEllipse(QRectF(3, 7, 26, 18));
         };
         d[QStringLiteral("Act_AddPolygon")] = [](QPainter& p) {
-            QPolygonF hex;
-            for (int i = 0; i < 6; ++i)
-                hex << QPointF(16 + 13 * std::cos(M_PI / 3 * i + M_PI / 6),
-                               16 + 13 * std::sin(M_PI / 3 * i + M_PI / 6));
-            p.setPen(Pen(kBlue, 2.5));
+            // The outline a new element of the command has (a star by default), from its
+            // unit box to the canvas.
+            TRegularPolygon shape;
+            TGPPath outline;
+            shape.DrawGraphToPath(outline);
+            const QRectF unit = outline.ToQ().boundingRect();
+            QTransform toCanvas;
+            toCanvas.translate(3, 3);
+            toCanvas.scale(26 / unit.width(), 26 / unit.height());
+            toCanvas.translate(-unit.left(), -unit.top());
+            p.setPen(Pen(kBlue, 2));
             p.setBrush(kLightBlue);
-            p.drawPolygon(hex);
+            p.drawPath(toCanvas.map(outline.ToQ()));
         };
         d[QStringLiteral("Act_AddGrid")] = [](QPainter& p) { GridTable(p, {3, 5, 26, 22}, 3, 4); };
         d[QStringLiteral("Act_AddText")] = [](QPainter& p) {

@@ -1,13 +1,13 @@
 #include "design/properties/graph_properties.h"
 
+#include "graphics/stored_zero.h"
+#include "layout/page_options.h"
 #include "model/adv_grid.h"
 #include "model/barcode_graph.h"
 #include "model/element_kinds.h"
 #include "model/image_graph.h"
 #include "model/regular_polygon.h"
-#include "graphics/stored_zero.h"
 #include "model/text_graph.h"
-#include "layout/page_options.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,6 +75,43 @@ bool IsEanUpc(TBarcodeSymbology s) {
     return In(s, {bsUpcA, bsUpcE, bsEan8, bsEan13, bsIsbn});
 }
 
+// Lengths of a unit in one inch: the component's units, and the unit a document shows.
+double PerInch(TBarcodeUnit unit) {
+    switch (unit) {
+    case buMillimeter:
+        return 25.4;
+    case buCentimeter:
+        return 2.54;
+    default:
+        return 1.0;
+    }
+}
+
+double ShownPerInch(TUnitType unit) {
+    switch (unit) {
+    case Millimeter:
+        return 25.4;
+    case Centimeter:
+        return 2.54;
+    case Pt:
+        return 72.0;
+    case Pixel:
+        return double(ScreenPixelsPerInch());
+    default:
+        return 1.0;
+    }
+}
+
+// A barcode length as the panel shows it: the component holds it in its own unit, which
+// follows the document's only once the symbol is drawn.
+double ShownLength(const TBarcodeX& x, double value, TUnitType unit) {
+    return value / PerInch(x.BarcodeUnit()) * ShownPerInch(unit);
+}
+
+double ComponentLength(const TBarcodeX& x, double shown, TUnitType unit) {
+    return shown / ShownPerInch(unit) * PerInch(x.BarcodeUnit());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Barcode options shown as rows: each names the component's published property it edits.
 
@@ -96,6 +133,7 @@ struct TBarcodeRow {
     double Min = 0, Max = 999, Inc = 1;
     bool Rebuild = false;
     bool KeepZero = false; // a 0 entry is stored so that it reads back as 0
+    bool Length = false;   // a length: held in the component's unit, shown in the document's
 };
 
 std::function<bool(TBarcodeSymbology, const TBarcodeX&)>
@@ -185,6 +223,7 @@ const std::vector<TBarcodeRow>& TrailingRows() {
         r.push_back({proBearerBarWidth, "BearerBarWidth", TRowKind::Real, bearer});
         r.back().Min = 0.001;
         r.back().Inc = 0.01;
+        r.back().Length = true;
         r.push_back({proBarRatio, "BarRatio", TRowKind::Real, code39});
         r.back().Inc = 0.1;
         r.push_back({proExtended, "Extended", TRowKind::Bool, code39});
@@ -201,6 +240,7 @@ const std::vector<TBarcodeRow>& TrailingRows() {
         r.push_back({proGuardBarHeight, "GuardBarHeight", TRowKind::Real, ean});
         r.back().Inc = 0.1;
         r.back().KeepZero = true;
+        r.back().Length = true;
         r.push_back({proDisplayIndicator, "DisplayLightMarginIndicator", TRowKind::Bool, ean});
         r.push_back(
             {proSupplement, "EanUpcSupplement", TRowKind::Combo, ean, EnumNames<TSupplement>(), 2});
@@ -208,9 +248,11 @@ const std::vector<TBarcodeRow>& TrailingRows() {
         r.push_back({proSupplementSeparation, "EanUpcSupplementSeparation", TRowKind::Real, ean});
         r.back().Inc = 0.1;
         r.back().KeepZero = true;
+        r.back().Length = true;
         r.push_back({proSupplementTopMargin, "EanUpcSupplementTopMargin", TRowKind::Real, ean});
         r.back().Inc = 0.1;
         r.back().KeepZero = true;
+        r.back().Length = true;
         r.push_back({proCode128CharSet, "Code128CharSet", TRowKind::Combo, For({bsCode128}),
                      EnumNames<TCode128CodeSet>(), 4});
         return r;
@@ -266,6 +308,7 @@ public:
         : F(fields), C(context), Cat(std::move(category)) {}
 
     QString Caption(TGraphProperties id) const { return PropertyCaption(*C.Language, id); }
+    TUnitType Unit() const { return C.Unit; }
     void SetCategory(const QString& category) { Cat = category; }
 
     void Real(TGraphProperties id, double value, double min, double max, double inc) {
@@ -308,7 +351,8 @@ public:
             Int(row.Tag, text.toInt(), int(row.Min), int(row.Max), int(row.Inc));
             break;
         case TRowKind::Real:
-            Real(row.Tag, text.toDouble(), row.Min, row.Max, row.Inc);
+            Real(row.Tag, row.Length ? ShownLength(b, text.toDouble(), C.Unit) : text.toDouble(),
+                 row.Min, row.Max, row.Inc);
             break;
         case TRowKind::Combo: {
             int index = 0;
@@ -341,13 +385,13 @@ void FillBarcodeRows(TRowBuilder& b, const TBarcodeGraph* g) {
         if (row.Shown(s, x))
             b.Barcode(row, x);
     b.Const(proSymbology, SymbologyName(s).mid(2));
-    b.Real(proBarWidth, x.BarWidth(), 0.001, 999, 0.01);
+    b.Real(proBarWidth, ShownLength(x, x.BarWidth(), b.Unit()), 0.001, 999, 0.01);
     bool elementRowsDone = false;
     const auto elementRows = [&] {
         if (elementRowsDone || IsTwoDimensional(s))
             return;
         elementRowsDone = true;
-        b.Real(proBarHeight, x.BarHeight(), 0.01, 999, 0.1);
+        b.Real(proBarHeight, ShownLength(x, x.BarHeight(), b.Unit()), 0.01, 999, 0.1);
         b.Combo(proBarcodeAlign, List({"Left", "HCenter", "Right"}), int(g->BarcodeAlign()));
         b.Bool(proDisplayCode, x.DisplayCode());
         b.Combo(proCodeAlignment, WithoutPrefix(EnumNames<TTextAlignment>(), 2),
@@ -443,9 +487,11 @@ void FillSummary(TPropertyFields& fields, const TPropertyContext& c) {
 }
 
 // Applies a barcode option row through the component's published property.
-void ApplyBarcodeOption(TBarcodeX& x, const TBarcodeRow& row, const QVariant& data) {
+void ApplyBarcodeOption(TBarcodeX& x, const TBarcodeRow& row, const QVariant& data,
+                        TUnitType unit) {
+    const QVariant value = row.Length ? QVariant(ComponentLength(x, data.toDouble(), unit)) : data;
     try {
-        x.SetPropertyText(QString::fromLatin1(row.Property), BarcodeValueText(row, data));
+        x.SetPropertyText(QString::fromLatin1(row.Property), BarcodeValueText(row, value));
     } catch (const BarcodePropertyError& e) {
         throw EPropertyRefused(QString::fromUtf8(e.what()));
     }
@@ -706,7 +752,7 @@ TRowGroup BarcodeRows() {
         // Option rows (tags shared with other rows are told apart by the symbology).
         TBarcodeX& x = bc->BarCode();
         if (const TBarcodeRow* row = FindBarcodeRow(tag, x.Symbology(), x)) {
-            ApplyBarcodeOption(x, *row, v);
+            ApplyBarcodeOption(x, *row, v, c.Unit);
             effect.Rebuild = row->Rebuild;
             if (tag == proCodeFormat && x.Symbology() != bsAztec)
                 g.SetWidth(g.Width()); // the symbol's size changed: refit the box
@@ -717,11 +763,11 @@ TRowGroup BarcodeRows() {
         switch (tag) {
         case proBarWidth:
             CheckGraphProperty(&g, f, c);
-            bc->SetBarWidth(v.toDouble());
+            bc->SetBarWidth(ComponentLength(x, v.toDouble(), c.Unit));
             return true;
         case proBarHeight:
             CheckGraphProperty(&g, f, c);
-            bc->SetBarHeight(v.toDouble());
+            bc->SetBarHeight(ComponentLength(x, v.toDouble(), c.Unit));
             return true;
         case proBarcodeAlign:
             bc->SetBarcodeAlign(TTextAlignH(v.toInt()));
@@ -979,9 +1025,9 @@ void CheckGraphProperty(const TGraph* g, const TField& field, const TPropertyCon
     const int tag = field.Tag;
     try {
         if (tag == proBarWidth)
-            scratch.SetBarWidth(field.Data.toDouble());
+            scratch.SetBarWidth(ComponentLength(x, field.Data.toDouble(), c.Unit));
         else if (tag == proBarHeight)
-            scratch.SetBarHeight(field.Data.toDouble());
+            scratch.SetBarHeight(ComponentLength(x, field.Data.toDouble(), c.Unit));
     } catch (const BarcodePropertyError& e) {
         throw EPropertyRefused(QString::fromUtf8(e.what()));
     }
@@ -1002,7 +1048,7 @@ void CheckGraphProperty(const TGraph* g, const TField& field, const TPropertyCon
         }
     }
     if (const TBarcodeRow* row = FindBarcodeRow(tag, x.Symbology(), x))
-        ApplyBarcodeOption(scratch, *row, field.Data);
+        ApplyBarcodeOption(scratch, *row, field.Data, c.Unit);
 }
 
 TApplyEffect ApplyGraphProperty(TGraph* g, const TField& field, const TPropertyContext& c) {

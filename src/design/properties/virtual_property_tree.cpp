@@ -4,6 +4,7 @@
 #include "design/surface/document_editor.h"
 #include "design/widgets/prompts.h"
 #include "layout/printers.h"
+#include "model/barcode_graph.h"
 #include "model/document.h"
 #include "model/graph.h"
 
@@ -17,6 +18,7 @@
 #include <QImageReader>
 #include <QMessageBox>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -408,6 +410,8 @@ void TVirtualPropertyTree::FollowEditor(TDocumentEditor* editor) {
     connect(editor, &TDocumentEditor::FocusChanged, this, follow);
     connect(editor, &TDocumentEditor::SelectionChanged, this, follow);
     connect(editor, &TDocumentEditor::DocumentReplaced, this, follow);
+    // Every length row shows the document's unit.
+    connect(editor, &TDocumentViewer::UnitTypeChanged, this, follow);
     connect(editor, &QObject::destroyed, this, [this] {
         FDocument = nullptr;
         SetGraphs({}, nullptr);
@@ -463,6 +467,10 @@ void TVirtualPropertyTree::UpdateGraphProperties() {
     const QModelIndex current = FTree->currentIndex();
     if (const int i = FModel->FieldOf(current); i >= 0)
         currentTag = FFields.Field(i).Tag;
+    // A barcode's bar sizes follow its box and the document's unit once drawn: fitted now,
+    // the rows show what the label will print, also before the next drawing.
+    if (auto* barcode = dynamic_cast<TBarcodeGraph*>(FFocused); barcode && FDocument)
+        barcode->FitSymbolToBox();
     if (FDocument)
         FillGraphProperties(FFields, FFocused, Context());
     else
@@ -485,12 +493,17 @@ void TVirtualPropertyTree::RefreshFields() {
     FTree->expandAll();
     for (int r = 0; r < FModel->rowCount({}); ++r)
         FTree->setFirstColumnSpanned(r, {}, true);
-    // First column: the widest caption plus 10 pixels.
+    // First column: room for the widest caption in the current language as the style draws
+    // it (its text margins on both sides), beside the indentation of a row under its heading
+    // (two steps when the headings have branch marks), and a few pixels to spare.
     const QFontMetrics fm(FTree->font());
     int widest = 0;
     for (int i = 0; i < FFields.Count(); ++i)
         widest = std::max(widest, fm.horizontalAdvance(FFields.Field(i).Name));
-    FTree->setColumnWidth(0, widest + 10 + kMarginColumn);
+    const int textMargin =
+        FTree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, FTree) + 1;
+    const int indent = FTree->indentation() * (FTree->rootIsDecorated() ? 2 : 1);
+    FTree->setColumnWidth(0, widest + 2 * textMargin + indent + 6);
 }
 
 QModelIndex TVirtualPropertyTree::ValueIndex(int fieldIndex) const {

@@ -172,11 +172,11 @@ void TDocumentEditor::ConnectRoot() {
             return;
         DrawCtrlHandle(g, redraw, h, x, y, graph);
     };
-    root->OnGetPointRectEvent = [this, self](TRootGraph* from, TGraph*, TFloatRect& r,
+    root->OnGetPointRectEvent = [this, self](TRootGraph* from, TGraph* graph, TFloatRect& r,
                                              TCtrlHandle* h) {
         if (!self || !IsCurrentRoot(from))
             return;
-        const double half = PixelSize() * FGripSize / 2.0;
+        const double half = PixelSize() * GripFor(graph) / 2.0;
         r = {h->X - half, h->Y - half, h->X + half, h->Y + half};
     };
     root->OnUndoSaveState = [this, self](TRootGraph* from) {
@@ -251,6 +251,15 @@ void TDocumentEditor::SetSnapToGrid(bool value) {
 void TDocumentEditor::SetGripSize(int value) {
     FGripSize = std::clamp(value, 1, 10);
     InvalidateScene();
+}
+
+int TDocumentEditor::GripFor(const TGraph* graph) const {
+    if (!graph)
+        return FGripSize;
+    // The handles of an element much smaller than them shrink with it, so that the element
+    // still shows between them (down to 3 pixels).
+    const double extent = Metrics().ToPixels(std::max(graph->Width(), graph->Height()));
+    return std::min(FGripSize, std::max(3, int(extent / 3)));
 }
 
 void TDocumentEditor::SetHotTrack(bool value) {
@@ -706,7 +715,8 @@ void TDocumentEditor::DrawCtrlHandle(TGPGraphics* g, bool redraw, TCtrlHandle* h
     const QColor line = focused ? QColor(Qt::black) : QColor(128, 128, 128);
     if (hot)
         fill = Qt::red;
-    const int half = FGripSize / 2;
+    const int grip = GripFor(graph);
+    const int half = grip / 2;
     p->save();
     p->resetTransform();
     p->setClipping(p->hasClipping());
@@ -721,13 +731,14 @@ void TDocumentEditor::DrawCtrlHandle(TGPGraphics* g, bool redraw, TCtrlHandle* h
     case pkRotate:
     case pkRotateCenter: {
         p->setRenderHint(QPainter::Antialiasing, true);
-        const double r = (FGripSize + 2) / 2.0;
+        // A pixel larger than the square handles, except when they are shrunk.
+        const double r = grip < FGripSize ? grip / 2.0 : (grip + 2) / 2.0;
         p->drawEllipse(pc, r, r);
         break;
     }
     case pkFreeHandle: {
         p->setRenderHint(QPainter::Antialiasing, true);
-        const double r = FGripSize / 2.0;
+        const double r = grip / 2.0;
         p->drawEllipse(pc, r, r);
         break;
     }
@@ -856,8 +867,9 @@ void TDocumentEditor::EndGesture() {
     FGestureSnapshot = false;
     if (FEditedDuringPress) {
         FEditedDuringPress = false;
-        InvalidateScene();
-        emit DocumentChanged();
+        // A drag, resize or turn changed the focused element: whatever shows its values
+        // (the property panel, the status bar) reads them again, as after a key nudge.
+        AfterEdit();
     }
 }
 

@@ -56,6 +56,8 @@ public:
     void SetSnapToGrid(bool value);
     int GripSize() const { return FGripSize; }
     void SetGripSize(int value); // clamped to 1 ... 10
+    // The handle size in pixels for an element: the grip size, less for a tiny element.
+    int GripFor(const TGraph* graph) const;
     bool HotTrack() const { return FHotTrack; }
     void SetHotTrack(bool value);
 

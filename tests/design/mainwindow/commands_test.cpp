@@ -1,12 +1,20 @@
 // The command registry: a misspelt name fails where it is written, a handler brings its enabled
-// test, and the window's ribbon and menus are made from the declared commands.
+// test, the window's ribbon and menus are made from the declared commands, and the shape
+// buttons show the shapes they draw.
 
+#include "design/mainwindow/command_icons.h"
 #include "design/mainwindow/commands.h"
 #include "design/mainwindow/main_window.h"
 #include "design/mainwindow/ribbon.h"
+#include "graphics/gp.h"
+#include "model/element_kinds.h"
+#include "model/graph.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTransform>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QWidget>
@@ -137,6 +145,64 @@ TEST(MainWindowCommands, MenuHeadingsShowNoMnemonicMarks) {
     EXPECT_TRUE(headings.contains(QStringLiteral("GS1 DataBar Symbologies")));
     for (const QString& heading : headings)
         EXPECT_FALSE(heading.contains(QLatin1Char('&'))) << heading.toStdString();
+}
+
+// The icon of each shape command and a new element of its kind drawn into the icon's inked
+// box with the same pen cover nearly the same pixels.
+TEST(CommandIcons, ShapeButtonsShowTheShapeTheyDraw) {
+    const int size = 64, pen = 4; // the icons' 2-pixel pen on their 32-pixel canvas, doubled
+    const auto inked = [](const QImage& image, int x, int y) {
+        return qAlpha(image.pixel(x, y)) > 96;
+    };
+    for (const char* command :
+         {"Act_AddRect", "Act_AddRoundRect", "Act_AddEllipse", "Act_AddPolygon"}) {
+        SCOPED_TRACE(command);
+        const TElementKind* kind = nullptr;
+        for (const TElementKind& k : ElementKinds())
+            if (k.Command == QLatin1String(command))
+                kind = &k;
+        ASSERT_NE(kind, nullptr);
+        const QImage icon = CommandIcon(QString::fromLatin1(command))
+                                .pixmap(size, size)
+                                .toImage()
+                                .convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(icon.size(), QSize(size, size));
+        QRect ink;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                if (inked(icon, x, y))
+                    ink |= QRect(x, y, 1, 1);
+        ASSERT_GT(ink.width(), size / 2);
+
+        // A new element's outline, from its box to the icon's inked box less half the pen.
+        std::unique_ptr<TGraph> shape(kind->Factory());
+        TGPPath path;
+        shape->DrawGraphToPath(path);
+        const QPainterPath outline = path.ToQ();
+        const QRectF from = outline.boundingRect();
+        ASSERT_GT(from.width(), 0);
+        const QRectF to = QRectF(ink).adjusted(pen / 2.0, pen / 2.0, -pen / 2.0, -pen / 2.0);
+        QTransform fit;
+        fit.translate(to.left(), to.top());
+        fit.scale(to.width() / from.width(), to.height() / from.height());
+        fit.translate(-from.left(), -from.top());
+        QImage drawn(icon.size(), QImage::Format_ARGB32);
+        drawn.fill(Qt::transparent);
+        {
+            QPainter p(&drawn);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(Qt::black, pen));
+            p.setBrush(Qt::black);
+            p.drawPath(fit.map(outline));
+        }
+        int both = 0, either = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                both += inked(icon, x, y) && inked(drawn, x, y);
+                either += inked(icon, x, y) || inked(drawn, x, y);
+            }
+        EXPECT_GT(double(both) / either, 0.85) << "the icon is not the shape drawn";
+    }
 }
 
 } // namespace

@@ -1,10 +1,14 @@
 // Pictures of the main window for a person to look at (test-artifacts/designer-*.png): an
-// example at 100 % and 200 %, and the Japanese, Korean and Thai interfaces. The checks make
-// sure the scripts have fonts and the pictures show a drawn label.
+// example at 100 % and 200 %, the Japanese, Korean and Thai interfaces, and a selected barcode
+// with its rows in English and Japanese at the screen's scale (run under
+// `xvfb-run -s "-screen 0 1440x900x24"` with QT_QPA_PLATFORM=xcb and QT_SCALE_FACTOR=1 or 2).
+// The checks make sure the scripts have fonts and the pictures show a drawn label.
 
 #include "design/mainwindow/main_window.h"
 #include "design/mainwindow/ribbon.h"
+#include "design/properties/virtual_property_tree.h"
 #include "design/surface/document_editor.h"
+#include "model/barcode_graph.h"
 #include "model/document.h"
 
 #include <QApplication>
@@ -12,6 +16,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
+#include <QScreen>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -101,6 +106,40 @@ TEST_F(Screenshots, AsianAndThaiInterfacesHaveFonts) {
             EXPECT_TRUE(found) << "no font for U+" << std::hex << int(ch.unicode());
         }
         Shot(c.file);
+    }
+}
+
+// The window filling a 1440 x 900 screen (or the screen there is), with the shipping label's
+// barcode selected and the panel showing its rows, in English and Japanese. The pictures are
+// named by the scale the screen runs at.
+TEST_F(Screenshots, SelectedBarcodeWithItsRows) {
+    const QSize screen = window->screen()->availableGeometry().size();
+    window->resize(screen.boundedTo(QSize(1440, 900)));
+    QApplication::processEvents();
+    TGraph* barcode = nullptr;
+    for (TGraph* g : window->Document()->GraphRoot()->Graphs())
+        if (dynamic_cast<TBarcodeGraph*>(g))
+            barcode = g;
+    ASSERT_NE(barcode, nullptr);
+    window->Editor()->SetFocusedGraph(barcode);
+    window->Editor()->ScaleToFitWindow();
+    auto* panel = window->findChild<TVirtualPropertyTree*>();
+    ASSERT_NE(panel, nullptr);
+    const int scale = int(std::lround(window->devicePixelRatioF()));
+    for (const auto& [language, tag] : {std::pair{English, "en"}, std::pair{Janpanese, "ja"}}) {
+        SCOPED_TRACE(tag);
+        window->SetInterfaceLanguage(language);
+        QApplication::processEvents();
+        EXPECT_EQ(panel->FocusedGraph(), barcode);
+        EXPECT_GE(panel->GetFieldIndex(window->Language().Property(proSymbology)), 0);
+        EXPECT_GE(panel->GetFieldIndex(window->Language().Property(proBarWidth)), 0);
+        const QImage image = Shot(QStringLiteral("designer-barcode-%1-%2x.png")
+                                      .arg(QLatin1String(tag))
+                                      .arg(scale)
+                                      .toLatin1()
+                                      .constData());
+        EXPECT_EQ(image.size(), window->size() * scale);
+        EXPECT_GE(ColourCount(panel->grab().toImage()), 4); // rows, grid lines, text, editor
     }
 }
 

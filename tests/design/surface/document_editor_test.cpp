@@ -4,12 +4,15 @@
 
 #include "app/project/label_project.h"
 #include "barcode/barcode_defines.h"
+#include "layout/page_options.h"
 #include "model/barcode_graph.h"
 #include "model/document.h"
 #include "model/image_graph.h"
 #include "model/root_graph.h"
+#include "model/shapes.h"
 #include "model/stream/document_stream.h"
-#include "layout/page_options.h"
+#include "model/text_graph.h"
+#include "support/pointer_input.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -26,57 +29,12 @@
 
 using namespace strellis;
 using namespace strellis::design;
+using namespace strellis::testing;
 
 namespace {
 
 QString Example(const char* name) {
     return QStringLiteral(STRELLIS_SOURCE_DIR "/examples/") + QLatin1String(name);
-}
-
-// Sends one pointer event to the editor's drawing area, as the window system would.
-void Mouse(TDocumentEditor& e, QEvent::Type type, QPointF pos, Qt::MouseButton button,
-           Qt::MouseButtons buttons, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWidget* vp = e.viewport();
-    QMouseEvent ev(type, pos, vp->mapToGlobal(pos), button, buttons, mods);
-    QApplication::sendEvent(vp, &ev);
-}
-
-QPointF Screen(const TDocumentEditor& e, QPointF doc) {
-    return e.Metrics().DocumentToScreen(doc.x(), doc.y());
-}
-
-// Press at `from`, move in steps, release at `to` (document coordinates).
-void Drag(TDocumentEditor& e, QPointF from, QPointF to, int steps = 6) {
-    const QPointF a = Screen(e, from), b = Screen(e, to);
-    Mouse(e, QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
-    for (int i = 1; i <= steps; ++i)
-        Mouse(e, QEvent::MouseMove, a + (b - a) * i / steps, Qt::NoButton, Qt::LeftButton);
-    Mouse(e, QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
-}
-
-void Click(TDocumentEditor& e, QPointF doc, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    const QPointF p = Screen(e, doc);
-    Mouse(e, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton, mods);
-    Mouse(e, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, mods);
-    Mouse(e, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, mods);
-}
-
-void DoubleClick(TDocumentEditor& e, QPointF doc) {
-    const QPointF p = Screen(e, doc);
-    Mouse(e, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-    Mouse(e, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
-    Mouse(e, QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton);
-    Mouse(e, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
-}
-
-// The document position of a handle of an element.
-QPointF HandlePos(TGraph* g, THandleKind kind) {
-    TCtrlHandle* h = g->HandleByKind(kind);
-    EXPECT_NE(h, nullptr);
-    if (!h)
-        return {};
-    const TGPPointF p = g->FromGraphCoord(h->X, h->Y);
-    return {p.X, p.Y};
 }
 
 // The text form of the document stream: every stored property, as the user's file holds it.
@@ -492,4 +450,121 @@ TEST_F(SurfaceTest, DroppedLibraryPictureBecomesAnImageElement) {
     EXPECT_EQ(Root()->Graphs().Count(), count);
     delete mime;
     delete junk;
+}
+
+// Small and thin things a user draws stay visible and workable on the surface: a new line at
+// 100 %, paragraph text kept to its box, and the handles of an element smaller than they are.
+class SmallThingsTest : public SurfaceTest {
+protected:
+    // An emptied example label in `unit` at 100 %.
+    void EmptyLabel(app::TLabelProject& project, TUnitType unit) {
+        Open(project, "address-labels.kzt7");
+        editor.SelectAll();
+        editor.DeleteSelection();
+        editor.SetUnitType(unit);
+        editor.SetScale(1);
+        editor.SetFocusedGraph(nullptr);
+        QApplication::processEvents();
+    }
+    QImage View() {
+        QApplication::processEvents();
+        return editor.viewport()->grab().toImage();
+    }
+    static double Mm(TUnitType unit, double mm) { return unit == Inch ? mm / 25.4 : mm; }
+};
+
+TEST_F(SmallThingsTest, NewLineShowsAtActualSize) {
+    for (const TUnitType unit : {Millimeter, Centimeter, Inch}) {
+        SCOPED_TRACE(int(unit));
+        app::TLabelProject project;
+        EmptyLabel(project, unit);
+        editor.SetInsertTool(QStringLiteral("TLine"));
+        const QPointF a(Mm(unit, 4), Mm(unit, 12)), b(Mm(unit, 34), Mm(unit, 12));
+        Drag(editor, a, b);
+        TGraph* line = editor.FocusedGraph();
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->ClassName(), QStringLiteral("TLine"));
+        EXPECT_GE(line->Border().Width, Mm(unit, 0.25) - 1e-6);
+        editor.SetFocusedGraph(nullptr); // no handles over it
+        const QImage view = View();
+        for (const double f : {0.3, 0.5, 0.7}) {
+            const QPoint p = Screen(editor, a + (b - a) * f).toPoint();
+            int darkest = 255;
+            for (int dy = -2; dy <= 2; ++dy)
+                darkest = std::min(darkest, qGray(view.pixel(p.x(), p.y() + dy)));
+            EXPECT_LT(darkest, 110) << "at " << f << " of the line";
+        }
+    }
+}
+
+TEST_F(SmallThingsTest, ParagraphTextStaysInsideItsBox) {
+    app::TLabelProject project;
+    EmptyLabel(project, Millimeter);
+    editor.SetScale(2);
+    auto* text = new TTextGraph();
+    Root()->AddGraph(text);
+    const TFloatRect box{8, 6, 30, 14}; // 22 x 8 mm
+    text->SetGraphBounds(false, box.Left, box.Top, box.Width(), box.Height(), 0);
+    text->SetDrawStyle(ttParagraph);
+    text->SetWordWrap(false);
+    QFont font = text->Font();
+    font.setPointSizeF(14);
+    text->SetFont(font);
+    text->Fill().Style = FillSolid;
+    text->Fill().Color = 0;
+    text->Fill().Alpha = 255;
+    text->SetDataValue(QStringLiteral("WWW far too long a line for this box WWW"));
+    const auto inkIn = [](const QImage& view, const QRect& r) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += view.valid(x, y) && qGray(view.pixel(x, y)) < 100;
+        return n;
+    };
+    for (const TTextAlignH align : {TextAlignLeft, TextAlignHCenter, TextAlignRight}) {
+        SCOPED_TRACE(int(align));
+        text->SetTextAlignH(align);
+        editor.SetFocusedGraph(nullptr); // redraws the scene, without handles
+        const QImage view = View();
+        const QRect inside =
+            QRectF(Screen(editor, {box.Left, box.Top}), Screen(editor, {box.Right, box.Bottom}))
+                .toAlignedRect();
+        EXPECT_GT(inkIn(view, inside.adjusted(1, 1, -1, -1)), 20) << "the text shows in its box";
+        // Bands beside the box, inside the label.
+        const QRect left(inside.left() - 40, inside.top(), 37, inside.height());
+        const QRect right(inside.right() + 3, inside.top(), 37, inside.height());
+        EXPECT_EQ(inkIn(view, left), 0) << "text left of the box";
+        EXPECT_EQ(inkIn(view, right), 0) << "text right of the box";
+    }
+}
+
+TEST_F(SmallThingsTest, HandlesOfATinyElementShrinkAndLeaveItMovable) {
+    app::TLabelProject project;
+    EmptyLabel(project, Millimeter);
+    auto* rect = new TRectangle();
+    Root()->AddGraph(rect);
+    const double side = 3; // 11 pixels at 100 %, little more than one handle
+    rect->SetGraphBounds(false, 20, 15, side, side, 0);
+    rect->Fill().Style = FillSolid;
+    rect->Fill().Color = 0x0000FF; // red (0x00BBGGRR)
+    rect->Fill().Alpha = 255;
+    editor.SetFocusedGraph(rect);
+    // A point inside the element between its handles and its pivot.
+    const QPointF between(20 + side / 4, 15 + side / 4);
+    const QImage view = View();
+    const QColor seen = view.pixelColor(Screen(editor, between).toPoint());
+    EXPECT_GT(seen.red(), 200) << "the element shows between its handles";
+    EXPECT_LT(seen.green(), 60);
+    EXPECT_LT(editor.GripFor(rect), editor.GripSize());
+
+    // A press there takes the element itself: it moves, keeping its size.
+    Drag(editor, between, between + QPointF(6, 4));
+    EXPECT_NEAR(rect->Left(), 26, 2 * OnePixel());
+    EXPECT_NEAR(rect->Top(), 19, 2 * OnePixel());
+    EXPECT_NEAR(rect->Width(), side, 1e-6);
+    EXPECT_NEAR(rect->Height(), side, 1e-6);
+
+    // Elements larger than a few handles keep the full handle size.
+    rect->SetGraphBounds(true, 20, 15, 20, 12, 0);
+    EXPECT_EQ(editor.GripFor(rect), editor.GripSize());
 }
