@@ -310,7 +310,7 @@ TEST(Painter, JoinedBarsDrawTheSamePicture) {
             black += bar.FIsBlackBar;
         const QList<QRectF> joined = MergedBarRects(f.Bars.BarList);
         EXPECT_LE(joined.size(), black);
-        if (c.symbology != bsCode128) {
+        if (c.symbology == bsQRCode || c.symbology == bsDataMatrix) {
             EXPECT_LT(joined.size(), black) << "matrix rows have touching modules";
         }
         for (bool antialias : {false, true}) {
