@@ -84,6 +84,15 @@ std::optional<output::OutputRequest> LabelSet(const ParsedOptions& a, app::TLabe
     return request;
 }
 
+// Standard input holds one thing: the project or the data of the run.
+QString StandardInputUsageError(const ParsedOptions& a) {
+    if (IsStandardStream(a.positional.first()) && a.Has(QStringLiteral("--data")) &&
+        IsStandardStream(a.Value(QStringLiteral("--data"))))
+        return QStringLiteral("standard input can give the project or the data, not both: give "
+                              "one of them as a file");
+    return {};
+}
+
 // Replaces the project's table with the --data file or --database query for this run, or
 // reads the project's own source again with the password. Returns an error text, empty on
 // success.
@@ -247,6 +256,8 @@ int RunExport(const QStringList& args) {
                           kExportUsage);
     if (const QString usage = DataOptionsUsageError(a.LastValues()); !usage.isEmpty())
         return UsageError(command, usage, kExportUsage);
+    if (const QString usage = StandardInputUsageError(a); !usage.isEmpty())
+        return UsageError(command, usage, kExportUsage);
     if (!a.Has(QStringLiteral("-o")))
         return UsageError(command, QStringLiteral("give the output folder with -o FOLDER"),
                           kExportUsage);
@@ -396,6 +407,8 @@ int RunPrint(const QStringList& args) {
                               : QStringLiteral("unexpected argument '%1'").arg(a.positional[1]),
                           kPrintUsage);
     if (const QString usage = DataOptionsUsageError(a.LastValues()); !usage.isEmpty())
+        return UsageError(command, usage, kPrintUsage);
+    if (const QString usage = StandardInputUsageError(a); !usage.isEmpty())
         return UsageError(command, usage, kPrintUsage);
     const QString projectPath = a.positional.first();
     if (a.Has(QStringLiteral("--printer")) && a.Has(QStringLiteral("--to-file")))
@@ -570,6 +583,8 @@ int RunCheck(const QStringList& args) {
                               : QStringLiteral("unexpected argument '%1'").arg(a.positional[1]),
                           kCheckUsage);
     if (const QString usage = DataOptionsUsageError(a.LastValues()); !usage.isEmpty())
+        return UsageError(command, usage, kCheckUsage);
+    if (const QString usage = StandardInputUsageError(a); !usage.isEmpty())
         return UsageError(command, usage, kCheckUsage);
     if (a.Has(QStringLiteral("--keep-going")))
         return UsageError(command, QStringLiteral("--keep-going is for export and print"),
