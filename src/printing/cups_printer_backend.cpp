@@ -22,16 +22,6 @@ namespace strellis {
 
 namespace {
 
-}
-    QString DefaultPrinterName() override { return {}; }
-    bool DefaultDeviceMode(const QString&, TDeviceMode&) override { return false; }
-    bool Papers(const QString&, TPaperList&) override { return false; }
-    int Resolution(const QString&) override { return 0; }
-    void SubmitPdf(const QString&, const QString&, const QString&, const TDeviceMode&) override {
-        throw TPrinterError(QStringLiteral("No printers are installed!"));
-    }
-};
-
 #ifdef STRELLIS_HAVE_CUPS
 
 constexpr int kConnectTimeoutMs = 3000;
