@@ -15,10 +15,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QItemSelectionModel>
@@ -172,7 +174,7 @@ TDataPage::TDataPage(TForm_Main& main, QWidget* parent) : QWidget(parent), FMain
     };
     ChooseImportFile = choose(kImportFilter, false);
     ChooseLinkFile = choose(kLinkFilter, false);
-    ChooseExportFile = choose(kExportFilter, true);
+    ChooseExportFile = [this] { return ChooseCsvExportFile(); };
     ChooseImageFile = [this] {
         return QFileDialog::getOpenFileName(
             this, QString(), QString(),
@@ -519,6 +521,28 @@ void TDataPage::Refresh() {
     SourceLoaded();
 }
 
+QString TDataPage::ChooseCsvExportFile() {
+    // Qt's own dialog, so that the switch for raw cells can sit beside the file name.
+    QFileDialog dialog(this, QStringLiteral("Export the data as CSV"), QString(),
+                       QString::fromLatin1(kExportFilter));
+    dialog.setObjectName(QStringLiteral("CsvExportDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    auto* raw =
+        new QCheckBox(QStringLiteral("Write cells as they stand (no apostrophe before cells that a "
+                                     "spreadsheet would run as formulas)"),
+                      &dialog);
+    raw->setObjectName(QStringLiteral("CsvRawCells"));
+    raw->setChecked(ExportRawCells);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(raw, grid->rowCount(), 0, 1, grid->columnCount());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    ExportRawCells = raw->isChecked();
+    return dialog.selectedFiles().first();
+}
+
 void TDataPage::Export() {
     QString file = ChooseExportFile ? ChooseExportFile() : QString();
     if (file.isEmpty())
@@ -526,7 +550,8 @@ void TDataPage::Export() {
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".csv");
     try {
-        FMain.Project().ExportDataCsv(file);
+        data::ExportCsvFile(FMain.Project().Table(), file,
+                            ExportRawCells ? data::CsvCells::Raw : data::CsvCells::Guarded);
     } catch (const std::exception& error) {
         ShowError(QString::fromStdString(error.what()));
     }

@@ -40,6 +40,9 @@ public:
     std::function<QString()> ChooseImportFile;
     std::function<QString()> ChooseLinkFile;
     std::function<QString()> ChooseExportFile;
+    // CSV export writes every cell as it stands instead of guarding cells a spreadsheet
+    // would run as formulas; the export dialog's switch sets it.
+    bool ExportRawCells = false;
     std::function<QString()> ChooseImageFile;
     // The database steps; replaceable for tests. ChooseConnection returns the connection text
     // (empty: cancelled); EditQuery shows the query builder on it and returns false on Cancel.
@@ -86,6 +89,7 @@ private:
     void ReadDataFile(bool link);
     void Refresh();
     void Export();
+    QString ChooseCsvExportFile();
     void Database();
     void ShowSourceInfo();
     void ShowError(const QString& text);
