@@ -38,11 +38,16 @@ public:
 
     bool Bol_HasDataFromGrid = false;
     bool FirstRun = true;
+    // The folder offered when none was chosen; made when missing.
+    QString DefaultFolder;
     // The question at the end of a run and the error display; replaceable for tests.
     std::function<bool(QWidget*)> AskOpenFolder;
     std::function<void(QWidget*, const QString&)> ShowError;
     // Asked before anything is written; false cancels the run.
     std::function<bool(const output::OutputPlan&)> ConfirmLabels;
+    // Asked when the folder already holds files of the names the export writes; false cancels
+    // the run. Replaceable for tests.
+    std::function<bool(QWidget*, const QString& question)> AskOverwrite;
 
 private:
     output::ExportFormat Format() const;

@@ -9,9 +9,9 @@
 #include "design/dialogs/output/preview_dialog.h"
 #include "design/dialogs/output/printer_setup_dialog.h"
 #include "design/mainwindow/main_window.h"
-#include "model/document.h"
 #include "layout/page_options.h"
 #include "layout/printers.h"
+#include "model/document.h"
 #include "output/output_job.h"
 #include "output/preflight.h"
 
@@ -30,8 +30,12 @@ TOutputCommands::TOutputCommands(TForm_Main& main) : QObject(&main), FMain(main)
     setObjectName(QStringLiteral("OutputCommands"));
     AskOpenFolder = [this](QWidget* parent) {
         return QMessageBox::question(parent, FMain.Language().SoftwareName(),
-                                     FMain.GetTransedDlgMessage(pmInfo_OpenExportFolder)) ==
+                                     FLastResult +
+                                         QStringLiteral(" Open the folder that holds it now?")) ==
                QMessageBox::Yes;
+    };
+    ShowResult = [this](QWidget* parent, const QString& text) {
+        QMessageBox::information(parent, FMain.Language().SoftwareName(), text);
     };
     ShowError = [](QWidget* parent, const QString& text) {
         QMessageBox::critical(parent, QStringLiteral("Error"), text);
@@ -69,10 +73,10 @@ TForm_ExportToFile* TOutputCommands::ExportDialog() {
     return FExport;
 }
 
-void TOutputCommands::RunOutputDialog(bool print) {
+bool TOutputCommands::RunOutputDialog(bool print) {
     TDocument* document = FMain.Document();
     if (!document)
-        return;
+        return false;
     TForm_Output& dialog = *OutputDialog();
     TPageOptions& page = *document->PageOptions();
     app::TLabelProject& project = FMain.Project();
@@ -89,18 +93,19 @@ void TOutputCommands::RunOutputDialog(bool print) {
     if (result == TForm_Output::mrLabelSetup) {
         if (QAction* setup = FMain.Action(QStringLiteral("Act_Setup")); setup && setup->isEnabled())
             setup->trigger();
-        return;
+        return false;
     }
     if (result != QDialog::Accepted && result != TForm_Output::mrPreview)
-        return;
+        return false;
+    // The printer and labels chosen stay for the next opening (the print dialog of the
+    // preview shows them).
+    dialog.FirstRun = false;
     if (page.PrintCropMark() != dialog.CropMarks()) {
         page.SetPrintCropMark(dialog.CropMarks());
         FMain.SetDocumentModified(true);
     }
-    if (result == QDialog::Accepted) {
-        PrintJob(true);
-        return;
-    }
+    if (result == QDialog::Accepted)
+        return PrintJob(true);
     TPreviewJob job;
     job.Document = document;
     job.Plan = output::MakeOutputPlan(dialog.Request(), project.Table(), project.QuantityCtrlCol());
@@ -112,16 +117,21 @@ void TOutputCommands::RunOutputDialog(bool print) {
         project.UpdateDataGraphs(row, copy);
     };
     if (!ConfirmLabels(job.Plan, QStringLiteral("Preview anyway")))
-        return;
+        return false;
     auto* preview = new TForm_Preview(std::move(job), &FMain);
     FPreview = preview;
     FMain.RegisterDialog(preview);
-    const int shown = preview->exec();
+    // Print in the preview opens the print dialog on the same labels; a cancelled print
+    // returns to the preview.
+    bool printed = false;
+    preview->PrintRequested = [this, &printed] {
+        printed = RunOutputDialog(true);
+        return printed;
+    };
+    preview->exec();
     delete preview;
     FMain.ReloadCurrentRecord();
-    // Printing from the preview uses the printer chosen in the output dialog.
-    if (shown == QDialog::Accepted && !dialog.PrinterName().isEmpty())
-        PrintJob(false, true);
+    return printed;
 }
 
 bool TOutputCommands::PrintJob(bool allowFile, bool checked) {
@@ -188,9 +198,19 @@ bool TOutputCommands::PrintJob(bool allowFile, bool checked) {
     }
     progress.reset();
     FMain.ReloadCurrentRecord();
-    if (done && toFile && AskOpenFolder && AskOpenFolder(&FMain))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(target).absolutePath()));
-    return done;
+    if (!done)
+        return false;
+    const QString labels =
+        plan.Count == 1 ? QStringLiteral("1 label") : QStringLiteral("%1 labels").arg(plan.Count);
+    FLastResult = toFile ? QStringLiteral("Printed %1 to %2.").arg(labels, target)
+                         : QStringLiteral("Printed %1 on the printer %2.").arg(labels, name);
+    if (toFile) {
+        if (AskOpenFolder && AskOpenFolder(&FMain))
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(target).absolutePath()));
+    } else if (ShowResult) {
+        ShowResult(&FMain, FLastResult);
+    }
+    return true;
 }
 
 output::PreflightReport TOutputCommands::RunCheck(const output::OutputPlan& plan) {

@@ -41,9 +41,16 @@ public:
     // The question after printing into a file and the error display; replaceable for tests.
     std::function<bool(QWidget*)> AskOpenFolder;
     std::function<void(QWidget*, const QString&)> ShowError;
+    // Tells what a print job did once it is done (into a file, AskOpenFolder asks instead);
+    // replaceable for tests.
+    std::function<void(QWidget*, const QString&)> ShowResult;
+    // What the last print job did ("Printed 4 labels to /tmp/a.pdf."); empty before one.
+    const QString& LastResult() const { return FLastResult; }
 
 private:
-    void RunOutputDialog(bool print);
+    // Shows the print (or preview) dialog and carries out its choice; true when something was
+    // printed.
+    bool RunOutputDialog(bool print);
     // Prints the job chosen in the output dialog (into its file when `allowFile` and print to
     // file is checked); false when nothing was printed.
     bool PrintJob(bool allowFile, bool checked = false);
@@ -54,6 +61,7 @@ private:
     QPointer<TForm_Output> FOutput;
     QPointer<TForm_ExportToFile> FExport;
     QPointer<TForm_Preview> FPreview;
+    QString FLastResult;
 };
 
 // Sets the window's Act_Print, Act_Preview and Act_ExportPic handlers; the commands object is
