@@ -333,6 +333,9 @@ JobResult PrintPages(TDocument& document, const OutputPlan& plan, const PrintOpt
     const int drawnCopies = printer.PrintToFile() ? std::max(options.Copies, 1) : 1;
     if (options.Copies > 0)
         printer.SetCopies(printer.PrintToFile() ? 1 : options.Copies);
+    // A printed PDF carries the same document information as an exported one.
+    printer.SetDocumentInfo(QString::fromLatin1(kPdfTitle), QString::fromLatin1(kPdfAuthor),
+                            PdfXmp());
 
     printer.BeginDoc();
     const QPointF origin(

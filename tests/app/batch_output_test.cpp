@@ -3,12 +3,12 @@
 #include "app/examples/example_projects.h"
 #include "app/project/label_project.h"
 #include "data/binding.h"
+#include "layout/page_options.h"
+#include "layout/printers.h"
 #include "model/barcode_graph.h"
 #include "model/document.h"
 #include "model/stream/document_stream.h"
 #include "model/text_graph.h"
-#include "layout/page_options.h"
-#include "layout/printers.h"
 #include "output/output_job.h"
 #include "support/barcode_check.h"
 #include "support/process_run.h"
@@ -301,6 +301,27 @@ QString WriteCsv(const QString& path, const QByteArray& text) {
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text);
     return path;
+}
+
+// A PDF printed into a file says what made it exactly as an exported one does.
+TEST(BatchCommandLine, PrintedAndExportedPdfsCarryTheSameDocumentInformation) {
+    QTemporaryDir dir;
+    app::TLabelProject project;
+    MakeSmallProject(project, {"one"});
+    const QString projectFile = dir.filePath("small.kzt7");
+    project.SaveProjectToFile(projectFile);
+    const ProcessResult exported =
+        RunStrellis({"export", projectFile, "-o", dir.filePath("out"), "--format", "pdf"});
+    ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
+    const ProcessResult printed =
+        RunStrellis({"print", projectFile, "--to-file", dir.filePath("printed.pdf")});
+    ASSERT_EQ(printed.status, 0) << printed.err.toStdString();
+    const QString exportedFile = dir.filePath("out/ExportedPages.pdf");
+    for (const char* field : {"Title", "Creator"}) {
+        EXPECT_FALSE(PdfInfo(exportedFile, field).isEmpty()) << field;
+        EXPECT_EQ(PdfInfo(dir.filePath("printed.pdf"), field), PdfInfo(exportedFile, field))
+            << field;
+    }
 }
 
 TEST(BatchCommandLine, AFullDiskFailsTheRunAndLeavesNoBrokenFile) {
