@@ -47,7 +47,7 @@ struct PngSource {
 void ReadFromBytes(png_structp png, png_bytep data, size_t length) {
     auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
     if (static_cast<size_t>(source->bytes->size() - source->at) < length)
-        png_error(png, "the data end too early (cut short)");
+        png_error(png, "cut short");
     std::memcpy(data, source->bytes->constData() + source->at, length);
     source->at += static_cast<qsizetype>(length);
 }
