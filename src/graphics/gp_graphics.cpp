@@ -1,5 +1,7 @@
 #include "graphics/gp.h"
 
+#include "graphics/library_messages.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
@@ -357,12 +359,23 @@ TGPImage TGPImage::FromBytes(const QByteArray& bytes, QString* error) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
+    // A damaged PNG is refused here: Qt's reader would print libpng's complaint.
+    QString damage;
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n") && !CheckPng(bytes, &damage)) {
+        if (error)
+            *error = QStringLiteral("The picture cannot be read: the PNG data are damaged (%1).")
+                         .arg(damage);
+        return TGPImage();
+    }
+    RouteLibraryMessages();
+    const LibraryMessages messages;
     QImageReader reader(&buffer);
     QImage img = reader.read();
     if (img.isNull() && error)
-        *error = bytes.isEmpty()
-                     ? QStringLiteral("The picture is empty.")
-                     : QStringLiteral("The picture cannot be read: %1").arg(reader.errorString());
+        *error = bytes.isEmpty() ? QStringLiteral("The picture is empty.")
+                                 : QStringLiteral("The picture cannot be read: %1")
+                                       .arg(messages.Text().isEmpty() ? reader.errorString()
+                                                                      : messages.First());
     return TGPImage(img);
 }
 
@@ -401,10 +414,12 @@ bool TGPImage::Encode(const QString& mimeType, QByteArray& out, QString* error) 
     }
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
+    RouteLibraryMessages();
+    const LibraryMessages messages;
     QImageWriter writer(&buffer, format);
     if (!writer.write(FImage)) {
         if (error)
-            *error = writer.errorString();
+            *error = messages.Text().isEmpty() ? writer.errorString() : messages.First();
         return false;
     }
     return true;

@@ -347,8 +347,10 @@ void TAdvPrinter::BeginDoc() {
     FWriter = std::make_unique<QPdfWriter>(FSpool.get());
     FWriter->setResolution(metrics.DpiX);
     FWriter->setPageLayout(layout);
-    FWriter->setTitle(FTitle);
-    FWriter->setCreator(QStringLiteral("Strellis"));
+    FWriter->setTitle(FInfoTitle.isEmpty() ? FTitle : FInfoTitle);
+    FWriter->setCreator(FInfoCreator.isEmpty() ? QStringLiteral("Strellis") : FInfoCreator);
+    if (!FInfoXmp.isEmpty())
+        FWriter->setDocumentXmpMetadata(FInfoXmp);
     FPainter = std::make_unique<QPainter>();
     if (!FPainter->begin(FWriter.get())) {
         FPainter.reset();

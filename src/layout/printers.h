@@ -4,8 +4,8 @@
 // kept as the output file or handed to the print system, which makes the copies. Nothing here
 // needs Qt Widgets, so the core, the tests and batch output can print.
 //
-// TPrinterBackend is the system's side (CUPS in src/printing, or a fake in tests); TAdvPrinter is the printer
-// object the layout and output code talk to.
+// TPrinterBackend is the system's side (CUPS in src/printing, or a fake in tests); TAdvPrinter is
+// the printer object the layout and output code talk to.
 
 #include "layout/printer_types.h"
 
@@ -128,6 +128,13 @@ public:
     void SetOutputFilename(const QString& value) { FOutputFilename = value; }
     const QString& Title() const { return FTitle; }
     void SetTitle(const QString& value) { FTitle = value; }
+    // Document information of the PDF a job makes: title, creator and XMP metadata. Unset, the
+    // PDF has the job's title and the creator "Strellis".
+    void SetDocumentInfo(const QString& title, const QString& creator, const QByteArray& xmp) {
+        FInfoTitle = title;
+        FInfoCreator = creator;
+        FInfoXmp = xmp;
+    }
 
     // Papers of the selected printer; false when the query failed.
     bool GetPapers(TPaperList& papers);
@@ -171,6 +178,8 @@ private:
     bool FPrintToFile = false;
     QString FOutputFilename;
     QString FTitle;
+    QString FInfoTitle, FInfoCreator;
+    QByteArray FInfoXmp;
     int FPageNumber = 0;
     bool FAborted = false;
     std::unique_ptr<QTemporaryFile> FSpool;

@@ -27,7 +27,8 @@ TImageGraph::TImageGraph() {
 
 void TImageGraph::Decode() {
     // An unreadable picture leaves an empty image (0 x 0) that draws nothing.
-    FPicture = TGPImage::FromBytes(FPictureBytes);
+    FPictureError.clear();
+    FPicture = TGPImage::FromBytes(FPictureBytes, &FPictureError);
 }
 
 void TImageGraph::ReapplyGeometry() {

@@ -41,6 +41,8 @@ public:
 
     const QByteArray& PictureBytes() const { return FPictureBytes; }
     const TGPImage& Picture() const { return FPicture; }
+    // Why the picture's bytes could not be decoded; empty when they were.
+    const QString& PictureError() const { return FPictureError; }
 
     TGPSizeF CorrectSize(double width, double height) override;
     void DrawGraph(TGPGraphics& g) override;
@@ -52,6 +54,7 @@ private:
 
     QByteArray FPictureBytes;
     TGPImage FPicture;
+    QString FPictureError;
     bool FTransparent = true;
     bool FKeepAspectRatio = false;
     bool FOriginalSize = false;

@@ -2,10 +2,11 @@
 
 #include "files/complete_file.h"
 #include "graphics/gp.h"
-#include "model/document.h"
-#include "output/label_renderer.h"
+#include "graphics/library_messages.h"
 #include "layout/page_options.h"
 #include "layout/printers.h"
+#include "model/document.h"
+#include "output/label_renderer.h"
 #include "output/png_writer.h"
 
 #include <QDir>
@@ -230,6 +231,9 @@ bool SaveImageFile(const QImage& image, const QString& fileName, QString* error)
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
+    // What the picture libraries say goes into the reason, never onto standard error.
+    RouteLibraryMessages();
+    const LibraryMessages messages;
     bool written = false;
     QString writerError;
     if (qstrcmp(format, "gif") == 0) {
@@ -245,8 +249,10 @@ bool SaveImageFile(const QImage& image, const QString& fileName, QString* error)
         writerError = writer.errorString();
     }
     if (!written || file.error() != QFileDevice::NoError) {
-        const QString reason =
-            file.error() != QFileDevice::NoError ? WriteErrorText(file) : writerError;
+        const QString reason = file.error() != QFileDevice::NoError ? WriteErrorText(file)
+                               : messages.Text().isEmpty()
+                                   ? writerError
+                                   : QStringLiteral("%1 (%2)").arg(writerError, messages.First());
         file.cancelWriting();
         return fail(reason);
     }
@@ -327,6 +333,9 @@ JobResult PrintPages(TDocument& document, const OutputPlan& plan, const PrintOpt
     const int drawnCopies = printer.PrintToFile() ? std::max(options.Copies, 1) : 1;
     if (options.Copies > 0)
         printer.SetCopies(printer.PrintToFile() ? 1 : options.Copies);
+    // A printed PDF carries the same document information as an exported one.
+    printer.SetDocumentInfo(QString::fromLatin1(kPdfTitle), QString::fromLatin1(kPdfAuthor),
+                            PdfXmp());
 
     printer.BeginDoc();
     const QPointF origin(

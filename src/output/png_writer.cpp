@@ -1,5 +1,7 @@
 #include "output/png_writer.h"
 
+#include "graphics/library_messages.h"
+
 #include <QIODevice>
 #include <QImage>
 #include <QSysInfo>
@@ -60,7 +62,9 @@ bool WritePng(const QImage& source, QIODevice& device) {
     const bool alpha = source.hasAlphaChannel();
     const QImage::Format format = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
     const QImage image = source.format() == format ? source : source.convertToFormat(format);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    // libpng's messages are collected for the caller's own, never printed.
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, CollectPngError, CollectPngWarning);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);

@@ -297,6 +297,27 @@ QString WriteCsv(const QString& path, const QByteArray& text) {
     return path;
 }
 
+// A PDF printed into a file says what made it exactly as an exported one does.
+TEST(BatchCommandLine, PrintedAndExportedPdfsCarryTheSameDocumentInformation) {
+    QTemporaryDir dir;
+    app::TLabelProject project;
+    MakeSmallProject(project, {"one"});
+    const QString projectFile = dir.filePath("small.kzt7");
+    project.SaveProjectToFile(projectFile);
+    const ProcessResult exported =
+        RunStrellis({"export", projectFile, "-o", dir.filePath("out"), "--format", "pdf"});
+    ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
+    const ProcessResult printed =
+        RunStrellis({"print", projectFile, "--to-file", dir.filePath("printed.pdf")});
+    ASSERT_EQ(printed.status, 0) << printed.err.toStdString();
+    const QString exportedFile = dir.filePath("out/ExportedPages.pdf");
+    for (const char* field : {"Title", "Creator"}) {
+        EXPECT_FALSE(PdfInfo(exportedFile, field).isEmpty()) << field;
+        EXPECT_EQ(PdfInfo(dir.filePath("printed.pdf"), field), PdfInfo(exportedFile, field))
+            << field;
+    }
+}
+
 TEST(BatchCommandLine, AFullDiskFailsTheRunAndLeavesNoBrokenFile) {
     QTemporaryDir dir;
     const QString project = WriteBoundProject(dir.path());

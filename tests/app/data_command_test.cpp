@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -184,6 +185,35 @@ TEST_F(DataCommand, DashIsStandardInputAndOutput) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{});
 }
 
+TEST_F(DataCommand, CommandsThatReadAProjectTakeItFromStandardInput) {
+    const QByteArray project = Read(Project());
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+    const struct {
+        QStringList args;
+        QString written; // a file the command makes, empty when it only reports
+    } cases[] = {
+        {{"export", "-", "-o", out, "--format", "pdf"}, out},
+        {{"print", "-", "--to-file", pdf}, pdf},
+        {{"check", "-"}, QString()},
+        {{"info", "-"}, QString()},
+    };
+    for (const auto& c : cases) {
+        const auto run = RunStrellisIn(dir.path(), c.args, project);
+        const std::string what = c.args.join(' ').toStdString();
+        EXPECT_EQ(run.status, 0) << what << ": " << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QStringLiteral("does not exist"))) << what;
+        if (!c.written.isEmpty())
+            EXPECT_TRUE(QFileInfo::exists(c.written)) << what;
+        // Nothing read from standard input is refused as empty, and an empty input is.
+        const auto empty = RunStrellisIn(dir.path(), c.args, {});
+        EXPECT_EQ(empty.status, 1) << what;
+        EXPECT_TRUE(empty.err.contains(QStringLiteral("standard input is empty")))
+            << what << ": " << empty.err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("-"))));
+}
+
 TEST_F(DataCommand, OptionsThatDoNotGoTogetherAreUsageErrors) {
     const QString project = Project();
     const QString csv = Write("rows.csv", "Code,Qty\nA1,2\n");
@@ -205,6 +235,7 @@ TEST_F(DataCommand, OptionsThatDoNotGoTogetherAreUsageErrors) {
         {{"export", project, "-o", out, "--query-timeout", "soon"},
          "--query-timeout needs a whole number"},
         {{"data", csv, "--raw-csv"}, "--raw-csv goes with --to-csv"},
+        {{"export", "-", "-o", out, "--data", "-"}, "the project or the data, not both"},
     };
     for (const auto& c : cases) {
         const ProcessResult r = RunStrellisIn(dir.path(), c.args);

@@ -51,7 +51,8 @@ TEST(PrintingWithoutPrinter, EmptyListAndNoJob) {
     const testing::ProcessResult info = testing::RunProgram("pdfinfo", {dir.filePath("out.pdf")});
     EXPECT_EQ(info.status, 0) << info.err.toStdString();
     EXPECT_TRUE(info.out.contains(QRegularExpression(R"(Pages:\s+1\n)"))) << info.out.toStdString();
-    EXPECT_TRUE(info.out.contains(QRegularExpression(R"(Page size:\s+595\.)"))) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains(QRegularExpression(R"(Page size:\s+595(\.\d+)? x 842)")))
+        << info.out.toStdString();
     QFile pdf(dir.filePath("out.pdf"));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_FALSE(pdf.readAll().contains("/NumCopies")) << "one copy needs no preset";

@@ -40,8 +40,9 @@ public:
 
     // "Kind: title" of every prompt put, errors included.
     QStringList Asked;
-    // The texts of the errors shown.
+    // The texts of the errors and of the other messages shown.
     QStringList Errors;
+    QStringList Messages;
     // While a prompt is answered a real modal window holds the keyboard focus, as a dialog
     // would, so that the window asking sees what it sees under a real dialog.
     bool Modal = true;
@@ -53,6 +54,16 @@ public:
     QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& start,
                            const QString&) override {
         return Next(parent, QStringLiteral("ChooseSaveFile"), title, start).value_or(QString());
+    }
+    // The file from the script; the option is set to OptionAnswer when there is one.
+    std::optional<bool> OptionAnswer;
+    QString ChooseSaveFileWithOption(QWidget* parent, const QString& title, const QString& start,
+                                     const QString&, const QString&, bool& checked) override {
+        const QString file =
+            Next(parent, QStringLiteral("ChooseSaveFile"), title, start).value_or(QString());
+        if (!file.isEmpty() && OptionAnswer)
+            checked = *OptionAnswer;
+        return file;
     }
     QString ChooseFolder(QWidget* parent, const QString& title, const QString& start) override {
         return Next(parent, QStringLiteral("ChooseFolder"), title, start).value_or(QString());
@@ -74,6 +85,10 @@ public:
     void ShowError(QWidget*, const QString&, const QString& text) override {
         Asked << QStringLiteral("ShowError: ") + text;
         Errors << text;
+    }
+    void ShowMessage(QWidget*, const QString&, const QString& text) override {
+        Asked << QStringLiteral("ShowMessage: ") + text;
+        Messages << text;
     }
 
 private:

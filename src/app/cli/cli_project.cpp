@@ -1,5 +1,6 @@
 #include "app/cli/cli_project.h"
 
+#include "app/cli/cli_options.h"
 #include "app/cli/commands.h"
 #include "app/project/label_project.h"
 #include "app/project/project_file.h"
@@ -10,8 +11,10 @@
 #include "model/document.h"
 #include "model/root_graph.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <exception>
 
@@ -42,17 +45,33 @@ QString CheckInputFile(const QString& path) {
 }
 
 QString OpenProject(const QString& path, app::TLabelProject& project) {
-    if (const QString error = CheckInputFile(path); !error.isEmpty())
+    QString file = path;
+    QString name = path; // for messages
+    if (IsStandardStream(path)) {
+        // The readers take a file: standard input is kept in one for the rest of the run.
+        static QTemporaryFile spool(QDir::tempPath() + QStringLiteral("/strellis-input-XXXXXX"));
+        if (!spool.isOpen()) {
+            if (const QString error = SpoolStandardInput(spool); !error.isEmpty())
+                return error;
+        }
+        if (spool.size() == 0)
+            return QStringLiteral("standard input is empty; give a project or document there, "
+                                  "or a file name instead of -");
+        file = spool.fileName();
+        name = QStringLiteral("standard input");
+    } else if (const QString error = CheckInputFile(path); !error.isEmpty()) {
         return error;
+    }
     try {
-        project.Open(path);
+        project.Open(file);
     } catch (const app::UnsupportedProjectFormat&) {
         // The signature was there, so the compound file itself is broken.
         return QStringLiteral("the project file %1 is damaged (cut short or corrupt) and cannot "
                               "be read")
-            .arg(path);
+            .arg(name);
     } catch (const std::exception& error) {
-        return QStringLiteral("cannot read %1: %2").arg(path, QString::fromUtf8(error.what()));
+        return QStringLiteral("cannot read %1: %2")
+            .arg(name, QString::fromUtf8(error.what()).replace(file, name));
     }
     return {};
 }

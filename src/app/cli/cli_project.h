@@ -26,7 +26,8 @@ namespace strellis::cli {
 // file that is not a project), or empty when it can be tried.
 QString CheckInputFile(const QString& path);
 
-// Opens a project or document file; returns the error, naming the file, or empty.
+// Opens a project or document file ("-": read from standard input); returns the error,
+// naming the file, or empty.
 QString OpenProject(const QString& path, app::TLabelProject& project);
 
 // The distinct data columns the document's elements are bound to, in element order.

@@ -6,9 +6,9 @@
 #include "app/project/label_project.h"
 #include "data/binding.h"
 #include "data/delimited_text.h"
-#include "model/document.h"
 #include "layout/page_options.h"
 #include "layout/printers.h"
+#include "model/document.h"
 #include "output/output_job.h"
 
 #include <QDir>
@@ -82,6 +82,15 @@ std::optional<output::OutputRequest> LabelSet(const ParsedOptions& a, app::TLabe
         request.Mode = bound ? output::OutputMode::AllRows : output::OutputMode::IdenticalCopies;
     }
     return request;
+}
+
+// Standard input holds one thing: the project or the data of the run.
+QString StandardInputUsageError(const ParsedOptions& a) {
+    if (IsStandardStream(a.positional.first()) && a.Has(QStringLiteral("--data")) &&
+        IsStandardStream(a.Value(QStringLiteral("--data"))))
+        return QStringLiteral("standard input can give the project or the data, not both: give "
+                              "one of them as a file");
+    return {};
 }
 
 // Replaces the project's table with the --data file or --database query for this run, or
@@ -192,7 +201,7 @@ const char* kExportUsage =
     "                       [--allow-missing-columns] [--keep-going]\n"
     "Writes the project's labels to files: one per label (Label<n>[-<name>]), one per\n"
     "page (Page<n>) or all pages in ExportedPages.pdf. PROJECT is a .kzt7 project or a\n"
-    "document file. --data replaces the data table for this run (first line = headers):\n"
+    "document file ('-' = standard input). --data replaces the data table for this run (first line = headers):\n"
     "a .csv/.txt file ('-' = standard input), an Excel sheet (.xls .xlsx .xlsm, --sheet),\n"
     "an Access or SQLite table (.mdb .mde .sqlite .db, --table; SQLite also --query).\n"
     "--database \"QPSQL:host=H;port=P;dbname=D;user=U\" --query SQL reads a server; the\n"
@@ -211,8 +220,8 @@ const char* kPrintUsage =
     "                      [--start N] [--quantity N | --rows all | --rows N | --rows FROM-TO]\n"
     "                      [--data FILE.csv] [--allow-missing-columns] [--keep-going]\n"
     "Prints the project's labels on the sheet layout of the project, to a printer or into\n"
-    "a PDF file ('-' writes the PDF to standard output). The data options work as for\n"
-    "'strellis export'.\n";
+    "a PDF file ('-' writes the PDF to standard output). PROJECT '-' is read from\n"
+    "standard input. The data options work as for 'strellis export'.\n";
 
 // The options export and print share: the label set, strictness and the data source.
 QList<OptionSpec> SharedOutputOptions() {
@@ -246,6 +255,8 @@ int RunExport(const QStringList& args) {
                               : QStringLiteral("unexpected argument '%1'").arg(a.positional[1]),
                           kExportUsage);
     if (const QString usage = DataOptionsUsageError(a.LastValues()); !usage.isEmpty())
+        return UsageError(command, usage, kExportUsage);
+    if (const QString usage = StandardInputUsageError(a); !usage.isEmpty())
         return UsageError(command, usage, kExportUsage);
     if (!a.Has(QStringLiteral("-o")))
         return UsageError(command, QStringLiteral("give the output folder with -o FOLDER"),
@@ -396,6 +407,8 @@ int RunPrint(const QStringList& args) {
                               : QStringLiteral("unexpected argument '%1'").arg(a.positional[1]),
                           kPrintUsage);
     if (const QString usage = DataOptionsUsageError(a.LastValues()); !usage.isEmpty())
+        return UsageError(command, usage, kPrintUsage);
+    if (const QString usage = StandardInputUsageError(a); !usage.isEmpty())
         return UsageError(command, usage, kPrintUsage);
     const QString projectPath = a.positional.first();
     if (a.Has(QStringLiteral("--printer")) && a.Has(QStringLiteral("--to-file")))
@@ -549,7 +562,8 @@ const char* kCheckUsage =
     "application identifiers), columns the elements are bound to, picture files, symbols\n"
     "that do not fit their element or the label, elements or the label edge inside a\n"
     "symbol's quiet zone, and with --dpi N modules thinner than one dot of an N dpi\n"
-    "printer. Each problem names the record, the element, the value and the reason.\n";
+    "printer. Each problem names the record, the element, the value and the reason.\n"
+    "PROJECT '-' is read from standard input.\n";
 
 } // namespace
 
@@ -570,6 +584,8 @@ int RunCheck(const QStringList& args) {
                               : QStringLiteral("unexpected argument '%1'").arg(a.positional[1]),
                           kCheckUsage);
     if (const QString usage = DataOptionsUsageError(a.LastValues()); !usage.isEmpty())
+        return UsageError(command, usage, kCheckUsage);
+    if (const QString usage = StandardInputUsageError(a); !usage.isEmpty())
         return UsageError(command, usage, kCheckUsage);
     if (a.Has(QStringLiteral("--keep-going")))
         return UsageError(command, QStringLiteral("--keep-going is for export and print"),

@@ -420,6 +420,10 @@ void TBlock::Apply(const TTextLine& line, const QString& key, const QString& val
             bytes.append(static_cast<char>(ok ? byte : 0));
         }
         Image()->ReadEmbeddedPicture(bytes);
+        if (!bytes.isEmpty() && !Image()->PictureError().isEmpty())
+            S.Warn(line, QStringLiteral("%1 The picture stays empty; insert it again in the "
+                                        "label.")
+                             .arg(Image()->PictureError()));
     }
 }
 

@@ -11,6 +11,7 @@
 #include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-utils.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -30,6 +31,11 @@ enum : quint16 {
     kRk = 0x027E,
     kMulRk = 0x00BD,
     kFormula = 0x0006,
+    kDimension = 0x0200,
+    kLabel = 0x0204,
+    kLabelSst = 0x00FD,
+    kBoolErr = 0x0205,
+    kRString = 0x00D6,
 };
 constexpr quint16 kBiff8 = 0x0600;
 // Highest row and column a BIFF8 sheet has (65536 x 256).
@@ -191,23 +197,61 @@ void XlsNumberFormats::ReadStream(void* input, const QString& sheet) {
             cells.resize(col + 1);
         cells[col] = static_cast<quint16>(xf + 1);
     };
-    while (records.Next(id, data) && id != kEof) {
+    // Every cell holding a value widens the extent; blank cells carry a style only.
+    const auto reach = [this](quint32 row, quint32 lastCol) {
+        FCellRows = std::max(FCellRows, row + 1);
+        FCellCols = std::max(FCellCols, lastCol + 1);
+    };
+    while (records.Next(id, data)) {
         switch (id) {
+        case kEof:
+            FExtentKnown = true;
+            return;
+        case kDimension:
+            // BIFF8 states rows in 32 bits, BIFF5 in 16: first row, last row + 1, first
+            // column, last column + 1.
+            if (biff8 && data.size() >= 12) {
+                FStatedRows = U32(data, 4);
+                FStatedCols = U16(data, 10);
+            } else if (!biff8 && data.size() >= 8) {
+                FStatedRows = U16(data, 2);
+                FStatedCols = U16(data, 6);
+            }
+            break;
         case kNumber:
         case kRk:
         case kFormula:
             if (data.size() >= 6)
                 note(U16(data, 0), U16(data, 2), U16(data, 4));
+            if (data.size() >= 4)
+                reach(U16(data, 0), U16(data, 2));
+            break;
+        case kLabel:
+        case kLabelSst:
+        case kBoolErr:
+        case kRString:
+            if (data.size() >= 4)
+                reach(U16(data, 0), U16(data, 2));
             break;
         case kMulRk: {
             const quint32 row = U16(data, 0);
             const quint32 first = U16(data, 2);
-            for (qsizetype at = 4, col = first; at + 6 <= data.size() - 2; at += 6, ++col)
+            qsizetype col = first;
+            for (qsizetype at = 4; at + 6 <= data.size() - 2; at += 6, ++col)
                 note(row, static_cast<quint32>(col), U16(data, at));
+            if (col > qsizetype(first))
+                reach(row, static_cast<quint32>(col - 1));
             break;
         }
-        case kBof: // an embedded chart: its records are no cells of the sheet
-            return;
+        case kBof: {
+            // An embedded chart: its records, up to its own end, are no cells of the sheet.
+            int depth = 1;
+            while (depth > 0 && records.Next(id, data))
+                depth += id == kBof ? 1 : id == kEof ? -1 : 0;
+            if (depth > 0)
+                return;
+            break;
+        }
         default:
             break;
         }

@@ -12,6 +12,7 @@
 
 #include <freexl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -60,6 +61,12 @@ enum : unsigned char {
     kCellTime,
 };
 
+// The most an Excel 97-2003 sheet holds. FreeXL keeps room for every cell a sheet states
+// (16 bytes each), so a sheet stating more is refused before it is opened: a few kilobytes
+// could otherwise ask for gigabytes.
+constexpr quint32 kMaxSheetRows = 65536;
+constexpr quint32 kMaxSheetCols = 256;
+
 // Longest text the child may send for one name or cell (a cell holds at most 32767
 // characters).
 constexpr quint32 kMaxText = 1u << 20;
@@ -101,7 +108,9 @@ private:
 };
 
 // The child's whole work: open, list the sheets, send the asked-for sheet, exit.
-[[noreturn]] void RunChild(int fd, const char* file, const char* sheet) {
+// Only the first `maxRows` x `maxCols` cells are sent: those past the last value are empty.
+[[noreturn]] void RunChild(int fd, const char* file, const char* sheet, quint32 maxRows,
+                           quint32 maxCols) {
     // Faults here end this process quietly; the crash handlers of the host stay out of it.
     for (int signal : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGPIPE})
         std::signal(signal, SIG_DFL);
@@ -148,6 +157,8 @@ private:
                    freexl_worksheet_dimensions(handle, &rows, &cols) != FREEXL_OK) {
             out.Byte(kCellFailed);
         } else {
+            rows = std::min(rows, maxRows);
+            cols = static_cast<unsigned short>(std::min<quint32>(cols, maxCols));
             out.Byte(kSheet);
             out.U32(rows);
             out.U32(cols);
@@ -206,7 +217,9 @@ private:
 // The parent's side: the child process, its pipe, reading and the final wait.
 class XlsProcess {
 public:
-    XlsProcess(const QString& path, const QString* sheet) : FSource(QFileInfo(path).fileName()) {
+    XlsProcess(const QString& path, const QString* sheet, quint32 maxRows = kMaxSheetRows,
+               quint32 maxCols = kMaxSheetCols)
+        : FSource(QFileInfo(path).fileName()) {
         const QByteArray file = QFile::encodeName(path);
         const QByteArray name = sheet ? sheet->toUtf8() : QByteArray();
         int fds[2];
@@ -220,7 +233,8 @@ public:
         }
         if (FPid == 0) {
             ::close(fds[0]);
-            RunChild(fds[1], file.constData(), sheet ? name.constData() : nullptr);
+            RunChild(fds[1], file.constData(), sheet ? name.constData() : nullptr, maxRows,
+                     maxCols);
         }
         ::close(fds[1]);
         FFd = fds[0];
@@ -373,7 +387,21 @@ QStringList XlsSheetNames(const QString& path) {
 
 void ReadXlsSheet(const QString& path, const QString& sheet, TableBuilder& builder) {
     const XlsNumberFormats formats(path, sheet);
-    XlsProcess xls(path, &sheet);
+    if (formats.StatedRows() > kMaxSheetRows || formats.StatedCols() > kMaxSheetCols)
+        throw DataSourceError(
+            QStringLiteral("The sheet '%1' of %2 states a size of %3 rows by %4 columns, more "
+                           "than an Excel 97-2003 sheet can hold (%5 by %6), so it is not read: "
+                           "the file is damaged. Open it in a spreadsheet program and save it "
+                           "again.")
+                .arg(sheet, QFileInfo(path).fileName())
+                .arg(formats.StatedRows())
+                .arg(formats.StatedCols())
+                .arg(kMaxSheetRows)
+                .arg(kMaxSheetCols));
+    // Rows and columns past the last value cost nothing: only the cells up to it are read.
+    const bool known = formats.CellExtentKnown();
+    XlsProcess xls(path, &sheet, known ? formats.CellRows() : kMaxSheetRows,
+                   known ? formats.CellCols() : kMaxSheetCols);
     xls.ExpectOpened();
     const QStringList names = xls.Names();
     if (names.isEmpty())

@@ -16,9 +16,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QItemSelectionModel>
@@ -500,14 +502,19 @@ void TDataPage::Refresh() {
 }
 
 void TDataPage::Export() {
-    QString file = PromptsFor(this).ChooseSaveFile(this, QString(), QString(),
-                                                   QString::fromLatin1(kExportFilter));
+    QString file = PromptsFor(this).ChooseSaveFileWithOption(
+        this, QStringLiteral("Export the data as CSV"), QString(),
+        QString::fromLatin1(kExportFilter),
+        QStringLiteral("Write cells as they stand (no apostrophe before cells that a "
+                       "spreadsheet would run as formulas)"),
+        ExportRawCells);
     if (file.isEmpty())
         return;
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".csv");
     try {
-        FMain.Project().ExportDataCsv(file);
+        data::ExportCsvFile(FMain.Project().Table(), file,
+                            ExportRawCells ? data::CsvCells::Raw : data::CsvCells::Guarded);
     } catch (const std::exception& error) {
         ShowError(QString::fromStdString(error.what()));
     }

@@ -36,6 +36,9 @@ public:
     bool RunCommand(const QString& name);
     static QStringList CommandNames();
 
+    // CSV export writes every cell as it stands instead of guarding cells a spreadsheet
+    // would run as formulas; the export's file prompt has the switch.
+    bool ExportRawCells = false;
     // The database steps; replaceable for tests. ChooseConnection returns the connection text
     // (empty: cancelled); EditQuery shows the query builder on it and returns false on Cancel.
     std::function<QString(const QString& current)> ChooseConnection;

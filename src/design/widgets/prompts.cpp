@@ -2,7 +2,9 @@
 
 #include "design/properties/input_dialog.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QWidget>
@@ -22,6 +24,26 @@ QString TPrompts::ChooseOpenFile(QWidget* parent, const QString& title, const QS
 QString TPrompts::ChooseSaveFile(QWidget* parent, const QString& title, const QString& start,
                                  const QString& filter) {
     return QFileDialog::getSaveFileName(parent, title, start, filter);
+}
+
+QString TPrompts::ChooseSaveFileWithOption(QWidget* parent, const QString& title,
+                                           const QString& start, const QString& filter,
+                                           const QString& option, bool& checked) {
+    // Qt's own dialog, so that the check box can sit below the file name.
+    QFileDialog dialog(parent, title, start, filter);
+    dialog.setObjectName(QStringLiteral("SaveFileWithOption"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    auto* box = new QCheckBox(option, &dialog);
+    box->setObjectName(QStringLiteral("PromptOption"));
+    box->setChecked(checked);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    checked = box->isChecked();
+    return dialog.selectedFiles().first();
 }
 
 QString TPrompts::ChooseFolder(QWidget* parent, const QString& title, const QString& start) {
@@ -58,6 +80,10 @@ std::optional<QString> TPrompts::EditText(QWidget* parent, const QString& title,
 
 void TPrompts::ShowError(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox::critical(parent, title, text);
+}
+
+void TPrompts::ShowMessage(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox::information(parent, title, text);
 }
 
 TPrompts& DialogPrompts() {

@@ -21,6 +21,11 @@ public:
     // A file to write; empty when cancelled.
     virtual QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& start,
                                    const QString& filter);
+    // A file to write with a check box of `option` beside the name (named "PromptOption"),
+    // starting as `checked` and left as the user set it; empty when cancelled.
+    virtual QString ChooseSaveFileWithOption(QWidget* parent, const QString& title,
+                                             const QString& start, const QString& filter,
+                                             const QString& option, bool& checked);
     // An existing folder; empty when cancelled.
     virtual QString ChooseFolder(QWidget* parent, const QString& title, const QString& start);
     // A yes/no question; true for yes.
@@ -34,6 +39,8 @@ public:
     virtual std::optional<QString> EditText(QWidget* parent, const QString& title,
                                             const QString& current);
     virtual void ShowError(QWidget* parent, const QString& title, const QString& text);
+    // What a finished task did, for the user to read.
+    virtual void ShowMessage(QWidget* parent, const QString& title, const QString& text);
 };
 
 // The prompts that show the dialogs.

@@ -1,6 +1,7 @@
 // Small hostile files must not take the machine's memory: a table holds the cells that exist,
 // an .xlsx part stops unpacking past its limits, and sources past the stated limits are
 // refused with a message naming them.
+#include "data/progress.h"
 #include "data/sources/data_source.h"
 #include "data/sources/text_source.h"
 #include "data/sources/xlsx_reader.h"
@@ -122,6 +123,44 @@ TEST(HostileSources, SheetsPastTheLimitsAreRefusedNamingTheFile) {
             EXPECT_LT(peak, 300) << c.file;
         }
         EXPECT_EQ(table.Cell(1, 1), QStringLiteral("keep"));
+    }
+}
+
+// Two copies of a workbook whose sheet holds 4 rows by 5 columns but states a far bigger size:
+// one within what a sheet can hold, one beyond it.
+TEST(HostileSources, AnXlsSheetIsReadUpToItsLastCellWhateverSizeItStates) {
+    const struct {
+        const char* file;
+        QString says; // the refusal, empty when the sheet is read
+    } cases[] = {
+        {"stated-size.xls", QString()},
+        {"stated-width.xls", QStringLiteral("states a size of 65535 rows by 65535 columns")},
+    };
+    for (const auto& c : cases) {
+        const QString path = QStringLiteral(STRELLIS_TEST_DATA "/sources/") + c.file;
+        TDataTable table;
+        table.SetCell(1, 1, QStringLiteral("keep"));
+        qint64 mostRows = 0; // the largest total the read announced
+        const ProgressScope watch([&](qint64, qint64 total) {
+            mostRows = std::max(mostRows, total);
+            return true;
+        });
+        QElapsedTimer clock;
+        clock.start();
+        const QString what =
+            Message([&] { LoadSourceFile(path, QStringLiteral("Products"), table); });
+        EXPECT_LT(clock.elapsed(), 10000) << c.file;
+        if (c.says.isEmpty()) {
+            EXPECT_EQ(what, QStringLiteral("<no error>")) << c.file;
+            EXPECT_EQ(table.RowCount(), 4) << c.file;
+            EXPECT_EQ(table.ColCount(), 6) << c.file;
+            EXPECT_EQ(table.Cell(5, 3), QStringLiteral("last")) << c.file;
+            EXPECT_LE(mostRows, 4) << c.file;
+        } else {
+            EXPECT_TRUE(what.contains(c.says) && what.contains(QString::fromLatin1(c.file)))
+                << what.toStdString();
+            EXPECT_EQ(table.Cell(1, 1), QStringLiteral("keep")) << c.file;
+        }
     }
 }
 

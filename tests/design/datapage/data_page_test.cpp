@@ -20,8 +20,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
@@ -305,6 +308,52 @@ TEST_F(DataPageTest, UndoAndRedoFollowTheGridHistory) {
     showLabel(false);
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_TRUE(redo->isEnabled());
+}
+
+// The export dialog's switch writes cells that a spreadsheet would run as formulas as they
+// stand; left off, they get an apostrophe. The dialog remembers the choice.
+TEST_F(DataPageTest, CsvExportDialogSwitchesBetweenGuardedAndRawCells) {
+    Import(WriteFile(QStringLiteral("cells.csv"), "Cell\n=2+3\n@SUM(1)\n-5\n"));
+    const struct {
+        bool raw;
+        const char* file;
+        QByteArray rows;
+    } cases[] = {
+        {false, "guarded.csv", "'=2+3\r\n'@SUM(1)\r\n-5\r\n"},
+        {true, "raw.csv", "=2+3\r\n@SUM(1)\r\n-5\r\n"},
+    };
+    SetPrompts(window.get(), nullptr); // the real file dialog, with its switch
+    for (const auto& c : cases) {
+        const QString out = dir.filePath(QString::fromLatin1(c.file));
+        bool seen = false;
+        bool checkedWhenShown = false;
+        ModalAnswers answers({[&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
+            auto* raw = dialog->findChild<QCheckBox*>(QStringLiteral("PromptOption"));
+            ASSERT_NE(raw, nullptr);
+            ASSERT_TRUE(raw->isVisible());
+            seen = true;
+            checkedWhenShown = raw->isChecked();
+            if (raw->isChecked() != c.raw)
+                QTest::mouseClick(raw, Qt::LeftButton, {}, raw->rect().center());
+            dialog->selectFile(out);
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            ASSERT_NE(buttons, nullptr);
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+        }});
+        Trigger("Act_DataExport");
+        EXPECT_TRUE(seen) << c.file;
+        EXPECT_FALSE(checkedWhenShown) << c.file; // the first export starts guarded
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.file;
+        EXPECT_EQ(f.readAll(), QByteArray("\xEF\xBB\xBF"
+                                          "Cell\r\n") +
+                                   c.rows)
+            << c.file;
+    }
+    SetPrompts(window.get(), &prompts);
+    EXPECT_TRUE(page->ExportRawCells);
 }
 
 // Refused commands show the language table's message and change nothing.

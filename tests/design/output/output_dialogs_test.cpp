@@ -143,6 +143,7 @@ protected:
     }
     strellis::testing::TScriptedPrompts prompts;
     const QStringList& errors = prompts.Errors;
+    const QStringList& results = prompts.Messages; // what finished print jobs reported
 };
 
 TEST_F(OutputDialogs, PrintsRowRangeIntoPdfFile) {
@@ -167,6 +168,9 @@ TEST_F(OutputDialogs, PrintsRowRangeIntoPdfFile) {
     ASSERT_TRUE(QFileInfo::exists(file));
     EXPECT_EQ(PdfPages(file), 2);
     EXPECT_EQ(FolderQuestions(), 1);
+    // The question names what was done: printed, not exported.
+    EXPECT_EQ(commands->LastResult(),
+              QStringLiteral("Printed 4 labels to %1.").arg(QFileInfo(file).absoluteFilePath()));
     // The names of rows 2..5 are printed, row 1's and row 6's are not.
     const QString text = RunTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
     const auto& table = window->Project().Table();
@@ -333,6 +337,57 @@ TEST_F(OutputDialogs, ExportsRowsToPngAt300Dpi) {
     }
 }
 
+// The folder the dialog offers is made when missing; a second export into it asks before it
+// replaces the files of the first, and a No writes nothing.
+TEST_F(OutputDialogs, ExportMakesItsOfferedFolderAndAsksBeforeReplacingFiles) {
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", dir.filePath(QStringLiteral("home")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("home/.config")).toUtf8());
+    const QString offered = dir.filePath(QStringLiteral("home/Documents"));
+    ASSERT_FALSE(QFileInfo::exists(offered));
+    const auto asked = [this](const char* pattern) {
+        return prompts.Asked.filter(QRegularExpression(QString::fromLatin1(pattern)));
+    };
+    const char* folderQuestion = "^Ask: The files have been exported";
+    const char* replaceQuestion = "^Ask: .*Replace the files";
+    WithModal(window->Action(QStringLiteral("Act_ExportPic")), [&](QWidget* dialog) {
+        auto* exporter = qobject_cast<TForm_ExportToFile*>(dialog);
+        ASSERT_NE(exporter, nullptr);
+        EXPECT_EQ(QDir::fromNativeSeparators(exporter->Path()), offered);
+        Child<QComboBox>(dialog, "CBox_Format")->setCurrentIndex(0); // PDF
+        Child<QRadioButton>(dialog, "RBtn_AllPage1File")->setChecked(true);
+        auto* run = Child<QPushButton>(dialog, "Btn_Do");
+        prompts.Cancel();                       // not opening the folder
+        QTest::mouseClick(run, Qt::LeftButton); // into the folder just made
+        EXPECT_EQ(asked(folderQuestion).size(), 1);
+        const QString file = QDir(offered).filePath(output::AllPagesFileName());
+        ASSERT_TRUE(QFileInfo::exists(file));
+        QFile::resize(file, 0); // marks the first export's file
+        prompts.Cancel();       // No to replacing: nothing is written
+        QTest::mouseClick(run, Qt::LeftButton);
+        EXPECT_EQ(QFileInfo(file).size(), 0);
+        EXPECT_EQ(asked(folderQuestion).size(), 1);
+        prompts.Yes().Cancel(); // Yes to replacing, then not opening the folder
+        QTest::mouseClick(run, Qt::LeftButton);
+        EXPECT_GT(QFileInfo(file).size(), 0);
+        EXPECT_EQ(asked(folderQuestion).size(), 2);
+        EXPECT_TRUE(prompts.AllAnswered());
+        exporter->reject();
+    });
+    qputenv("HOME", home);
+    if (config.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", config);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    const QStringList questions = asked(replaceQuestion);
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_TRUE(questions[0].contains(QDir::toNativeSeparators(offered)) &&
+                questions[0].contains(output::AllPagesFileName()))
+        << questions[0].toStdString();
+}
+
 TEST_F(OutputDialogs, ExportIntoMissingFolderSaysWhy) {
     const QString folder = dir.filePath(QStringLiteral("missing/folder"));
     const QStringList& shown = prompts.Errors;
@@ -351,34 +406,56 @@ TEST_F(OutputDialogs, ExportIntoMissingFolderSaysWhy) {
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
-TEST_F(OutputDialogs, PrintFromPreviewUsesPrinterOfDialog) {
+// Print in the preview opens the print dialog on the printer and labels of the preview: a
+// cancel there returns to the preview with nothing printed, Print prints, reports what it did
+// and closes the preview.
+TEST_F(OutputDialogs, PrintFromPreviewAsksWithThePrintDialogAndReportsTheResult) {
     auto owned = TwoPrinters();
     strellis::testing::TFakePrinters* printers = owned.get();
     SetPrinterBackend(std::move(owned));
     Printer().Refresh();
+    QStringList askedWith; // printer shown by each print dialog opened from the preview
+    bool previewOpenAfterCancel = false;
+    bool previewClosedAfterPrint = false;
     WithModal(window->Action(QStringLiteral("Act_Preview")), [&](QWidget* dialog) {
         auto* list = Child<QComboBox>(dialog, "CBox_Printers");
         ASSERT_EQ(list->count(), 2);
         list->setCurrentIndex(1);
         ChooseRows(dialog, 1, 3);
         QTimer::singleShot(0, [&] {
-            auto* preview = qobject_cast<TForm_Preview*>(QApplication::activeModalWidget());
+            QPointer<TForm_Preview> preview =
+                qobject_cast<TForm_Preview*>(QApplication::activeModalWidget());
             ASSERT_NE(preview, nullptr);
             EXPECT_EQ(preview->LabelsShown(), 3);
-            QTest::mouseClick(Child<QPushButton>(preview, "Btn_Print"), Qt::LeftButton);
+            // Each answer runs on the print dialog that Print in the preview opens.
+            for (const bool print : {false, true}) {
+                QTimer::singleShot(0, [&, print] {
+                    QWidget* asked = QApplication::activeModalWidget();
+                    ASSERT_NE(asked, nullptr);
+                    ASSERT_EQ(asked->objectName(), QStringLiteral("Form_Output"));
+                    EXPECT_TRUE(Child<QPushButton>(asked, "Btn_Print")->isVisible());
+                    askedWith << Child<QComboBox>(asked, "CBox_Printers")->currentText();
+                    QTest::mouseClick(Child<QPushButton>(asked, print ? "Btn_Print" : "Btn_Cancel"),
+                                      Qt::LeftButton);
+                });
+                QTest::mouseClick(Child<QPushButton>(preview, "Btn_Print"), Qt::LeftButton);
+                if (!print)
+                    previewOpenAfterCancel =
+                        preview && preview->isVisible() && printers->Jobs.isEmpty();
+            }
+            previewClosedAfterPrint = !preview || !preview->isVisible();
         });
         QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Preview"), Qt::LeftButton);
     });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(askedWith, (QStringList{"Label Printer", "Label Printer"}));
+    EXPECT_TRUE(previewOpenAfterCancel);
+    EXPECT_TRUE(previewClosedAfterPrint);
     ASSERT_EQ(printers->Jobs.size(), 1);
     EXPECT_EQ(printers->Jobs[0].Printer, QStringLiteral("Label Printer"));
-    const QString received = dir.filePath(QStringLiteral("received.pdf"));
-    QFile copy(received);
-    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-    copy.write(printers->Jobs[0].Pdf);
-    copy.close();
-    EXPECT_EQ(PdfPages(received), 1);
     EXPECT_EQ(page->CurPrinterName(), QStringLiteral("Label Printer"));
+    EXPECT_EQ(results,
+              QStringList{QStringLiteral("Printed 3 labels on the printer Label Printer.")});
     EXPECT_EQ(FolderQuestions(), 0); // only printing into a file asks about the folder
 }
 

@@ -52,6 +52,16 @@ std::unique_ptr<TFakePrinters> OnePrinter() {
     return fake;
 }
 
+// A photo printer that lists neither A4 nor Letter, with papers named as print systems do.
+class PhotoPrinter : public OnePrinter {
+public:
+    bool Papers(const QString&, TPaperList& papers) override {
+        papers = {{false, 256, QStringLiteral("98 x 191 mm (Borderless)"), poPortrait, 191, 98},
+                  {false, 257, QStringLiteral("100 x 150 mm"), poPortrait, 150, 100}};
+        return true;
+    }
+};
+
 template <typename T> T* Child(QWidget* window, const char* name) {
     T* child = window->findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(child, nullptr) << name;
@@ -438,6 +448,107 @@ TEST_F(LabelSetup, WizardFollowsTheTemplateAndTheCustomPaths) {
     EXPECT_FALSE(RunNewLabelSetup(nullptr, FLanguage, true, layout, &FPrinter));
     EXPECT_EQ(layout.Rows(), 7);
     EXPECT_FALSE(layout.IsPaperRoll());
+}
+
+// With a printer that does not list the label's paper, the paper box shows the label's own
+// paper, Next and Finish keep it, and only a paper the user picks replaces it.
+TEST_F(LabelSetup, WizardNeverSwitchesToAPaperTheUserDidNotChoose) {
+    PhotoPrinter backend;
+    TAdvPrinter printer(&backend);
+    const struct {
+        const char* pick;     // paper picked on the paper page; null: left as shown
+        double width, height; // the finished layout's paper, mm
+        double labelWidth;    // a label width that fits three columns on it, mm
+    } cases[] = {
+        {nullptr, 210, 297, 50},
+        {"98 x 191 mm (Borderless)", 98, 191, 25},
+    };
+    for (const auto& c : cases) {
+        TPageOptions layout;
+        layout.ChangeUnit(Inch, Millimeter);
+        QString shownPaper, shownSize, limit;
+        double refusedTo = 0; // what a too wide label became
+        WhenShown([&](QWidget* window) {
+            auto* wizard = qobject_cast<TForm_LabSetupWizard*>(window);
+            ASSERT_NE(wizard, nullptr);
+            Child<QRadioButton>(window, "RBtn_CustomSize")->setChecked(true);
+            wizard->next();
+            wizard->next();
+            ASSERT_EQ(wizard->currentId(), TForm_LabSetupWizard::WPage_Paper);
+            auto* paper = Child<QComboBox>(window, "CBox_Paper");
+            shownPaper = paper->currentText();
+            if (c.pick) {
+                const int index = paper->findText(QString::fromLatin1(c.pick));
+                ASSERT_GE(index, 0);
+                paper->setCurrentIndex(index);
+            }
+            shownSize = Child<QLabel>(window, "Lab_PaperSizeValue")->text();
+            wizard->next();
+            wizard->next();
+            ASSERT_EQ(wizard->currentId(), TForm_LabSetupWizard::WPage_LabelSize);
+            auto* width = Child<QDoubleSpinBox>(window, "SpEdt_LabelWidth");
+            width->setValue(c.width); // as wide as the paper: refused
+            refusedTo = width->value();
+            if (auto* why = Child<QLabel>(window, "Lab_LabelSizeLimit"))
+                limit = why->text();
+            width->setValue(c.labelWidth);
+            Child<QDoubleSpinBox>(window, "SpEdt_LabelHeight")->setValue(30);
+            wizard->button(QWizard::FinishButton)->click();
+        });
+        ASSERT_TRUE(RunNewLabelSetup(nullptr, FLanguage, true, layout, &printer));
+        const std::string what = c.pick ? c.pick : "(kept)";
+        if (!c.pick)
+            EXPECT_TRUE(shownPaper.contains(QStringLiteral("210.0 x 297.0 mm")))
+                << shownPaper.toStdString();
+        EXPECT_NEAR(layout.PaperWidth(), c.width, 0.05) << what;
+        EXPECT_NEAR(layout.PaperHeight(), c.height, 0.05) << what;
+        // The size shown beside the paper is the paper used.
+        const QString used =
+            QStringLiteral("%1 x %2").arg(QString::number(layout.PaperWidth(), 'f', 2),
+                                          QString::number(layout.PaperHeight(), 'f', 2));
+        EXPECT_TRUE(shownSize.startsWith(used)) << what << ": " << shownSize.toStdString();
+        EXPECT_NEAR(layout.LabelWidth(), c.labelWidth, 0.01) << what;
+        EXPECT_NEAR(layout.LabelHeight(), 30, 0.01) << what;
+        // A refused width says why: the room the paper and margins leave.
+        EXPECT_LT(refusedTo, c.width) << what;
+        EXPECT_TRUE(
+            limit.contains(QStringLiteral("at most %1").arg(QString::number(refusedTo, 'f', 2))) &&
+            limit.contains(QStringLiteral("fits on the paper ") + used))
+            << limit.toStdString();
+    }
+}
+
+// A catalogue sheet keeps its own paper in the label setup; the paper box shows that paper.
+TEST_F(LabelSetup, ACatalogueSheetKeepsItsPaperWithAPrinterThatDoesNotListIt) {
+    PhotoPrinter backend;
+    TAdvPrinter printer(&backend);
+    TDocument document;
+    document.PageOptions()->ChangeUnit(document.PageOptions()->UnitType(), Millimeter);
+    QString shownPaper, shownSize;
+    WhenShown([&](QWidget* window) {
+        ChooseCategory(window, QStringLiteral("Avery"));
+        ClickTemplate(window, QStringLiteral("L7160 - Mailing labels"));
+        auto* dialog = qobject_cast<TForm_LabelSetup*>(window);
+        ASSERT_NE(dialog, nullptr);
+        dialog->Tabs()->setCurrentIndex(1);
+        shownPaper = Child<QComboBox>(window, "CBox_Paper")->currentText();
+        shownSize = Child<QLabel>(window, "Lab_PaperSizeValue")->text();
+        QTest::mouseClick(Child<QPushButton>(window, "Btn_OK"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(RunLabelSetup(nullptr, FLanguage, document, {}, &printer));
+    const TPageOptions& o = *document.PageOptions();
+    EXPECT_TRUE(shownPaper.contains(QStringLiteral("the label's own paper")))
+        << shownPaper.toStdString();
+    EXPECT_TRUE(shownPaper.contains(QStringLiteral("210.0 x 297.0"))) << shownPaper.toStdString();
+    // A4 in whichever unit the dialog shows.
+    EXPECT_TRUE(shownSize.startsWith(QStringLiteral("210.00 x 297.00")) ||
+                shownSize.startsWith(QStringLiteral("21.00 x 29.70")) ||
+                shownSize.startsWith(QStringLiteral("8.27 x 11.69")))
+        << shownSize.toStdString();
+    EXPECT_NEAR(o.GetPaperWidthInMM(), 210, 0.1);
+    EXPECT_NEAR(o.GetPaperHeightInMM(), 297, 0.1);
+    EXPECT_EQ(o.Rows(), 7);
+    EXPECT_EQ(o.Cols(), 3);
 }
 
 TEST_F(LabelSetup, SetupCommandOfTheMainWindowChangesTheLabelAndCanBeUndone) {

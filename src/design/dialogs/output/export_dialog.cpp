@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -132,9 +134,8 @@ TForm_ExportToFile::TForm_ExportToFile(app::TLabelProject& project, QWidget* par
 }
 
 void TForm_ExportToFile::InitExportDialog(const QString& path, int dpi) {
-    FPath->setText(path.trimmed().isEmpty()
-                       ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                       : path);
+    DefaultFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    FPath->setText(path.trimmed().isEmpty() ? QDir::toNativeSeparators(DefaultFolder) : path);
     FDpi->setValue(std::clamp(dpi, 20, 2400));
     FName->clear();
     FName->addItems(FProject.Table().GetDataColumns().mid(1));
@@ -207,6 +208,40 @@ void TForm_ExportToFile::DoExport() {
         options.NameColumn = column;
         options.NameOfRow = [this, column](int row) { return FProject.Table().Cell(column, row); };
     }
+    // The offered folder is made when missing; one the user typed must exist.
+    if (!DefaultFolder.isEmpty() &&
+        QDir::cleanPath(options.Folder) == QDir::cleanPath(DefaultFolder) &&
+        !QFileInfo::exists(options.Folder) && !QDir().mkpath(options.Folder)) {
+        PromptsFor(this).ShowError(
+            this, QStringLiteral("Error"),
+            QStringLiteral("The folder %1 cannot be made: choose another folder with the ... "
+                           "button.")
+                .arg(QDir::toNativeSeparators(options.Folder)));
+        return;
+    }
+    // Files of an earlier export with the names this one writes are replaced only when the
+    // user says so.
+    const QString extension = output::ExtensionOf(options.Format);
+    const QStringList pattern = options.Mode == output::ExportMode::LabelPerFile
+                                    ? QStringList{QStringLiteral("Label*") + extension}
+                                : options.Mode == output::ExportMode::PagePerFile
+                                    ? QStringList{QStringLiteral("Page*") + extension}
+                                    : QStringList{output::AllPagesFileName()};
+    const QStringList existing =
+        QDir(options.Folder).entryList(pattern, QDir::Files, QDir::Name | QDir::LocaleAware);
+    if (!existing.isEmpty() &&
+        !PromptsFor(this).Ask(
+            this, QStringLiteral("Export to File"),
+            QStringLiteral("The folder %1 already holds %2 (%3). Replace the "
+                           "files of the same names?")
+                .arg(QDir::toNativeSeparators(options.Folder),
+                     existing.size() == 1
+                         ? QStringLiteral("a file of this export's names")
+                         : QStringLiteral("%1 files of this export's names").arg(existing.size()),
+                     existing.size() <= 3 ? existing.join(QStringLiteral(", "))
+                                          : existing.mid(0, 3).join(QStringLiteral(", ")) +
+                                                QStringLiteral(", ..."))))
+        return;
     // The check before output: the user sees what would be wrong and decides.
     if (ConfirmLabels && !ConfirmLabels(plan))
         return;

@@ -40,6 +40,8 @@ public:
 
     bool Bol_HasDataFromGrid = false;
     bool FirstRun = true;
+    // The folder offered when none was chosen; made when missing.
+    QString DefaultFolder;
     // Asked before anything is written; false cancels the run.
     std::function<bool(const output::OutputPlan&)> ConfirmLabels;
 

@@ -65,10 +65,10 @@ TForm_ExportToFile* TOutputCommands::ExportDialog() {
     return FExport;
 }
 
-void TOutputCommands::RunOutputDialog(bool print) {
+bool TOutputCommands::RunOutputDialog(bool print) {
     TDocument* document = FMain.Document();
     if (!document)
-        return;
+        return false;
     TForm_Output& dialog = *OutputDialog();
     TPageOptions& page = *document->PageOptions();
     app::TLabelProject& project = FMain.Project();
@@ -85,18 +85,19 @@ void TOutputCommands::RunOutputDialog(bool print) {
     if (result == TForm_Output::mrLabelSetup) {
         if (QAction* setup = FMain.Action(QStringLiteral("Act_Setup")); setup && setup->isEnabled())
             setup->trigger();
-        return;
+        return false;
     }
     if (result != QDialog::Accepted && result != TForm_Output::mrPreview)
-        return;
+        return false;
+    // The printer and labels chosen stay for the next opening (the print dialog of the
+    // preview shows them).
+    dialog.FirstRun = false;
     if (page.PrintCropMark() != dialog.CropMarks()) {
         page.SetPrintCropMark(dialog.CropMarks());
         FMain.SetDocumentModified(true);
     }
-    if (result == QDialog::Accepted) {
-        PrintJob(true);
-        return;
-    }
+    if (result == QDialog::Accepted)
+        return PrintJob(true);
     TPreviewJob job;
     job.Document = document;
     job.Plan = output::MakeOutputPlan(dialog.Request(), project.Table(), project.QuantityCtrlCol());
@@ -108,16 +109,21 @@ void TOutputCommands::RunOutputDialog(bool print) {
         project.UpdateDataGraphs(row, copy);
     };
     if (!ConfirmLabels(job.Plan, QStringLiteral("Preview anyway")))
-        return;
+        return false;
     auto* preview = new TForm_Preview(std::move(job), &FMain);
     FPreview = preview;
     FMain.RegisterDialog(preview);
-    const int shown = preview->exec();
+    // Print in the preview opens the print dialog on the same labels; a cancelled print
+    // returns to the preview.
+    bool printed = false;
+    preview->PrintRequested = [this, &printed] {
+        printed = RunOutputDialog(true);
+        return printed;
+    };
+    preview->exec();
     delete preview;
     FMain.ReloadCurrentRecord();
-    // Printing from the preview uses the printer chosen in the output dialog.
-    if (shown == QDialog::Accepted && !dialog.PrinterName().isEmpty())
-        PrintJob(false, true);
+    return printed;
 }
 
 bool TOutputCommands::PrintJob(bool allowFile, bool checked) {
@@ -184,11 +190,19 @@ bool TOutputCommands::PrintJob(bool allowFile, bool checked) {
     }
     progress.reset();
     FMain.ReloadCurrentRecord();
-    if (done && toFile &&
-        PromptsFor(&FMain).Ask(&FMain, FMain.Language().SoftwareName(),
-                               FMain.GetTransedDlgMessage(pmInfo_OpenExportFolder)))
+    if (!done)
+        return false;
+    const QString labels =
+        plan.Count == 1 ? QStringLiteral("1 label") : QStringLiteral("%1 labels").arg(plan.Count);
+    FLastResult = toFile ? QStringLiteral("Printed %1 to %2.").arg(labels, target)
+                         : QStringLiteral("Printed %1 on the printer %2.").arg(labels, name);
+    TPrompts& prompts = PromptsFor(&FMain);
+    if (!toFile)
+        prompts.ShowMessage(&FMain, FMain.Language().SoftwareName(), FLastResult);
+    else if (prompts.Ask(&FMain, FMain.Language().SoftwareName(),
+                         FLastResult + QStringLiteral(" Open the folder that holds it now?")))
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(target).absolutePath()));
-    return done;
+    return true;
 }
 
 output::PreflightReport TOutputCommands::RunCheck(const output::OutputPlan& plan) {

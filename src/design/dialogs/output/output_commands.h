@@ -38,9 +38,14 @@ public:
     // The preview while it is shown.
     TForm_Preview* PreviewWindow() const { return FPreview; }
 
+    // What the last print job did ("Printed 4 labels to /tmp/a.pdf."); empty before one.
+    const QString& LastResult() const { return FLastResult; }
+
 private:
     void ShowError(const QString& text);
-    void RunOutputDialog(bool print);
+    // Shows the print (or preview) dialog and carries out its choice; true when something was
+    // printed.
+    bool RunOutputDialog(bool print);
     // Prints the job chosen in the output dialog (into its file when `allowFile` and print to
     // file is checked); false when nothing was printed.
     bool PrintJob(bool allowFile, bool checked = false);
@@ -51,6 +56,7 @@ private:
     QPointer<TForm_Output> FOutput;
     QPointer<TForm_ExportToFile> FExport;
     QPointer<TForm_Preview> FPreview;
+    QString FLastResult;
 };
 
 // Sets the window's Act_Print, Act_Preview and Act_ExportPic handlers; the commands object is

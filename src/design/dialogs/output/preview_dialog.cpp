@@ -64,7 +64,10 @@ TForm_Preview::TForm_Preview(TPreviewJob job, QWidget* parent)
     layout->addWidget(FScroll, 1);
     resize(900, 700);
 
-    connect(print, &QPushButton::clicked, this, &QDialog::accept);
+    connect(print, &QPushButton::clicked, this, [this] {
+        if (!PrintRequested || PrintRequested())
+            accept();
+    });
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(FPageIndex, &QSpinBox::valueChanged, this, [this] { Refresh(); });
     connect(FScale, &QComboBox::currentIndexChanged, this, [this] { Refresh(); });

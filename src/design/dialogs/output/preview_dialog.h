@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -27,6 +29,10 @@ public:
     int LabelsShown() const { return FLabels; }
     int PagesRendered() const { return FRendered; }
     QImage PageImage() const { return FImage; }
+
+    // Print asks for the print dialog through this; the preview closes once something was
+    // printed and stays open when the print was cancelled. Unset: Print just closes it.
+    std::function<bool()> PrintRequested;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -426,6 +426,11 @@ void TLabelSetupControls::BuildLabelSize(QWidget* parent) {
     Lab_LabelSizeValue->setObjectName(QStringLiteral("Lab_LabelSizeValue"));
     sizeRow->addWidget(Lab_LabelSizeValue, 1);
     grid->addLayout(sizeRow, 5, 0, 1, 2);
+    // Why a larger width or height is refused: the room the paper and margins leave.
+    Lab_LabelSizeLimit = new QLabel(parent);
+    Lab_LabelSizeLimit->setObjectName(QStringLiteral("Lab_LabelSizeLimit"));
+    Lab_LabelSizeLimit->setWordWrap(true);
+    grid->addWidget(Lab_LabelSizeLimit, 6, 0, 1, 3);
     grid->setColumnStretch(2, 1);
     if (auto* box = qobject_cast<QBoxLayout*>(parent->layout()))
         box->addLayout(grid);
@@ -633,9 +638,22 @@ void TLabelSetupControls::SelectPaperOfOptions() {
     if (!CBox_Paper || FPaperList.isEmpty())
         return;
     TUpdateGuard guard(FUpdating);
+    while (CBox_Paper->count() > FPaperList.size())
+        CBox_Paper->removeItem(CBox_Paper->count() - 1);
     const int index =
         FindPaperBySize(FPaperList, FOptions.GetPaperWidthInMM(), FOptions.GetPaperHeightInMM());
-    CBox_Paper->setCurrentIndex(std::max(0, index));
+    if (index >= 0) {
+        CBox_Paper->setCurrentIndex(index);
+        return;
+    }
+    // A paper the printer does not list (a stock's own sheet) is shown as its own entry after
+    // the printer's papers and kept: the list never shows a paper that is not the one used.
+    const QString name = FOptions.PaperName().trimmed().isEmpty() ? QStringLiteral("Custom")
+                                                                  : FOptions.PaperName().trimmed();
+    CBox_Paper->addItem(QStringLiteral("%1 (%2 x %3 mm, the label's own paper)")
+                            .arg(name, QString::number(FOptions.GetPaperWidthInMM(), 'f', 1),
+                                 QString::number(FOptions.GetPaperHeightInMM(), 'f', 1)));
+    CBox_Paper->setCurrentIndex(CBox_Paper->count() - 1);
 }
 
 void TLabelSetupControls::UpdatePrinter() {
@@ -706,6 +724,19 @@ void TLabelSetupControls::UpdateLabel() {
             Display(o.LabelWidth()));
     SetSpin(SpEdt_LabelHeight, 0, Display(std::max(o.MaxLabHeight(), o.LabelHeight())),
             Display(o.LabelHeight()));
+    const QString limit =
+        disc ? QStringLiteral("A label of at most %1 %2 across fits on the paper %3 x %4 %2 "
+                              "within its margins; make the margins or gaps smaller for a "
+                              "larger one.")
+                   .arg(Shown(widthMax), UnitName(), Shown(o.PaperWidth()), Shown(o.PaperHeight()))
+             : QStringLiteral("A label of at most %1 x %2 %3 fits on the paper %4 x %5 %3 "
+                              "within its margins; make the margins or gaps smaller, or use "
+                              "fewer rows or columns, for a larger one.")
+                   .arg(Shown(widthMax), Shown(o.MaxLabHeight()), UnitName(), Shown(o.PaperWidth()),
+                        Shown(o.PaperHeight()));
+    Lab_LabelSizeLimit->setText(limit);
+    SpEdt_LabelWidth->setToolTip(limit);
+    SpEdt_LabelHeight->setToolTip(limit);
     Lab_LabelWidth->setVisible(!disc);
     Lab_Diameter->setVisible(disc);
     Lab_LabelHeight->setVisible(!disc);
@@ -891,18 +922,24 @@ void TLabelSetupControls::DeleteTemplate() {
 void TLabelSetupControls::PrinterChosen() {
     if (Updating() || !FPrinter->HasPrinters())
         return;
+    const bool ownPaper = CBox_Paper->currentIndex() >= FPaperList.size();
     const QString previous = CBox_Paper->currentText().trimmed();
     LoadPapers();
-    int keep = 0;
-    for (int i = 0; i < FPaperList.size(); ++i)
+    int keep = -1;
+    for (int i = 0; !ownPaper && i < FPaperList.size(); ++i)
         if (FPaperList[i].PaperName.trimmed() == previous)
             keep = i; // the last paper of that name
-    {
-        TUpdateGuard guard(FUpdating);
-        CBox_Paper->setCurrentIndex(FPaperList.isEmpty() ? -1 : keep);
-    }
     FOptions.SetCurPrinterName(CBox_Printers->currentText());
-    ApplySelectedPaper();
+    if (keep >= 0) {
+        {
+            TUpdateGuard guard(FUpdating);
+            CBox_Paper->setCurrentIndex(keep);
+        }
+        ApplySelectedPaper();
+    } else {
+        // The new printer has no paper of that name: the label keeps its paper.
+        SelectPaperOfOptions();
+    }
     GeometryEdited(phNone);
 }
 

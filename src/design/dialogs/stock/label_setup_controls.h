@@ -196,6 +196,7 @@ private:
     QLabel* Lab_Hole = nullptr;
     TAdvanceSpinEdit* SpEdt_LabelWidth = nullptr;
     TAdvanceSpinEdit* SpEdt_LabelHeight = nullptr;
+    QLabel* Lab_LabelSizeLimit = nullptr;
     TAdvanceSpinEdit* SpEdt_Radius = nullptr;
     TAdvanceSpinEdit* SpEdt_HorizGap = nullptr;
     TAdvanceSpinEdit* SpEdt_VertGap = nullptr;
