@@ -14,9 +14,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTransform>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTransform>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -109,10 +109,10 @@ TEST(MainWindowCommands, RibbonAndMenusAreMadeFromTheRegistry) {
             reachable.insert(button->defaultAction());
     std::function<void(QMenu*)> walk = [&](QMenu* menu) {
         for (QAction* a : menu->actions()) {
+            if (!a->isSeparator())
+                reachable.insert(a); // an entry with a submenu is reachable too
             if (a->menu())
                 walk(a->menu());
-            else if (!a->isSeparator())
-                reachable.insert(a);
         }
     };
     for (QMenu* menu : window.findChildren<QMenu*>())

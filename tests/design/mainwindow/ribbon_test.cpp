@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -70,26 +71,43 @@ TEST_F(RibbonTest, GroupsCollapseInsteadOfSqueezingTheirButtons) {
 }
 
 TEST_F(RibbonTest, ACollapsedGroupOpensItsButtonsInAPopup) {
-    window->Ribbon()->SetCurrentIndex(1);
-    ResizeTo(600);
+    ResizeTo(560);
+    // A collapsed group with a command that can run now (the Align group's wait for a
+    // selection).
     TRibbonGroup* collapsed = nullptr;
-    for (TRibbonGroup* group : Page(1)->Groups())
-        if (group->Collapsed())
-            collapsed = group;
-    ASSERT_NE(collapsed, nullptr);
-    ASSERT_TRUE(collapsed->CollapsedButton()->isVisible());
-    EXPECT_TRUE(collapsed->CollapsedButton()->text().startsWith(collapsed->Title()));
-    QTest::mouseClick(collapsed->CollapsedButton(), Qt::LeftButton);
-    ASSERT_NE(collapsed->Popup(), nullptr);
-    ASSERT_TRUE(collapsed->Popup()->isVisible());
     QToolButton* inside = nullptr;
-    for (QToolButton* button : collapsed->Popup()->findChildren<QToolButton*>())
-        if (button->defaultAction() && button->defaultAction()->isEnabled() && button->isVisible())
-            inside = button;
-    ASSERT_NE(inside, nullptr);
+    for (int index : {0, 1}) {
+        window->Ribbon()->SetCurrentIndex(index);
+        QApplication::processEvents();
+        for (TRibbonGroup* group : Page(index)->Groups()) {
+            if (!group->Collapsed() || inside)
+                continue;
+            ASSERT_TRUE(group->CollapsedButton()->isVisible());
+            EXPECT_TRUE(group->CollapsedButton()->text().startsWith(group->Title()));
+            QTest::mouseClick(group->CollapsedButton(), Qt::LeftButton);
+            ASSERT_NE(group->Popup(), nullptr);
+            ASSERT_TRUE(group->Popup()->isVisible());
+            for (QToolButton* button : group->Popup()->findChildren<QToolButton*>())
+                if (!inside && button->defaultAction() && button->defaultAction()->isEnabled() &&
+                    button->isVisible() && !button->defaultAction()->isCheckable()) {
+                    inside = button;
+                    collapsed = group;
+                }
+            if (!inside)
+                group->Popup()->hide();
+        }
+        if (inside)
+            break;
+    }
+    ASSERT_NE(inside, nullptr) << "no collapsed group with a command to run";
     QSignalSpy triggered(inside->defaultAction(), &QAction::triggered);
+    // The command may open a dialog: it is closed as soon as it shows.
+    QTimer::singleShot(0, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
     QTest::mouseClick(inside, Qt::LeftButton);
-    EXPECT_EQ(triggered.count(), 1);
+    EXPECT_EQ(triggered.count(), 1) << inside->text().toStdString();
     EXPECT_FALSE(collapsed->Popup()->isVisible()) << "the pop-up closes once a command runs";
 }
 
