@@ -146,7 +146,7 @@ void TForm_LabSetupWizard::Translate() {
         QWizardPage* p = page(id);
         QString caption, hint;
         if (FLanguage.ControlText(objectName(), p->objectName(), caption, hint)) {
-            p->setTitle(caption);
+            p->setTitle(PlainCaption(caption));
             if (!hint.isEmpty())
                 p->setSubTitle(hint);
             p->setToolTip(QString());
