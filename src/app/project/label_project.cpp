@@ -84,7 +84,8 @@ void TLabelProject::LoadFromDatabase(const QString& connection, const QString& s
     SetDataFrom(data::dfDatabase);
     FSetting.Connection = connection.trimmed();
     FSetting.SQL = sql.trimmed();
-    FTable.Editable = true;
+    // The query runs again on opening, so edits to its rows would not last.
+    FTable.Editable = false;
     FDataLoadError.clear();
     DocumentModified = true;
 }
@@ -98,7 +99,7 @@ void TLabelProject::RefreshData() {
         data::LoadFromDatabase(FSetting.Connection, FSetting.SQL, FTable, AskDatabasePassword);
     else
         return;
-    FTable.Editable = FDataFrom != data::dfLink;
+    FTable.Editable = false;
     FDataLoadError.clear();
     DocumentModified = true;
 }
@@ -128,7 +129,9 @@ void TLabelProject::OpenProjectFile(const QString& path) {
     }
     if (FDataFrom)
         FSetting.DataFrom = *FDataFrom;
-    FTable.Editable = FDataFrom != data::dfLink;
+    // Rows read from a file or a query are read again on opening: only the project's own
+    // rows are edited.
+    FTable.Editable = FDataFrom != data::dfLink && FDataFrom != data::dfDatabase;
     FCurrentFileName = path;
     DocumentModified = false;
     UpdateDataGraphs(FTable.CurrentRow(), QStringLiteral("1"));

@@ -63,7 +63,8 @@ public:
     void ImportDataFile(const QString& file, const QString& name, bool keepHeaders = false);
     // Links a file: only its name (and sheet or table) is saved; read again on open/refresh.
     void LinkDataFile(const QString& file, const QString& name);
-    // Runs a query on a connection (password through AskDatabasePassword) and keeps both.
+    // Runs a query on a connection (password through AskDatabasePassword) and keeps both; the
+    // rows are read-only, as a linked file's are.
     void LoadFromDatabase(const QString& connection, const QString& sql);
     // Reads a linked file or a database query again.
     void RefreshData();

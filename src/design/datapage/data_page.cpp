@@ -23,6 +23,8 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMessageBox>
@@ -124,6 +126,27 @@ private:
     bool FFirst = true;
 };
 
+// Undo step of a table read from a source: the table and its source before and after.
+class TSourceCommand : public QUndoCommand {
+public:
+    TSourceCommand(TDataPage* page, const QString& text, TDataPage::TSourceState before,
+                   TDataPage::TSourceState after)
+        : QUndoCommand(text), FPage(page), FBefore(std::move(before)), FAfter(std::move(after)) {}
+    void undo() override { FPage->ApplySource(FBefore); }
+    void redo() override {
+        if (FFirst) {
+            FFirst = false; // already done when recorded
+            return;
+        }
+        FPage->ApplySource(FAfter);
+    }
+
+private:
+    TDataPage* FPage;
+    TDataPage::TSourceState FBefore, FAfter;
+    bool FFirst = true;
+};
+
 } // namespace
 
 TDataPage::TDataPage(TForm_Main& main, QWidget* parent) : QWidget(parent), FMain(main) {
@@ -159,6 +182,9 @@ TDataPage::TDataPage(TForm_Main& main, QWidget* parent) : QWidget(parent), FMain
         FUndo->push(new TCellEditCommand(FModel, col, row, before, after));
         AfterChange();
     };
+    // An edit begun on rows that cannot be edited says why.
+    FGrid->installEventFilter(this);
+    FGrid->viewport()->installEventFilter(this);
     connect(FGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TDataPage::OnCurrentChanged);
     connect(FGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -189,6 +215,50 @@ data::TDataTable& TDataPage::Table() {
     return FMain.Project().Table();
 }
 
+QString TDataPage::ReadOnlyReason() {
+    if (Table().Editable)
+        return QString();
+    switch (FMain.Project().Setting().DataFrom) {
+    case data::dfDatabase:
+        return QStringLiteral(
+            "These rows are the result of a database query and are read again each time the "
+            "project opens, so they cannot be changed here. To change them, edit the query "
+            "(Database), or import the data to keep an editable copy in the project.");
+    case data::dfLink:
+        return QStringLiteral(
+            "These rows are read from the linked file each time the project opens, so they "
+            "cannot be changed here. To change them, edit the file and choose Refresh, or "
+            "import the file to keep an editable copy in the project.");
+    case data::dfInner:
+        break;
+    }
+    return QStringLiteral("These rows cannot be changed here.");
+}
+
+bool TDataPage::RefuseEdit() {
+    const QString reason = ReadOnlyReason();
+    if (reason.isEmpty())
+        return false;
+    PromptsFor(this).ShowMessage(this, FMain.Language().SoftwareName(), reason);
+    return true;
+}
+
+bool TDataPage::eventFilter(QObject* watched, QEvent* event) {
+    bool editBegun = false;
+    if (watched == FGrid && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint() &&
+                           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        editBegun = typed || key->key() == Qt::Key_F2;
+    } else if (watched == FGrid->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        editBegun = FGrid->indexAt(mouse->position().toPoint()).isValid();
+    }
+    if (editBegun && FGrid->currentIndex().isValid() && RefuseEdit())
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
 QStringList TDataPage::CommandNames() {
     return DataPageCommandNames();
 }
@@ -198,6 +268,16 @@ bool TDataPage::RunCommand(const QString& name) {
     OnCurrentChanged();
     TDataPageHost host(FMain, this);
     using T = data::TDataTable;
+    // Commands that change cells are refused on rows that are read again from their source;
+    // sorting and the quantity column only change how the rows are used.
+    static const QStringList changingCells{
+        QStringLiteral("Act_DataAddRow"),    QStringLiteral("Act_DataDelRow"),
+        QStringLiteral("Act_DataEmptyRow"),  QStringLiteral("Act_DataAddCol"),
+        QStringLiteral("Act_DataDelCol"),    QStringLiteral("Act_DataEmptyCol"),
+        QStringLiteral("Act_RenameCol"),     QStringLiteral("Act_DataImagePath"),
+        QStringLiteral("Act_DataSequence")};
+    if (changingCells.contains(name) && RefuseEdit())
+        return true;
     if (name == QLatin1String("Act_DataAddRow"))
         RunTableCommand(QStringLiteral("Insert row"), [](T& t) { return t.AddRow(); });
     else if (name == QLatin1String("Act_DataDelRow"))
@@ -311,6 +391,22 @@ void TDataPage::ApplyTable(const data::TDataTable& table) {
     AfterChange();
 }
 
+TDataPage::TSourceState TDataPage::CurrentSource() {
+    return {Table(), FMain.Project().Setting(), FReadTime};
+}
+
+void TDataPage::ApplySource(const TSourceState& state) {
+    app::TLabelProject& project = FMain.Project();
+    project.Table() = state.Table;
+    project.SetDataFrom(state.Setting.DataFrom);
+    project.Setting() = state.Setting;
+    FReadTime = state.ReadTime;
+    FModel->Reload();
+    SyncCursorFromTable();
+    ShowSourceInfo();
+    AfterChange();
+}
+
 void TDataPage::Reload() {
     FUndo->clear();
     ShowTable();
@@ -420,15 +516,21 @@ void TDataPage::Sequence() {
 }
 
 void TDataPage::ReadDataFile(bool link) {
-    if (!link) {
-        const QString question = FMain.Language().Message(pmConf_ReplaceGridData);
-        if (QMessageBox::warning(
-                this, FMain.Language().SoftwareName(),
-                question.isEmpty() ? QStringLiteral("All existing data will be replaced, Continue?")
-                                   : question,
-                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
-            return;
+    // Both replace the project's table; Undo brings it back.
+    QString question;
+    if (link) {
+        question = QStringLiteral("The table will be replaced by the rows of the linked file, "
+                                  "read again each time the project opens. Undo brings the "
+                                  "current table back. Continue?");
+    } else {
+        question = FMain.Language().Message(pmConf_ReplaceGridData);
+        if (question.isEmpty())
+            question = QStringLiteral("All existing data will be replaced, Continue?");
     }
+    if (QMessageBox::warning(this, FMain.Language().SoftwareName(), question,
+                             QMessageBox::Yes | QMessageBox::No,
+                             QMessageBox::No) != QMessageBox::Yes)
+        return;
     const QString file = PromptsFor(this).ChooseOpenFile(
         this, QString(), QString(), QString::fromLatin1(link ? kLinkFilter : kImportFilter));
     if (file.isEmpty())
@@ -440,6 +542,7 @@ void TDataPage::ReadDataFile(bool link) {
                                                            "header?"),
                                             QMessageBox::Yes | QMessageBox::No,
                                             QMessageBox::No) == QMessageBox::Yes;
+    TSourceState before = CurrentSource();
     QString name;
     for (;;) {
         try {
@@ -473,12 +576,14 @@ void TDataPage::ReadDataFile(bool link) {
             return;
         }
     }
-    SourceLoaded();
+    SourceLoaded(link ? QStringLiteral("Link") : QStringLiteral("Import"), std::move(before));
 }
 
-void TDataPage::SourceLoaded() {
+void TDataPage::SourceLoaded(const QString& text, TSourceState before) {
     FReadTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    Reload();
+    Table().Modified = true;
+    FUndo->push(new TSourceCommand(this, text, std::move(before), CurrentSource()));
+    ShowTable();
     AfterChange();
 }
 
@@ -486,6 +591,7 @@ void TDataPage::Refresh() {
     const data::TDataSetting& setting = FMain.Project().Setting();
     if (setting.DataFrom == data::dfInner)
         return;
+    TSourceState before = CurrentSource();
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const bool done = RunWithProgress(QStringLiteral("Reading the data again..."),
@@ -498,7 +604,7 @@ void TDataPage::Refresh() {
         ShowError(QString::fromStdString(error.what()));
         return;
     }
-    SourceLoaded();
+    SourceLoaded(QStringLiteral("Refresh"), std::move(before));
 }
 
 void TDataPage::Export() {
@@ -552,6 +658,7 @@ void TDataPage::Database() {
     if (maker.Connection() == oldConnection && sql == oldSql.trimmed() &&
         project.Setting().DataFrom == data::dfDatabase)
         return; // nothing changed
+    TSourceState before = CurrentSource();
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto ask = project.AskDatabasePassword;
@@ -570,7 +677,7 @@ void TDataPage::Database() {
         ShowError(QString::fromStdString(error.what()));
         return;
     }
-    SourceLoaded();
+    SourceLoaded(QStringLiteral("Database query"), std::move(before));
 }
 
 void TDataPage::ShowSourceInfo() {
@@ -591,6 +698,12 @@ void TDataPage::ShowSourceInfo() {
     }
     if (setting.DataFrom != data::dfInner && !FReadTime.isEmpty())
         text += QStringLiteral(" (read %1)").arg(FReadTime);
+    if (setting.DataFrom == data::dfDatabase && !Table().Editable)
+        text += QStringLiteral("\nRead-only: to change the rows, edit the query (Database), or "
+                               "import the data instead.");
+    else if (setting.DataFrom == data::dfLink && !Table().Editable)
+        text += QStringLiteral("\nRead-only: to change the rows, edit the file and choose "
+                               "Refresh, or import it instead.");
     FSourceInfo->setText(text);
 }
 

@@ -56,6 +56,14 @@ public:
     void Redo();
     // Applies a whole-table state (undo and redo of commands).
     void ApplyTable(const data::TDataTable& table);
+    // The table with where it came from: what an import, link, query or refresh replaces.
+    struct TSourceState {
+        data::TDataTable Table;
+        data::TDataSetting Setting;
+        QString ReadTime;
+    };
+    // Applies a table with its source (undo and redo of an import, link, query or refresh).
+    void ApplySource(const TSourceState& state);
 
     // Runs a long operation (reading a source, sorting, finding) with a progress window
     // ("Dlg_Progress") whose Cancel stops it; false when stopped, the operation having changed
@@ -64,14 +72,24 @@ public:
     // Milliseconds an operation runs before its progress window shows.
     int ProgressDelay = 400;
 
+    // Why the rows cannot be edited and how to change them; empty when they can.
+    QString ReadOnlyReason();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     data::TDataTable& Table();
+    // Shows ReadOnlyReason and returns true when the rows cannot be edited.
+    bool RefuseEdit();
     // Runs a table command, recording it for undo when it changed the table; true then.
     bool RunTableCommand(const QString& text,
                          const std::function<bool(data::TDataTable&)>& command);
     void AfterChange();
-    // After a source was read: the read time, the grid and the label follow it.
-    void SourceLoaded();
+    TSourceState CurrentSource();
+    // After a source was read: the read time, the grid and the label follow it, and the
+    // replaced table with its source can be brought back by Undo.
+    void SourceLoaded(const QString& text, TSourceState before);
     void SyncCursorFromTable();
     void OnCurrentChanged();
     void OnHeaderClicked(int section);

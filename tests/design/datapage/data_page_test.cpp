@@ -290,14 +290,16 @@ TEST_F(DataPageTest, UndoAndRedoFollowTheGridHistory) {
     window->Editor()->SaveUndoState(); // a step on the label's history
     ASSERT_TRUE(undo->isEnabled());
     showLabel(false);
-    Import(WriteFile(QStringLiteral("u.csv"), "Name\nA\n")); // a new table: no step yet
-    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(undo->isEnabled()); // the grid's history is empty
+    Import(WriteFile(QStringLiteral("u.csv"), "Name\nA\n")); // the import is the first step
+    EXPECT_TRUE(undo->isEnabled());
     EXPECT_FALSE(redo->isEnabled());
 
     Click(0, 0);
     Trigger("Act_DataAddRow");
     EXPECT_TRUE(undo->isEnabled());
     EXPECT_FALSE(redo->isEnabled());
+    Trigger("QAct_Undo");
     Trigger("QAct_Undo");
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_TRUE(redo->isEnabled());
@@ -432,7 +434,7 @@ TEST_F(DataPageTest, WorkbookSheetChosenInTheChooserThenLinkedAndRefreshed) {
     };
     write("");
     ChooseFile(book);
-    ModalAnswers answers({[](QWidget* w) {
+    ModalAnswers answers({Press(QMessageBox::Yes), [](QWidget* w) {
         auto* chooser = qobject_cast<TForm_ChooseAccessTable*>(w);
         ASSERT_NE(chooser, nullptr) << w->metaObject()->className();
         auto* tables = chooser->findChild<QComboBox*>(QStringLiteral("CBox_Tables"));
@@ -594,6 +596,41 @@ TEST_F(DataPageTest, SqliteThroughTheConnectionDialogAndQueryBuilder) {
     EXPECT_EQ(window->Project().Setting().DataFrom, data::dfDatabase);
     EXPECT_TRUE(window->Project().Setting().Connection.contains(file));
     EXPECT_TRUE(page->findChild<QLabel*>(QStringLiteral("Lbl_DataSource"))->text().contains(file));
+
+    // The query runs again when the project opens, so its rows are not edited in the grid:
+    // each way of editing says how to change them and changes nothing.
+    const data::TDataTable queried = Table();
+    const QString how = QStringLiteral("edit the query");
+    const struct {
+        const char* gesture;
+        std::function<void()> act;
+    } edits[] = {
+        {"typing", [&] { QTest::keyClick(grid, Qt::Key_P); }},
+        {"F2", [&] { QTest::keyClick(grid, Qt::Key_F2); }},
+        {"double click",
+         [&] {
+             QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
+                                grid->visualRect(grid->model()->index(0, 0)).center());
+         }},
+        {"insert row", [&] { Trigger("Act_DataAddRow"); }},
+        {"rename column", [&] { Trigger("Act_RenameCol"); }},
+        {"sequence", [&] { Trigger("Act_DataSequence"); }},
+    };
+    for (const auto& e : edits) {
+        Click(0, 0);
+        prompts.Messages.clear();
+        e.act();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid->indexWidget(grid->currentIndex()), nullptr) << e.gesture; // no editor
+        ASSERT_EQ(prompts.Messages.size(), 1) << e.gesture;
+        EXPECT_TRUE(prompts.Messages.first().contains(how)) << e.gesture;
+        EXPECT_TRUE(Table() == queried) << e.gesture;
+    }
+    EXPECT_TRUE(page->findChild<QLabel*>(QStringLiteral("Lbl_DataSource"))->text().contains(how));
+    // Sorting only orders the rows: still allowed.
+    Click(0, 0);
+    Trigger("Act_DataSortAsce");
+    EXPECT_EQ(Shown(0, 0), QStringLiteral("Apple"));
 }
 
 TEST_F(DataPageTest, FindMovesToTheNextMatchOrSaysItIsMissing) {
@@ -660,6 +697,58 @@ TEST_F(DataPageTest, CurrentRecordIsShownOnTheLabel) {
     EXPECT_EQ(text->DataValue(), QStringLiteral("Bert"));
     window->Ribbon()->SetCurrentIndex(1); // back on the design page
     EXPECT_EQ(text->DataValue(), QStringLiteral("Bert"));
+}
+
+// Import and link both ask before replacing the project's own table; No keeps it without
+// asking for a file, Yes replaces it, and Undo brings the table and its source back.
+TEST_F(DataPageTest, ImportAndLinkAskFirstAndAreUndone) {
+    const QString csv = WriteFile(QStringLiteral("new.csv"), "Code,Name\n7,Fig\n8,Kiwi\n");
+    const struct {
+        const char* command;
+        QList<std::function<void(QWidget*)>> yes; // the answers that go ahead
+        data::TGridDataFrom source;
+    } cases[] = {
+        {"Act_DataImport", {Press(QMessageBox::Yes), Press(QMessageBox::No)}, data::dfInner},
+        {"Act_DataLink", {Press(QMessageBox::Yes)}, data::dfLink},
+    };
+    for (const auto& c : cases) {
+        // The project's own table: a generated serial column.
+        window->Project().New();
+        Table().SetCell(1, 0, QStringLiteral("Serial"));
+        Table().SetRowCount(3);
+        Table().SetCell(1, 1, QStringLiteral("001"));
+        Table().SetCell(1, 2, QStringLiteral("002"));
+        page->Reload();
+        const data::TDataTable own = Table();
+        ChooseFile(csv);
+        prompts.Asked.clear();
+        {
+            ModalAnswers answers({Press(QMessageBox::No)});
+            Trigger(c.command);
+            EXPECT_TRUE(answers.AllAnswered()) << c.command;
+        }
+        EXPECT_TRUE(prompts.Asked.isEmpty()) << c.command; // no file asked for
+        EXPECT_TRUE(Table() == own) << c.command;
+
+        {
+            ModalAnswers answers(c.yes);
+            Trigger(c.command);
+            EXPECT_TRUE(answers.AllAnswered()) << c.command;
+        }
+        EXPECT_EQ(Headers(), (QStringList{"Code", "Name"})) << c.command;
+        EXPECT_EQ(window->Project().Setting().DataFrom, c.source) << c.command;
+
+        Trigger("QAct_Undo");
+        EXPECT_EQ(Headers(), QStringList{"Serial"}) << c.command;
+        EXPECT_EQ((QStringList{Shown(0, 0), Shown(1, 0)}), (QStringList{"001", "002"}))
+            << c.command;
+        EXPECT_EQ(window->Project().Setting().DataFrom, data::dfInner) << c.command;
+        EXPECT_TRUE(grid->model()->flags(grid->model()->index(0, 0)) & Qt::ItemIsEditable)
+            << c.command;
+        Trigger("QAct_Redo");
+        EXPECT_EQ(Shown(1, 1), QStringLiteral("Kiwi")) << c.command;
+        EXPECT_EQ(window->Project().Setting().DataFrom, c.source) << c.command;
+    }
 }
 
 TEST_F(DataPageTest, ScreenshotOfTheDataPage) {
