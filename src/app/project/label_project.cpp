@@ -56,8 +56,27 @@ void TLabelProject::ReadDataSource(bool linked) {
     }
 }
 
+QString TLabelProject::QuantityColumnName() const {
+    const int col = FTable.QuantityCtrlCol;
+    return col >= 1 && col < FTable.ColCount() ? FTable.Cell(col, 0) : QString();
+}
+
+void TLabelProject::FollowQuantityColumn(const QString& name) {
+    FLostQuantityColumn.clear();
+    if (name.isEmpty()) {
+        FTable.QuantityCtrlCol = -1;
+        return;
+    }
+    const int col = FTable.ColumnOfHeader(name);
+    FTable.QuantityCtrlCol = col >= 1 ? col : -1;
+    if (col < 1)
+        FLostQuantityColumn = name;
+}
+
 void TLabelProject::LoadDataFile(const QString& file, const QString& name, bool keepHeaders) {
+    const QString quantity = QuantityColumnName();
     data::LoadSourceFile(file, name, FTable, keepHeaders);
+    FollowQuantityColumn(quantity);
     FSetting.ExFileName = data::SourceHasNames(data::SourceKindOfFile(file)) ? name : QString();
 }
 
@@ -80,7 +99,9 @@ void TLabelProject::LinkDataFile(const QString& file, const QString& name) {
 }
 
 void TLabelProject::LoadFromDatabase(const QString& connection, const QString& sql) {
+    const QString quantity = QuantityColumnName();
     data::LoadFromDatabase(connection, sql, FTable, AskDatabasePassword);
+    FollowQuantityColumn(quantity);
     SetDataFrom(data::dfDatabase);
     FSetting.Connection = connection.trimmed();
     FSetting.SQL = sql.trimmed();
@@ -91,6 +112,7 @@ void TLabelProject::LoadFromDatabase(const QString& connection, const QString& s
 }
 
 void TLabelProject::RefreshData() {
+    const QString quantity = QuantityColumnName();
     // A linked file is read as on opening: its first line gives the headers again.
     if (FDataFrom == data::dfLink && !FSetting.FileName.trimmed().isEmpty())
         data::LoadSourceFile(FSetting.FileName, FSetting.ExFileName, FTable, false);
@@ -99,6 +121,7 @@ void TLabelProject::RefreshData() {
         data::LoadFromDatabase(FSetting.Connection, FSetting.SQL, FTable, AskDatabasePassword);
     else
         return;
+    FollowQuantityColumn(quantity);
     FTable.Editable = false;
     FDataLoadError.clear();
     DocumentModified = true;

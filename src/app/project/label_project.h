@@ -68,6 +68,10 @@ public:
     void LoadFromDatabase(const QString& connection, const QString& sql);
     // Reads a linked file or a database query again.
     void RefreshData();
+    // After a source was read (loaded, imported, linked, queried, refreshed) the quantity
+    // column is the column of the same name; when the new rows have none, no column is, and
+    // this holds the name that was lost (empty otherwise).
+    const QString& LostQuantityColumn() const { return FLostQuantityColumn; }
     // Writes the table as CSV.
     void ExportDataCsv(const QString& file) const;
     // Why the data source could not be read when the project was opened (empty when it was);
@@ -81,12 +85,17 @@ public:
 
 private:
     void ReadDataSource(bool linked); // on opening; failures go to FDataLoadError
+    // Name of the quantity column's header, empty when there is none.
+    QString QuantityColumnName() const;
+    // Finds the quantity column of the rows just read by its former name.
+    void FollowQuantityColumn(const QString& name);
     std::unique_ptr<TDocument> FDocument;
     data::TDataTable FTable;
     data::TDataSetting FSetting;
     std::optional<data::TGridDataFrom> FDataFrom = data::dfInner;
     QString FCurrentFileName;
     QString FDataLoadError;
+    QString FLostQuantityColumn;
 };
 
 } // namespace strellis::app

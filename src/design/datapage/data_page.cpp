@@ -585,6 +585,14 @@ void TDataPage::SourceLoaded(const QString& text, TSourceState before) {
     FUndo->push(new TSourceCommand(this, text, std::move(before), CurrentSource()));
     ShowTable();
     AfterChange();
+    const QString lost = FMain.Project().LostQuantityColumn();
+    if (!lost.isEmpty())
+        PromptsFor(this).ShowMessage(
+            this, FMain.Language().SoftwareName(),
+            QStringLiteral("The new data have no column \"%1\", the quantity column until now, so "
+                           "no column sets the number of copies. To set one, click a column "
+                           "and choose Quantity.")
+                .arg(lost));
 }
 
 void TDataPage::Refresh() {

@@ -751,6 +751,49 @@ TEST_F(DataPageTest, ImportAndLinkAskFirstAndAreUndone) {
     }
 }
 
+// After an import or a link the quantity column is the column of the same name wherever it
+// now stands; new data without it leave no quantity column, and the page says so.
+TEST_F(DataPageTest, QuantityColumnFollowsItsNameAcrossImportAndLink) {
+    const QString moved = WriteFile(QStringLiteral("moved.csv"), "Qty,Name,Code,EAN\n2,a,c,e\n");
+    const QString without = WriteFile(QStringLiteral("without.csv"), "Name,EAN\na,e\n");
+    const struct {
+        const char* command;
+        QList<std::function<void(QWidget*)>> yes;
+    } cases[] = {
+        {"Act_DataImport", {Press(QMessageBox::Yes), Press(QMessageBox::No)}},
+        {"Act_DataLink", {Press(QMessageBox::Yes)}},
+    };
+    const auto read = [&](const char* command, const QString& file,
+                          const QList<std::function<void(QWidget*)>>& yes) {
+        ChooseFile(file);
+        ModalAnswers answers(yes);
+        Trigger(command);
+        EXPECT_TRUE(answers.AllAnswered()) << command;
+    };
+    for (const auto& c : cases) {
+        Import(WriteFile(QStringLiteral("first.csv"), "Name,Code,EAN,Qty\na,c,e,2\n"));
+        Click(0, 3);
+        Trigger("Act_DataAmountCol");
+        ASSERT_EQ(Table().QuantityCtrlCol, 4);
+        prompts.Messages.clear();
+
+        read(c.command, moved, c.yes);
+        EXPECT_EQ(Headers(), (QStringList{"Qty *", "Name", "Code", "EAN"})) << c.command;
+        EXPECT_EQ(grid->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(),
+                  QColor(255, 255, 225))
+            << c.command;
+        EXPECT_FALSE(grid->model()->index(0, 3).data(Qt::BackgroundRole).isValid()) << c.command;
+        EXPECT_TRUE(prompts.Messages.isEmpty()) << c.command;
+
+        read(c.command, without, c.yes);
+        EXPECT_EQ(Headers(), (QStringList{"Name", "EAN"})) << c.command;
+        EXPECT_EQ(Table().QuantityCtrlCol, -1) << c.command;
+        ASSERT_EQ(prompts.Messages.size(), 1) << c.command;
+        EXPECT_TRUE(prompts.Messages.first().contains(QStringLiteral("\"Qty\"")))
+            << prompts.Messages.first().toStdString();
+    }
+}
+
 TEST_F(DataPageTest, ScreenshotOfTheDataPage) {
     Import(WriteFile(QStringLiteral("shot.csv"),
                      "Name,Code,Qty\nApple,4006381333931,2\nPear,4006381333948,1\n"
