@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -409,6 +410,11 @@ void TDataPage::ApplySource(const TSourceState& state) {
 
 void TDataPage::Reload() {
     FUndo->clear();
+    // Another project: its rows were read from their source just now, or could not be.
+    const app::TLabelProject& project = FMain.Project();
+    FReadTime = project.Setting().DataFrom != data::dfInner && project.DataLoadError().isEmpty()
+                    ? QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                    : QString();
     ShowTable();
 }
 
@@ -690,28 +696,49 @@ void TDataPage::Database() {
 
 void TDataPage::ShowSourceInfo() {
     const data::TDataSetting& setting = FMain.Project().Setting();
+    const QString loadError = FMain.Project().DataLoadError();
     QString text;
     switch (setting.DataFrom) {
     case data::dfInner:
         text = QStringLiteral("Data kept in the project");
         break;
     case data::dfLink:
+        if (!loadError.isEmpty()) {
+            // Opened without its rows: what is wrong and what to do, not an empty table.
+            const QString file = QDir::toNativeSeparators(setting.FileName);
+            if (!QFileInfo::exists(setting.FileName))
+                text = QStringLiteral("The linked file %1 is missing, so the table is empty. Put "
+                                      "the file back and choose Refresh, or link or import "
+                                      "another file.")
+                           .arg(file);
+            else
+                text = QStringLiteral("The linked file %1 could not be read: %2\nMend the file "
+                                      "and choose Refresh, or link or import another file.")
+                           .arg(file, loadError);
+            break;
+        }
         text = QStringLiteral("Linked file: %1").arg(setting.FileName);
         if (!setting.ExFileName.isEmpty())
             text += QStringLiteral(" [%1]").arg(setting.ExFileName);
-        break;
-    case data::dfDatabase:
-        text = QStringLiteral("Database: %1").arg(setting.Connection);
-        break;
-    }
-    if (setting.DataFrom != data::dfInner && !FReadTime.isEmpty())
-        text += QStringLiteral(" (read %1)").arg(FReadTime);
-    if (setting.DataFrom == data::dfDatabase && !Table().Editable)
-        text += QStringLiteral("\nRead-only: to change the rows, edit the query (Database), or "
-                               "import the data instead.");
-    else if (setting.DataFrom == data::dfLink && !Table().Editable)
+        if (!FReadTime.isEmpty())
+            text += QStringLiteral(" (read %1)").arg(FReadTime);
         text += QStringLiteral("\nRead-only: to change the rows, edit the file and choose "
                                "Refresh, or import it instead.");
+        break;
+    case data::dfDatabase:
+        if (!loadError.isEmpty()) {
+            text = QStringLiteral("The database query could not be run: %1\nCheck the database "
+                                  "and choose Refresh, or change the query (Database).")
+                       .arg(loadError);
+            break;
+        }
+        text = QStringLiteral("Database: %1").arg(setting.Connection);
+        if (!FReadTime.isEmpty())
+            text += QStringLiteral(" (read %1)").arg(FReadTime);
+        text += QStringLiteral("\nRead-only: to change the rows, edit the query (Database), or "
+                               "import the data instead.");
+        break;
+    }
     FSourceInfo->setText(text);
 }
 

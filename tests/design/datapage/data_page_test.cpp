@@ -794,6 +794,40 @@ TEST_F(DataPageTest, QuantityColumnFollowsItsNameAcrossImportAndLink) {
     }
 }
 
+// A project whose linked file has gone opens with a header that says the file is missing and
+// what to do; once the file is back, Refresh reads it.
+TEST_F(DataPageTest, MissingLinkedFileIsNamedInTheHeader) {
+    const QByteArray rows = "Name\nAnna\nBert\n";
+    const QString csv = WriteFile(QStringLiteral("linked.csv"), rows);
+    ChooseFile(csv);
+    {
+        ModalAnswers answers({Press(QMessageBox::Yes)});
+        Trigger("Act_DataLink");
+        ASSERT_TRUE(answers.AllAnswered());
+    }
+    const QString project = dir.filePath(QStringLiteral("linked.kzt7"));
+    ASSERT_TRUE(window->SaveProjectToFile(project));
+    ASSERT_TRUE(QFile::remove(csv));
+    {
+        ModalAnswers answers({Press(QMessageBox::Ok)}); // the warning on opening
+        ASSERT_TRUE(window->OpenFile(project));
+        EXPECT_TRUE(answers.AllAnswered());
+    }
+    auto* header = page->findChild<QLabel*>(QStringLiteral("Lbl_DataSource"));
+    const QString missing = header->text();
+    EXPECT_TRUE(missing.contains(QStringLiteral("linked.csv is missing"))) << missing.toStdString();
+    EXPECT_TRUE(missing.contains(QStringLiteral("choose Refresh"))) << missing.toStdString();
+    EXPECT_FALSE(missing.contains(QStringLiteral("(read "))) << missing.toStdString();
+
+    WriteFile(QStringLiteral("linked.csv"), rows);
+    Trigger("Act_DataRefresh");
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_EQ(Shown(1, 0), QStringLiteral("Bert"));
+    EXPECT_TRUE(header->text().startsWith(QStringLiteral("Linked file: ") + csv))
+        << header->text().toStdString();
+    EXPECT_TRUE(header->text().contains(QStringLiteral("(read "))) << header->text().toStdString();
+}
+
 TEST_F(DataPageTest, ScreenshotOfTheDataPage) {
     Import(WriteFile(QStringLiteral("shot.csv"),
                      "Name,Code,Qty\nApple,4006381333931,2\nPear,4006381333948,1\n"
