@@ -304,23 +304,54 @@ std::optional<TGridDataFrom> GridDataFromByName(const QString& name) {
     return std::nullopt;
 }
 
-QStringList GenerateSequence(const SequenceParameters& p) {
+QStringList GenerateSequence(const SequenceParameters& p, qsizetype limit) {
     QStringList values;
-    if (p.To < p.From)
+    if (p.To < p.From || limit == 0)
         return values;
-    const int width = p.ToText.isEmpty() ? static_cast<int>(QString::number(p.To).size())
-                                         : static_cast<int>(p.ToText.size());
+    const int width = p.Width > 0            ? p.Width
+                      : p.ToText.isEmpty() ? static_cast<int>(QString::number(p.To).size())
+                                           : static_cast<int>(p.ToText.size());
     const qint64 n = static_cast<qint64>(p.To) - p.From + 1;
     qint64 v = p.From;
     for (qint64 made = 0; made < n && v <= p.To; ++made) {
         QString t = QString::number(v);
         if (t.size() < width)
             t = QString(width - t.size(), QLatin1Char('0')) + t;
-        for (int r = 0; r < std::max(p.Repeat, 1); ++r)
+        for (int r = 0; r < std::max(p.Repeat, 1); ++r) {
             values.append(p.Prefix + t + p.Suffix);
+            if (values.size() == limit)
+                return values;
+        }
         v += p.Step;
     }
     return values;
+}
+
+QStringList SequencePreview(const SequenceParameters& parameters, int count) {
+    return GenerateSequence(parameters, count);
+}
+
+namespace {
+QLocale CollatingLocale(const QLocale& locale) {
+    return locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                           : locale;
+}
+} // namespace
+
+TCellOrder::TCellOrder(const QLocale& locale)
+    : FLocale(locale), FCollator(CollatingLocale(locale)) {}
+
+int TCellOrder::Compare(const QString& a, const QString& b) const {
+    bool numberA = false, numberB = false;
+    const double x = FLocale.toDouble(a.trimmed(), &numberA);
+    const double y = FLocale.toDouble(b.trimmed(), &numberB);
+    if (numberA && numberB)
+        return x < y ? -1 : (x > y ? 1 : 0);
+    return CompareTexts(a, b);
+}
+
+int TCellOrder::CompareTexts(const QString& a, const QString& b) const {
+    return FCollator.compare(a, b);
 }
 
 TDataTable::TDataTable() {
@@ -664,6 +695,7 @@ bool TDataTable::Sort(bool ascending) {
     const int rows = RowCount() - 1;
     // Each cell is read as a number once, not at every comparison.
     const QLocale locale;
+    const TCellOrder cellOrder(locale);
     QVector<std::optional<double>> numbers(RowCount());
     for (int r = 1; r <= rows; ++r) {
         bool ok = false;
@@ -678,7 +710,7 @@ bool TDataTable::Sort(bool ascending) {
     auto compare = [&](int a, int b) {
         if (numbers[a] && numbers[b])
             return *numbers[a] < *numbers[b] ? -1 : (*numbers[a] > *numbers[b] ? 1 : 0);
-        return Cell(col, a).localeAwareCompare(Cell(col, b));
+        return cellOrder.CompareTexts(Cell(col, a), Cell(col, b));
     };
     // Progress by comparisons against n log n; a stop leaves the rows as they were, since
     // only the order list is being sorted.

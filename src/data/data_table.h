@@ -3,6 +3,8 @@
 // names and column 0 the row numbers; rows from 1 are records. The table's commands ask
 // their confirmations and report their errors through a host the GUI (or a test) answers.
 
+#include <QCollator>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -52,10 +54,29 @@ struct SequenceParameters {
     int Repeat = 1;
     QString Prefix;
     QString Suffix;
+    int Width = 0; // digits, zeros in front; 0: as many as ToText has
 };
 
-// The values a sequence produces, in order.
-QStringList GenerateSequence(const SequenceParameters& parameters);
+// The values a sequence produces, in order; at most `limit` of them when it is not negative.
+QStringList GenerateSequence(const SequenceParameters& parameters, qsizetype limit = -1);
+// The first values of a sequence, to show before it is made.
+QStringList SequencePreview(const SequenceParameters& parameters, int count = 3);
+
+// Orders cell texts as the user's language does: accented and special letters among their
+// base letters (or where the language puts them), numbers by value. The "C" locale has no
+// order of its own, so it orders as English does instead of by character codes.
+class TCellOrder {
+public:
+    explicit TCellOrder(const QLocale& locale = QLocale());
+    // Negative, zero or positive as `a` comes before, with or after `b`.
+    int Compare(const QString& a, const QString& b) const;
+    // The same for texts known not to be both numbers.
+    int CompareTexts(const QString& a, const QString& b) const;
+
+private:
+    QLocale FLocale;
+    QCollator FCollator;
+};
 
 // Read-only summary rows shown in the property panel.
 struct TableSummary {

@@ -175,6 +175,30 @@ TEST(DataTable, SortAndRestoreOriginalOrder) {
     EXPECT_EQ(restored, QStringList({"10", "9", "b", "a"}));
 }
 
+// Sorting follows the language: letters with accents and special letters sort among their
+// base letters (or just after them where the language says so), never after Z, the "C" locale
+// included.
+TEST(DataTable, SortFollowsTheLanguage) {
+    const QStringList expected{"Apfel",  "Bohnen", "Čokoláda", "Dattel", "Kiwi",    "Łosoś",
+                               "Mango",  "Nabo",   "Ñoquis",   "Œufs",   "Pflaume", "Zürcher"};
+    const QStringList shuffled{"Zürcher", "Œufs",  "Łosoś", "Čokoláda", "Ñoquis", "Pflaume",
+                               "Mango",   "Apfel", "Nabo",  "Kiwi",     "Dattel", "Bohnen"};
+    const QLocale before;
+    for (const char* name : {"C", "en_US", "de_DE", "fr_FR", "pl_PL", "cs_CZ", "es_ES"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        TDataTable table = TableWithColumn("Food", shuffled);
+        table.SetCurrent(1, 1);
+        ASSERT_TRUE(table.SortAscending()) << name;
+        QStringList sorted;
+        for (int r = 1; r < table.RowCount(); ++r)
+            sorted << table.Cell(1, r);
+        EXPECT_EQ(sorted, expected) << name;
+        EXPECT_LT(TCellOrder().Compare("Œufs", "Zürcher"), 0) << name;
+        EXPECT_LT(TCellOrder().Compare("9", "10"), 0) << name;
+    }
+    QLocale::setDefault(before);
+}
+
 TEST(DataTable, QuantityColumnToggleAndSummary) {
     TDataTable table = TableWithColumn("Qty", {"2"});
     table.SetCurrent(1, 1);
@@ -215,6 +239,29 @@ TEST(Sequence, GeneratesPaddedRuns) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(GenerateSequence(c.parameters), c.expected) << c.parameters.From;
+}
+
+// A width pads with zeros whatever To is; the preview is the first three values written.
+TEST(Sequence, WidthAndPreview) {
+    struct Case {
+        SequenceParameters parameters;
+        QStringList preview;
+        qsizetype count;
+    };
+    const Case cases[] = {
+        {{1, 10, "10", 1, 1, "S-", "/X", 5}, {"S-00001/X", "S-00002/X", "S-00003/X"}, 10},
+        {{1, 10, "010", 1, 1, "", "", 0}, {"001", "002", "003"}, 10}, // as wide as typed
+        {{98, 100, "100", 1, 1, "", "", 2}, {"98", "99", "100"}, 3},  // wider numbers stay
+        {{1, 3, "3", 1, 2, "", "", 0}, {"1", "1", "2"}, 6},           // repeats counted
+        {{4, 5, "5", 1, 1, "#", "", 0}, {"#4", "#5"}, 2},             // fewer than three
+        {{5, 4, "4", 1, 1, "", "", 0}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SequencePreview(c.parameters), c.preview) << c.parameters.From;
+        const QStringList all = GenerateSequence(c.parameters);
+        EXPECT_EQ(all.size(), c.count) << c.parameters.From;
+        EXPECT_EQ(all.mid(0, 3), c.preview) << c.parameters.From;
+    }
 }
 
 TEST(Sequence, ExtendsTheTableFromTheCurrentRow) {

@@ -411,7 +411,7 @@ void TDataPage::ApplySource(const TSourceState& state) {
 void TDataPage::Reload() {
     FUndo->clear();
     // Another project: its rows were read from their source just now, or could not be.
-    const app::TLabelProject& project = FMain.Project();
+    app::TLabelProject& project = FMain.Project();
     FReadTime = project.Setting().DataFrom != data::dfInner && project.DataLoadError().isEmpty()
                     ? QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
                     : QString();
