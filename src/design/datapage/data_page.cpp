@@ -35,6 +35,8 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace strellis::design {
 
 namespace {
@@ -403,6 +405,7 @@ void TDataPage::ApplySource(const TSourceState& state) {
     project.Setting() = state.Setting;
     FReadTime = state.ReadTime;
     FModel->Reload();
+    FitColumns();
     SyncCursorFromTable();
     ShowSourceInfo();
     AfterChange();
@@ -420,11 +423,24 @@ void TDataPage::Reload() {
 
 void TDataPage::ShowTable() {
     FModel->SetTable(&Table());
+    FitColumns();
     SyncCursorFromTable();
     ShowSourceInfo();
 }
 
+void TDataPage::FitColumns() {
+    // Each column as wide as what it shows (the rows in view and the header), within limits
+    // that keep a long text from pushing the others out of sight.
+    constexpr int kNarrowest = 40;
+    constexpr int kWidest = 360;
+    for (int c = 0; c < FModel->columnCount(); ++c) {
+        FGrid->resizeColumnToContents(c);
+        FGrid->setColumnWidth(c, std::clamp(FGrid->columnWidth(c), kNarrowest, kWidest));
+    }
+}
+
 void TDataPage::AfterChange() {
+    ShowSourceInfo(); // the summary
     FMain.SetDocumentModified(true);
     FMain.ReloadCurrentRecord();
     FMain.UpdateGraphProperties(); // the table summary
@@ -739,6 +755,19 @@ void TDataPage::ShowSourceInfo() {
                                "import the data instead.");
         break;
     }
+    // The summary: how much there is and which column sets the number of copies.
+    const data::TDataTable& table = Table();
+    const int rows = std::max(table.RowCount() - 1, 0);
+    const int cols = std::max(table.ColCount() - 1, 0);
+    const int quantity = table.QuantityCtrlCol;
+    text += QStringLiteral("\n%1 %2, %3 %4; ")
+                .arg(rows)
+                .arg(rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
+                .arg(cols)
+                .arg(cols == 1 ? QStringLiteral("column") : QStringLiteral("columns"));
+    text += quantity >= 1 && quantity < table.ColCount()
+                ? QStringLiteral("quantity column: %1").arg(table.Cell(quantity, 0))
+                : QStringLiteral("no quantity column");
     FSourceInfo->setText(text);
 }
 

@@ -86,6 +86,7 @@ private:
     bool RunTableCommand(const QString& text,
                          const std::function<bool(data::TDataTable&)>& command);
     void AfterChange();
+    void FitColumns();
     TSourceState CurrentSource();
     // After a source was read: the read time, the grid and the label follow it, and the
     // replaced table with its source can be brought back by Undo.

@@ -3,6 +3,7 @@
 #include "design/widgets/controls.h"
 
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,9 +39,23 @@ TForm_SequenceData::TForm_SequenceData(QWidget* parent) : QDialog(parent) {
     form->addRow(QStringLiteral("To:"), FTo);
     form->addRow(QStringLiteral("Step:"), FStep);
     form->addRow(QStringLiteral("Repeat:"), FRepeat);
+    // Numbers shorter than the width get zeros in front; 0 takes the width of To as typed.
+    FWidth = NewSpin(this, "SEdt_Width", 0, 18, 0);
+    FWidth->setSpecialValueText(QStringLiteral("As wide as To"));
+    FPreview = ValueLabel("Lbl_Preview", QString(), this);
     form->addRow(QStringLiteral("Prefix:"), FPrefix);
     form->addRow(QStringLiteral("Suffix:"), FSuffix);
-    connect(FTo, &QSpinBox::textChanged, this, [this](const QString& text) { FTypedTo = text; });
+    form->addRow(QStringLiteral("Width (zero padding):"), FWidth);
+    form->addRow(QStringLiteral("Preview:"), FPreview);
+    connect(FTo, &QSpinBox::textChanged, this, [this](const QString& text) {
+        FTypedTo = text;
+        UpdatePreview();
+    });
+    for (QSpinBox* spin : {FFrom, FStep, FRepeat, FWidth})
+        connect(spin, &QSpinBox::valueChanged, this, &TForm_SequenceData::UpdatePreview);
+    for (QLineEdit* edit : {FPrefix, FSuffix})
+        connect(edit, &QLineEdit::textChanged, this, &TForm_SequenceData::UpdatePreview);
+    UpdatePreview();
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(QDialogButtonBox::Ok);
@@ -64,7 +79,19 @@ data::SequenceParameters TForm_SequenceData::Parameters() const {
     p.Repeat = FRepeat->value();
     p.Prefix = FPrefix->text();
     p.Suffix = FSuffix->text();
+    p.Width = FWidth->value();
     return p;
+}
+
+void TForm_SequenceData::UpdatePreview() {
+    const QStringList first = data::SequencePreview(Parameters());
+    if (first.isEmpty()) {
+        FPreview->setText(QStringLiteral("No values: To is below From."));
+        return;
+    }
+    const data::SequenceParameters p = Parameters();
+    const bool more = data::GenerateSequence(p, first.size() + 1).size() > first.size();
+    FPreview->setText(first.join(QStringLiteral(", ")) + (more ? QStringLiteral(", ...") : QString()));
 }
 
 } // namespace strellis::design

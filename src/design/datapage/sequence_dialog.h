@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 class QSpinBox;
 
@@ -18,12 +19,16 @@ public:
     data::SequenceParameters Parameters() const;
 
 private:
+    void UpdatePreview();
+
     QSpinBox* FFrom = nullptr;
     QSpinBox* FTo = nullptr;
     QSpinBox* FStep = nullptr;
     QSpinBox* FRepeat = nullptr;
     QLineEdit* FPrefix = nullptr;
     QLineEdit* FSuffix = nullptr;
+    QSpinBox* FWidth = nullptr;
+    QLabel* FPreview = nullptr;
     QString FTypedTo; // the To text as last typed, before the spin box tidies it
 };
 

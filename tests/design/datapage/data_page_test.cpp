@@ -420,6 +420,55 @@ TEST_F(DataPageTest, SequenceFillsTheCurrentColumnDownwards) {
     EXPECT_EQ(Shown(1, 0), QStringLiteral("y"));
 }
 
+// The dialog's width, prefix and suffix shape the values; its preview shows the first three
+// before they are written, and the grid gets exactly those first.
+TEST_F(DataPageTest, SequenceDialogWidthPrefixSuffixAndPreview) {
+    const struct {
+        int from, to, step, width;
+        const char* prefix;
+        const char* suffix;
+        const char* preview;
+    } cases[] = {
+        {1, 12, 1, 5, "S-", "/X", "S-00001/X, S-00002/X, S-00003/X, ..."},
+        {7, 9, 1, 0, "", "", "7, 8, 9"},
+        {10, 30, 10, 3, "", "kg", "010kg, 020kg, 030kg"},
+    };
+    for (const auto& c : cases) {
+        Import(WriteFile(QStringLiteral("seq.csv"), "Code\nx\n"));
+        Click(0, 0);
+        QString preview;
+        ModalAnswers answers({[&](QWidget* w) {
+            auto* dialog = qobject_cast<TForm_SequenceData*>(w);
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QSpinBox*>(QStringLiteral("SEdt_From"))->setValue(c.from);
+            auto* to = dialog->findChild<QSpinBox*>(QStringLiteral("SEdt_To"));
+            to->selectAll();
+            QTest::keyClicks(to, QString::number(c.to));
+            dialog->findChild<QSpinBox*>(QStringLiteral("SEdt_Step"))->setValue(c.step);
+            auto* width = dialog->findChild<QSpinBox*>(QStringLiteral("SEdt_Width"));
+            ASSERT_NE(width, nullptr);
+            width->setValue(c.width);
+            for (const auto& [name, text] : {std::pair{"Edt_Prefix", c.prefix},
+                                             std::pair{"Edt_Suffix", c.suffix}}) {
+                auto* edit = dialog->findChild<QLineEdit*>(QString::fromLatin1(name));
+                edit->clear();
+                QTest::keyClicks(edit, QString::fromUtf8(text));
+            }
+            preview = dialog->findChild<QLabel*>(QStringLiteral("Lbl_Preview"))->text();
+            if (c.width == 5)
+                strellis::testing::SaveArtifact(dialog->grab().toImage(),
+                                                QStringLiteral("data_sequence_dialog.png"));
+            dialog->findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
+        }});
+        Trigger("Act_DataSequence");
+        ASSERT_TRUE(answers.AllAnswered());
+        EXPECT_EQ(preview, QString::fromUtf8(c.preview));
+        QStringList shown{Shown(0, 0), Shown(1, 0), Shown(2, 0)};
+        EXPECT_EQ(shown.join(QStringLiteral(", ")),
+                  QString::fromUtf8(c.preview).remove(QStringLiteral(", ...")));
+    }
+}
+
 TEST_F(DataPageTest, WorkbookSheetChosenInTheChooserThenLinkedAndRefreshed) {
     const QString book = dir.filePath(QStringLiteral("book.xlsx"));
     const auto write = [&](const QByteArray& lastRow) {
@@ -826,6 +875,47 @@ TEST_F(DataPageTest, MissingLinkedFileIsNamedInTheHeader) {
     EXPECT_TRUE(header->text().startsWith(QStringLiteral("Linked file: ") + csv))
         << header->text().toStdString();
     EXPECT_TRUE(header->text().contains(QStringLiteral("(read "))) << header->text().toStdString();
+}
+
+// Read rows: each column as wide as its texts (a long one within a limit), and the header
+// sums up the source, the size and the quantity column, following the commands.
+TEST_F(DataPageTest, ColumnsFitAndTheHeaderSumsUpTheTable) {
+    const QString longText = QStringLiteral("Wholegrain spelt flour, stone ground");
+    const QString csv = WriteFile(QStringLiteral("fit.csv"),
+                                  "N,Description,Remark\n1," + longText.toUtf8() + "," +
+                                      QByteArray(300, 'x') + "\n2,Rye,\n");
+    ChooseFile(csv);
+    {
+        ModalAnswers answers({Press(QMessageBox::Yes)});
+        Trigger("Act_DataLink");
+        ASSERT_TRUE(answers.AllAnswered());
+    }
+    const QFontMetrics metrics(grid->font());
+    EXPECT_LT(grid->columnWidth(0), grid->columnWidth(1));
+    EXPECT_GE(grid->columnWidth(1), metrics.horizontalAdvance(longText));
+    EXPECT_LE(grid->columnWidth(2), 360); // 300 letters do not push the rest away
+    EXPECT_GT(grid->columnWidth(2), grid->columnWidth(1));
+
+    auto* header = page->findChild<QLabel*>(QStringLiteral("Lbl_DataSource"));
+    const struct {
+        std::function<void()> act;
+        const char* summary;
+    } steps[] = {
+        {[] {}, "2 rows, 3 columns; no quantity column"},
+        {[&] {
+             Click(0, 0);
+             Trigger("Act_DataAmountCol");
+         },
+         "2 rows, 3 columns; quantity column: N"},
+        {[&] { Trigger("QAct_Undo"); }, "2 rows, 3 columns; no quantity column"},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        EXPECT_TRUE(header->text().startsWith(QStringLiteral("Linked file: ") + csv))
+            << header->text().toStdString();
+        EXPECT_TRUE(header->text().endsWith(QString::fromLatin1(step.summary)))
+            << header->text().toStdString();
+    }
 }
 
 TEST_F(DataPageTest, ScreenshotOfTheDataPage) {
