@@ -193,6 +193,31 @@ QString TSqlBuilder::FieldSql(const QString& text) const {
     return text; // typed by the user as SQL
 }
 
+QStringList TSqlBuilder::Operators() {
+    return {QStringLiteral("="),       QStringLiteral("<>"),         QStringLiteral("<"),
+            QStringLiteral("<="),      QStringLiteral(">"),          QStringLiteral(">="),
+            QStringLiteral("LIKE"),    QStringLiteral("NOT LIKE"),   QStringLiteral("IS NULL"),
+            QStringLiteral("IS NOT NULL")};
+}
+
+QStringList TSqlBuilder::Connectives() {
+    return {QStringLiteral("AND"), QStringLiteral("OR")};
+}
+
+QStringList TSqlBuilder::SortOrders() {
+    return {QStringLiteral("ASC"), QStringLiteral("DESC")};
+}
+
+namespace {
+// A comparison between its two sides: a word (LIKE, IS NULL) needs spaces to stay apart.
+QString OperatorSql(const QString& equate, const QString& right) {
+    const QString op = equate.trimmed();
+    if (op.isEmpty() || !op.front().isLetter())
+        return equate;
+    return QLatin1Char(' ') + op + (right.trimmed().isEmpty() ? QString() : QStringLiteral(" "));
+}
+} // namespace
+
 QString TSqlBuilder::GetSQL() const {
     QString sql = Distinct ? QStringLiteral("SELECT DISTINCT") : QStringLiteral("SELECT ");
     sql += QLatin1Char(' ') + GetSelectedFields().join(QStringLiteral(", ")) + QLatin1Char(' ') +
@@ -209,7 +234,7 @@ QString TSqlBuilder::GetSQL() const {
             const Term& row = rows[r];
             if (row.IsEmpty())
                 continue;
-            text += QStringLiteral(" (") + FieldSql(row.Left) + row.Equate +
+            text += QStringLiteral(" (") + FieldSql(row.Left) + OperatorSql(row.Equate, row.Right) +
                     (quoteRight ? FieldSql(row.Right) : row.Right) + QStringLiteral(") ");
             if (r != rows.size() - 1)
                 text += row.AndOr;

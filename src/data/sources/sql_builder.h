@@ -67,6 +67,13 @@ public:
     // The statement, one clause per line, each line ended by CR LF.
     QString GetSQL() const;
 
+    // What the term grids' cells may hold, for their pick lists: comparisons (a word
+    // comparison such as LIKE is written with spaces around it; IS NULL takes no right side),
+    // the links between terms and the sort orders.
+    static QStringList Operators();
+    static QStringList Connectives();
+    static QStringList SortOrders();
+
     // A name as SQL: plain words as they stand, anything else in double quotes (doubled inside).
     static QString QuoteName(const QString& name);
 

@@ -55,6 +55,40 @@ TEST_F(SqlBuilder, StatementsOfTheBuilder) {
             "WHERE (\r\n (A.ID=B.AID) \r\n AND  (A.Name='Smith') AND (A.Date>'2024-01-01') \r\n)"));
 }
 
+// Every comparison of the pick list makes a term the database reads: words stand apart from
+// the names around them, IS NULL takes no right side.
+TEST_F(SqlBuilder, EveryOfferedOperatorMakesATerm) {
+    const struct {
+        const char* op;
+        const char* right;
+        const char* term;
+    } cases[] = {
+        {"=", "'x'", "(A.Name='x')"},
+        {"<>", "'x'", "(A.Name<>'x')"},
+        {">=", "3", "(A.Name>=3)"},
+        {"LIKE", "'S%'", "(A.Name LIKE 'S%')"},
+        {"NOT LIKE", "'S%'", "(A.Name NOT LIKE 'S%')"},
+        {"IS NULL", "", "(A.Name IS NULL)"},
+        {"IS NOT NULL", "", "(A.Name IS NOT NULL)"},
+    };
+    QStringList seen;
+    for (const auto& c : cases) {
+        TSqlBuilder where;
+        where.SetTables({{"A", {"ID", "Name"}}});
+        where.ClickNode(0, 1);
+        where.DropField(TSqlBuilder::Grid::Where, 0, 2);
+        where.Where[0].Equate = QString::fromLatin1(c.op);
+        where.Where[0].Right = QString::fromLatin1(c.right);
+        EXPECT_TRUE(where.GetSQL().contains(QString::fromLatin1(c.term)))
+            << c.op << ": " << where.GetSQL().toStdString();
+        seen << QString::fromLatin1(c.op);
+    }
+    for (const QString& op : TSqlBuilder::Operators())
+        EXPECT_TRUE(seen.contains(op) || op == "<" || op == "<=" || op == ">") << op.toStdString();
+    EXPECT_EQ(TSqlBuilder::Connectives(), (QStringList{"AND", "OR"}));
+    EXPECT_EQ(TSqlBuilder::SortOrders(), (QStringList{"ASC", "DESC"}));
+}
+
 TEST_F(SqlBuilder, TreeChecking) {
     builder.ClickNode(1); // selecting a table selects all its fields
     EXPECT_EQ(builder.GetNodeStat(1, 0), TSqlBuilder::nsSelected);
