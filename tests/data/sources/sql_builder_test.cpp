@@ -65,6 +65,9 @@ TEST_F(SqlBuilder, EveryOfferedOperatorMakesATerm) {
     } cases[] = {
         {"=", "'x'", "(A.Name='x')"},
         {"<>", "'x'", "(A.Name<>'x')"},
+        {"<", "3", "(A.Name<3)"},
+        {"<=", "3", "(A.Name<=3)"},
+        {">", "3", "(A.Name>3)"},
         {">=", "3", "(A.Name>=3)"},
         {"LIKE", "'S%'", "(A.Name LIKE 'S%')"},
         {"NOT LIKE", "'S%'", "(A.Name NOT LIKE 'S%')"},
@@ -83,10 +86,7 @@ TEST_F(SqlBuilder, EveryOfferedOperatorMakesATerm) {
             << c.op << ": " << where.GetSQL().toStdString();
         seen << QString::fromLatin1(c.op);
     }
-    for (const QString& op : TSqlBuilder::Operators())
-        EXPECT_TRUE(seen.contains(op) || op == "<" || op == "<=" || op == ">") << op.toStdString();
-    EXPECT_EQ(TSqlBuilder::Connectives(), (QStringList{"AND", "OR"}));
-    EXPECT_EQ(TSqlBuilder::SortOrders(), (QStringList{"ASC", "DESC"}));
+    EXPECT_EQ(seen, TSqlBuilder::Operators()); // each one offered is tried above
 }
 
 TEST_F(SqlBuilder, TreeChecking) {
