@@ -46,6 +46,7 @@ TEST_F(SettingsFile, EveryValueSurvivesARoundTripUnderTheConfigFolder) {
     s.ExportDPI = 600;
     s.AdjustPrinterX = -1.25;
     s.AdjustPrinterY = 0.375;
+    s.LastConnection = QStringLiteral("QPSQL:host=db.local;port=5433;dbname=shop;user=labels");
     const TAppSettings r = SaveAndLoad(s, QStringLiteral("/labels/a.kzt7"));
 
     EXPECT_TRUE(DefaultSettingsPath().startsWith(dir.path()));
@@ -63,6 +64,7 @@ TEST_F(SettingsFile, EveryValueSurvivesARoundTripUnderTheConfigFolder) {
     EXPECT_EQ(r.ExportDPI, 600);
     EXPECT_DOUBLE_EQ(r.AdjustPrinterX, -1.25);
     EXPECT_DOUBLE_EQ(r.AdjustPrinterY, 0.375);
+    EXPECT_EQ(r.LastConnection, s.LastConnection);
     EXPECT_EQ(r.RecentFiles, QStringList{QStringLiteral("/labels/a.kzt7")});
 }
 

@@ -80,6 +80,7 @@ TAppSettings LoadAppSettings(QSettings& store) {
             s.AdjustPrinterX = *v;
         if (auto v = ReadReal(store, "AdjustPrinterY"))
             s.AdjustPrinterY = *v;
+        s.LastConnection = store.value(QStringLiteral("LastConnection")).toString();
     }
     store.endGroup();
     if (s.RecentFileCount != 0)
@@ -133,6 +134,10 @@ void SaveAppSettings(QSettings& store, const TAppSettings& s, const QString& cur
     store.setValue(QStringLiteral("AdjustPrinterX"), s.AdjustPrinterX);
     store.setValue(QStringLiteral("AdjustPrinterY"), s.AdjustPrinterY);
     store.setValue(QStringLiteral("ShowSplash"), s.ShowSplash);
+    if (s.LastConnection.isEmpty())
+        store.remove(QStringLiteral("LastConnection"));
+    else
+        store.setValue(QStringLiteral("LastConnection"), s.LastConnection);
     store.endGroup();
     store.sync();
 }

@@ -35,6 +35,9 @@ struct TAppSettings {
     double AdjustPrinterY = 0;
     // Most recent first, as loaded at start-up.
     QStringList RecentFiles;
+    // The database connection last chosen, as the connection dialog wrote it (a connection
+    // text never holds a password).
+    QString LastConnection;
 };
 
 inline constexpr int kMaxRecentFiles = 10;

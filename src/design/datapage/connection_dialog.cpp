@@ -13,11 +13,27 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace strellis::design {
 
 namespace {
 bool IsFileDriver(const QString& driver) {
     return driver == QLatin1String("QSQLITE");
+}
+
+// What the user picks: the kind of database, not the name of the Qt driver.
+QString DriverCaption(const QString& driver) {
+    if (driver == QLatin1String("QSQLITE"))
+        return QStringLiteral("SQLite file");
+    if (driver == QLatin1String("QPSQL"))
+        return QStringLiteral("PostgreSQL server");
+    if (driver == QLatin1String("QODBC"))
+        return QStringLiteral("ODBC data source");
+    if (driver == QLatin1String("QMYSQL") || driver == QLatin1String("QMARIADB"))
+        return QStringLiteral("MySQL or MariaDB server");
+    return QStringLiteral("%1 database").arg(driver.startsWith(QLatin1Char('Q')) ? driver.mid(1)
+                                                                                : driver);
 }
 } // namespace
 
@@ -30,7 +46,8 @@ TForm_DataLink::TForm_DataLink(const QString& connection, QWidget* parent) : QDi
     layout->addLayout(form);
     FDriver = new QComboBox(this);
     FDriver->setObjectName(QStringLiteral("CBox_Driver"));
-    FDriver->addItems(data::AvailableDatabaseDrivers());
+    for (const QString& driver : data::AvailableDatabaseDrivers())
+        FDriver->addItem(DriverCaption(driver), driver);
     form->addRow(QStringLiteral("Driver:"), FDriver);
 
     FFileRow = new QWidget(this);
@@ -77,13 +94,13 @@ TForm_DataLink::TForm_DataLink(const QString& connection, QWidget* parent) : QDi
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(test, &QPushButton::clicked, this, [this] { TestConnection(); });
     connect(browse, &QPushButton::clicked, this, &TForm_DataLink::Browse);
-    connect(FDriver, &QComboBox::currentTextChanged, this, &TForm_DataLink::UpdateFields);
+    connect(FDriver, &QComboBox::currentIndexChanged, this, &TForm_DataLink::UpdateFields);
     layout->addWidget(buttons);
 
     if (!connection.trimmed().isEmpty()) {
         try {
             const data::DatabaseConnection parsed = data::ParseConnection(connection);
-            FDriver->setCurrentText(parsed.Driver);
+            FDriver->setCurrentIndex(std::max(FDriver->findData(parsed.Driver), 0));
             if (IsFileDriver(parsed.Driver))
                 FFile->setText(parsed.DatabaseName);
             else
@@ -100,7 +117,7 @@ TForm_DataLink::TForm_DataLink(const QString& connection, QWidget* parent) : QDi
 }
 
 void TForm_DataLink::UpdateFields() {
-    const bool file = IsFileDriver(FDriver->currentText());
+    const bool file = IsFileDriver(FDriver->currentData().toString());
     FFileRow->setVisible(file);
     FServerBox->setVisible(!file);
 }
@@ -114,7 +131,7 @@ void TForm_DataLink::Browse() {
 }
 
 QString TForm_DataLink::Connection(QString* error) const {
-    const QString driver = FDriver->currentText();
+    const QString driver = FDriver->currentData().toString();
     const auto fail = [error](const QString& text) {
         if (error)
             *error = text;

@@ -194,10 +194,15 @@ TDataPage::TDataPage(TForm_Main& main, QWidget* parent) : QWidget(parent), FMain
             &TDataPage::OnHeaderClicked);
 
     ChooseConnection = [this](const QString& current) {
-        TForm_DataLink dialog(current, this);
+        // Without a connection of its own the dialog starts from the last one chosen.
+        QString& last = FMain.Settings().LastConnection;
+        TForm_DataLink dialog(current.isEmpty() ? last : current, this);
         dialog.Password = [this](const QString& c) { return AskPassword(c); };
         FMain.RegisterDialog(&dialog);
-        return dialog.exec() == QDialog::Accepted ? dialog.Connection() : QString();
+        if (dialog.exec() != QDialog::Accepted)
+            return QString();
+        last = dialog.Connection();
+        return last;
     };
     EditQuery = [this](TForm_SQLMaker& maker) {
         FMain.RegisterDialog(&maker);

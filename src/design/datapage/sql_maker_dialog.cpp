@@ -5,17 +5,22 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 namespace strellis::design {
 
@@ -23,6 +28,45 @@ using Grid = data::TSqlBuilder::Grid;
 using Term = data::TSqlBuilder::Term;
 
 namespace {
+
+// Cells that take one of a list of values edit through a pick list of them; other cells
+// (criteria) are typed.
+class TPickListDelegate : public QStyledItemDelegate {
+public:
+    TPickListDelegate(std::function<QStringList(int column)> choices, QObject* parent)
+        : QStyledItemDelegate(parent), FChoices(std::move(choices)) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        const QStringList choices = FChoices(index.column());
+        if (choices.isEmpty())
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto* box = new QComboBox(parent);
+        box->setObjectName(QStringLiteral("CBox_Choice"));
+        box->addItems(choices);
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            const int at = box->findText(index.data(Qt::EditRole).toString().trimmed(),
+                                         Qt::MatchFixedString);
+            box->setCurrentIndex(std::max(at, 0));
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            model->setData(index, box->currentText(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    std::function<QStringList(int column)> FChoices;
+};
 
 QTableWidget* NewTermGrid(QWidget* parent, const char* name, const QStringList& headers) {
     auto* grid = new QTableWidget(0, headers.size(), parent);
@@ -101,9 +145,12 @@ TForm_SQLMaker::TForm_SQLMaker(const data::PasswordProvider& password, QWidget* 
     FTerms->addTab(FJoins, QStringLiteral("JOINS"));
     FTerms->addTab(FWhere, QStringLiteral("WHERE"));
     FTerms->addTab(FSort, QStringLiteral("SORTING"));
-    for (Grid grid : {Grid::Joins, Grid::Where, Grid::Sort})
+    for (Grid grid : {Grid::Joins, Grid::Where, Grid::Sort}) {
         connect(GridWidget(grid), &QTableWidget::cellChanged, this,
                 [this, grid](int row, int column) { OnCellEdited(grid, row, column); });
+        GridWidget(grid)->setItemDelegate(new TPickListDelegate(
+            [this, grid](int column) { return CellChoices(grid, column); }, GridWidget(grid)));
+    }
     rightLayout->addWidget(FTerms, 1);
 
     auto* termButtons = new QHBoxLayout;
@@ -268,6 +315,25 @@ void TForm_SQLMaker::OnTreeDoubleClicked(QTreeWidgetItem* item) {
                        parent->indexOfChild(item));
     RefreshChecks();
     RefreshGrids();
+}
+
+QStringList TForm_SQLMaker::CellChoices(Grid grid, int column) const {
+    if (grid == Grid::Sort)
+        return column == 0 ? data::TSqlBuilder::SortOrders() : FBuilder.GetAvailableFields();
+    switch (column) {
+    case 0:
+        return FBuilder.GetAvailableFields();
+    case 1:
+        return grid == Grid::Joins ? QStringList{QStringLiteral("="), QStringLiteral("<>"),
+                                                 QStringLiteral("<"), QStringLiteral("<="),
+                                                 QStringLiteral(">"), QStringLiteral(">=")}
+                                   : data::TSqlBuilder::Operators();
+    case 2:
+        // A join's right side is a field; a criterion is typed.
+        return grid == Grid::Joins ? FBuilder.GetAvailableFields() : QStringList();
+    default:
+        return data::TSqlBuilder::Connectives();
+    }
 }
 
 QTableWidget* TForm_SQLMaker::GridWidget(Grid grid) const {

@@ -53,6 +53,8 @@ private:
     void RefreshChecks();
     void RefreshGrids();
     QTableWidget* GridWidget(data::TSqlBuilder::Grid grid) const;
+    // The values a term grid's cell may take (empty: typed freely).
+    QStringList CellChoices(data::TSqlBuilder::Grid grid, int column) const;
     data::TSqlBuilder::Grid VisibleGrid() const;
     void OnTreeClicked(QTreeWidgetItem* item);
     void OnTreeDoubleClicked(QTreeWidgetItem* item);

@@ -37,6 +37,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSettings>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -600,8 +601,8 @@ TEST_F(DataPageTest, SqliteThroughTheConnectionDialogAndQueryBuilder) {
              auto* link = qobject_cast<TForm_DataLink*>(w);
              ASSERT_NE(link, nullptr) << w->metaObject()->className();
              auto* driver = link->findChild<QComboBox*>(QStringLiteral("CBox_Driver"));
-             ASSERT_GE(driver->findText(QStringLiteral("QSQLITE")), 0);
-             driver->setCurrentText(QStringLiteral("QSQLITE"));
+             ASSERT_GE(driver->findData(QStringLiteral("QSQLITE")), 0);
+             driver->setCurrentIndex(driver->findData(QStringLiteral("QSQLITE")));
              QTest::keyClicks(link->findChild<QLineEdit*>(QStringLiteral("Edt_File")), file);
              link->findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
          },
@@ -705,9 +706,9 @@ TEST_F(DataPageTest, FindMovesToTheNextMatchOrSaysItIsMissing) {
 TEST(DataLinkDialogTest, FieldsCannotAddConnectionKeys) {
     TForm_DataLink dialog;
     auto* driver = dialog.findChild<QComboBox*>(QStringLiteral("CBox_Driver"));
-    if (driver->findText(QStringLiteral("QPSQL")) < 0)
+    if (driver->findData(QStringLiteral("QPSQL")) < 0)
         GTEST_SKIP() << "no PostgreSQL driver";
-    driver->setCurrentText(QStringLiteral("QPSQL"));
+    driver->setCurrentIndex(driver->findData(QStringLiteral("QPSQL")));
     dialog.findChild<QLineEdit*>(QStringLiteral("Edt_Host"))->setText(QStringLiteral("db.local"));
     dialog.findChild<QSpinBox*>(QStringLiteral("SEdt_Port"))->setValue(5433);
     dialog.findChild<QLineEdit*>(QStringLiteral("Edt_Database"))->setText(QStringLiteral("shop"));
@@ -719,6 +720,126 @@ TEST(DataLinkDialogTest, FieldsCannotAddConnectionKeys) {
     QString error;
     EXPECT_TRUE(dialog.Connection(&error).isEmpty());
     EXPECT_TRUE(error.contains(QStringLiteral("user"))) << error.toStdString();
+}
+
+// The driver list names kinds of databases; the connection chosen last fills the dialog the
+// next time and is kept in the settings file, which never holds a password.
+TEST_F(DataPageTest, ConnectionDialogNamesKindsAndRemembersTheLastConnection) {
+    const QString file = dir.filePath(QStringLiteral("remember.db"));
+    const QMap<QString, QString> captions{{"QSQLITE", "SQLite file"},
+                                          {"QPSQL", "PostgreSQL server"},
+                                          {"QODBC", "ODBC data source"}};
+    QStringList seen;
+    QString fileShownAgain, kindShownAgain;
+    ModalAnswers answers(
+        {[&](QWidget* w) {
+             auto* driver = w->findChild<QComboBox*>(QStringLiteral("CBox_Driver"));
+             ASSERT_NE(driver, nullptr);
+             for (int i = 0; i < driver->count(); ++i) {
+                 const QString name = driver->itemData(i).toString();
+                 seen << driver->itemText(i);
+                 EXPECT_NE(driver->itemText(i), name); // never the bare Qt driver name
+                 if (captions.contains(name))
+                     EXPECT_EQ(driver->itemText(i), captions[name]);
+             }
+             driver->setCurrentIndex(driver->findData(QStringLiteral("QSQLITE")));
+             QTest::keyClicks(w->findChild<QLineEdit*>(QStringLiteral("Edt_File")), file);
+             w->findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
+         },
+         [&](QWidget* w) {
+             kindShownAgain = w->findChild<QComboBox*>(QStringLiteral("CBox_Driver"))->currentText();
+             fileShownAgain = w->findChild<QLineEdit*>(QStringLiteral("Edt_File"))->text();
+             w->findChild<QPushButton*>(QStringLiteral("Btn_Cancel"))->click();
+         }});
+    EXPECT_EQ(page->ChooseConnection(QString()), QStringLiteral("QSQLITE:") + file);
+    EXPECT_TRUE(seen.contains(QStringLiteral("SQLite file"))) << seen.join(", ").toStdString();
+    EXPECT_EQ(page->ChooseConnection(QString()), QString()); // cancelled
+    EXPECT_TRUE(answers.AllAnswered());
+    EXPECT_EQ(kindShownAgain, QStringLiteral("SQLite file"));
+    EXPECT_EQ(fileShownAgain, file);
+
+    window->SetDocumentModified(false);
+    window->close();
+    QSettings stored(dir.filePath(QStringLiteral("settings.conf")), QSettings::IniFormat);
+    EXPECT_EQ(stored.value(QStringLiteral("Options/LastConnection")).toString(),
+              QStringLiteral("QSQLITE:") + file);
+}
+
+// The builder's term cells offer what may stand there: the fields of the chosen tables, the
+// comparisons, AND or OR, ASC or DESC; a criterion is typed. The picks make the statement.
+TEST(SqlMakerDialogTest, TermCellsOfferPickLists) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("pick.db"));
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pickfill"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE Items (Name TEXT, Price INTEGER)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Items VALUES ('Pear', 3), ('Fig', 1)")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("pickfill"));
+    TForm_SQLMaker maker({});
+    ASSERT_TRUE(maker.Connect(QStringLiteral("QSQLITE:") + file));
+    maker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&maker));
+    auto* tree = maker.findChild<QTreeWidget*>(QStringLiteral("Tree_Tabels"));
+    const auto items = tree->findItems(QStringLiteral("Items"), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(items[0]).center());
+    auto* terms = maker.findChild<QTabWidget*>(QStringLiteral("Pages_Terms"));
+    const QStringList fields{"Items.Name", "Items.Price"};
+
+    struct Cell {
+        const char* grid;
+        int column;
+        QStringList offered; // empty: typed
+        QString pick;
+    };
+    const Cell cells[] = {
+        {"lbWhere", 0, fields, "Items.Price"},
+        {"lbWhere", 1, strellis::data::TSqlBuilder::Operators(), ">="},
+        {"lbWhere", 2, {}, "2"},
+        {"lbWhere", 3, {"AND", "OR"}, "OR"},
+        {"lbSort", 0, {"ASC", "DESC"}, "DESC"},
+        {"lbSort", 1, fields, "Items.Name"},
+    };
+    for (const Cell& c : cells) {
+        auto* grid = maker.findChild<QTableWidget*>(QString::fromLatin1(c.grid));
+        terms->setCurrentWidget(grid);
+        if (grid->rowCount() == 0)
+            maker.findChild<QPushButton*>(QStringLiteral("Btn_Add"))->click();
+        const QModelIndex index = grid->model()->index(0, c.column);
+        grid->setCurrentIndex(index);
+        grid->edit(index);
+        QWidget* editor = grid->indexWidget(index);
+        ASSERT_NE(editor, nullptr) << c.grid << c.column;
+        if (c.offered.isEmpty()) {
+            auto* line = qobject_cast<QLineEdit*>(editor);
+            ASSERT_NE(line, nullptr) << c.grid << c.column;
+            line->setText(c.pick);
+        } else {
+            auto* box = qobject_cast<QComboBox*>(editor);
+            ASSERT_NE(box, nullptr) << c.grid << c.column;
+            QStringList offered;
+            for (int i = 0; i < box->count(); ++i)
+                offered << box->itemText(i);
+            EXPECT_EQ(offered, c.offered) << c.grid << c.column;
+            box->setCurrentIndex(box->findText(c.pick));
+        }
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid->item(0, c.column)->text(), c.pick) << c.grid << c.column;
+    }
+    maker.findChild<QPushButton*>(QStringLiteral("Btn_GetSql"))->click();
+    const QString sql = maker.SQL();
+    EXPECT_TRUE(sql.contains(QStringLiteral("(Items.Price>=2)"))) << sql.toStdString();
+    EXPECT_TRUE(sql.contains(QStringLiteral("ORDER BY Items.Name DESC"))) << sql.toStdString();
+    maker.findChild<QPushButton*>(QStringLiteral("Btn_RunSQL"))->click();
+    ASSERT_EQ(maker.Preview().RowCount(), 2); // the header and Pear
+    EXPECT_EQ(maker.Preview().Cell(1, 1), QStringLiteral("Pear"));
 }
 
 TEST_F(DataPageTest, ImagePathGoesIntoTheCurrentCell) {
@@ -1029,8 +1150,8 @@ std::function<void(QWidget*)> FillPostgres(const PostgresServer& server) {
         auto* link = qobject_cast<TForm_DataLink*>(w);
         ASSERT_NE(link, nullptr) << w->metaObject()->className();
         auto* driver = link->findChild<QComboBox*>(QStringLiteral("CBox_Driver"));
-        ASSERT_GE(driver->findText(QStringLiteral("QPSQL")), 0);
-        driver->setCurrentText(QStringLiteral("QPSQL"));
+        ASSERT_GE(driver->findData(QStringLiteral("QPSQL")), 0);
+        driver->setCurrentIndex(driver->findData(QStringLiteral("QPSQL")));
         QTest::keyClicks(link->findChild<QLineEdit*>(QStringLiteral("Edt_Host")),
                          QStringLiteral("127.0.0.1"));
         link->findChild<QSpinBox*>(QStringLiteral("SEdt_Port"))->setValue(server.port.toInt());
