@@ -308,7 +308,7 @@ QStringList GenerateSequence(const SequenceParameters& p, qsizetype limit) {
     QStringList values;
     if (p.To < p.From || limit == 0)
         return values;
-    const int width = p.Width > 0            ? p.Width
+    const int width = p.Width > 0          ? p.Width
                       : p.ToText.isEmpty() ? static_cast<int>(QString::number(p.To).size())
                                            : static_cast<int>(p.ToText.size());
     const qint64 n = static_cast<qint64>(p.To) - p.From + 1;

@@ -179,8 +179,8 @@ TEST(DataTable, SortAndRestoreOriginalOrder) {
 // base letters (or just after them where the language says so), never after Z, the "C" locale
 // included.
 TEST(DataTable, SortFollowsTheLanguage) {
-    const QStringList expected{"Apfel",  "Bohnen", "Čokoláda", "Dattel", "Kiwi",    "Łosoś",
-                               "Mango",  "Nabo",   "Ñoquis",   "Œufs",   "Pflaume", "Zürcher"};
+    const QStringList expected{"Apfel", "Bohnen", "Čokoláda", "Dattel", "Kiwi",    "Łosoś",
+                               "Mango", "Nabo",   "Ñoquis",   "Œufs",   "Pflaume", "Zürcher"};
     const QStringList shuffled{"Zürcher", "Œufs",  "Łosoś", "Čokoláda", "Ñoquis", "Pflaume",
                                "Mango",   "Apfel", "Nabo",  "Kiwi",     "Dattel", "Bohnen"};
     const QLocale before;

@@ -194,9 +194,9 @@ QString TSqlBuilder::FieldSql(const QString& text) const {
 }
 
 QStringList TSqlBuilder::Operators() {
-    return {QStringLiteral("="),       QStringLiteral("<>"),         QStringLiteral("<"),
-            QStringLiteral("<="),      QStringLiteral(">"),          QStringLiteral(">="),
-            QStringLiteral("LIKE"),    QStringLiteral("NOT LIKE"),   QStringLiteral("IS NULL"),
+    return {QStringLiteral("="),          QStringLiteral("<>"),       QStringLiteral("<"),
+            QStringLiteral("<="),         QStringLiteral(">"),        QStringLiteral(">="),
+            QStringLiteral("LIKE"),       QStringLiteral("NOT LIKE"), QStringLiteral("IS NULL"),
             QStringLiteral("IS NOT NULL")};
 }
 

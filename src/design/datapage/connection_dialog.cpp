@@ -32,8 +32,8 @@ QString DriverCaption(const QString& driver) {
         return QStringLiteral("ODBC data source");
     if (driver == QLatin1String("QMYSQL") || driver == QLatin1String("QMARIADB"))
         return QStringLiteral("MySQL or MariaDB server");
-    return QStringLiteral("%1 database").arg(driver.startsWith(QLatin1Char('Q')) ? driver.mid(1)
-                                                                                : driver);
+    return QStringLiteral("%1 database")
+        .arg(driver.startsWith(QLatin1Char('Q')) ? driver.mid(1) : driver);
 }
 } // namespace
 

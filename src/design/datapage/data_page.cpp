@@ -24,11 +24,11 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QInputDialog>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QProgressDialog>
 #include <QScopeGuard>
 #include <QTableView>
@@ -279,10 +279,10 @@ bool TDataPage::RunCommand(const QString& name) {
     // Commands that change cells are refused on rows that are read again from their source;
     // sorting and the quantity column only change how the rows are used.
     static const QStringList changingCells{
-        QStringLiteral("Act_DataAddRow"),    QStringLiteral("Act_DataDelRow"),
-        QStringLiteral("Act_DataEmptyRow"),  QStringLiteral("Act_DataAddCol"),
-        QStringLiteral("Act_DataDelCol"),    QStringLiteral("Act_DataEmptyCol"),
-        QStringLiteral("Act_RenameCol"),     QStringLiteral("Act_DataImagePath"),
+        QStringLiteral("Act_DataAddRow"),   QStringLiteral("Act_DataDelRow"),
+        QStringLiteral("Act_DataEmptyRow"), QStringLiteral("Act_DataAddCol"),
+        QStringLiteral("Act_DataDelCol"),   QStringLiteral("Act_DataEmptyCol"),
+        QStringLiteral("Act_RenameCol"),    QStringLiteral("Act_DataImagePath"),
         QStringLiteral("Act_DataSequence")};
     if (changingCells.contains(name) && RefuseEdit())
         return true;

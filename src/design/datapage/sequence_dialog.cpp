@@ -3,8 +3,8 @@
 #include "design/widgets/controls.h"
 
 #include <QDialogButtonBox>
-#include <QLabel>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -91,7 +91,8 @@ void TForm_SequenceData::UpdatePreview() {
     }
     const data::SequenceParameters p = Parameters();
     const bool more = data::GenerateSequence(p, first.size() + 1).size() > first.size();
-    FPreview->setText(first.join(QStringLiteral(", ")) + (more ? QStringLiteral(", ...") : QString()));
+    FPreview->setText(first.join(QStringLiteral(", ")) +
+                      (more ? QStringLiteral(", ...") : QString()));
 }
 
 } // namespace strellis::design

@@ -48,8 +48,8 @@ public:
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         if (auto* box = qobject_cast<QComboBox*>(editor)) {
-            const int at = box->findText(index.data(Qt::EditRole).toString().trimmed(),
-                                         Qt::MatchFixedString);
+            const int at =
+                box->findText(index.data(Qt::EditRole).toString().trimmed(), Qt::MatchFixedString);
             box->setCurrentIndex(std::max(at, 0));
             return;
         }
@@ -324,10 +324,10 @@ QStringList TForm_SQLMaker::CellChoices(Grid grid, int column) const {
     case 0:
         return FBuilder.GetAvailableFields();
     case 1:
-        return grid == Grid::Joins ? QStringList{QStringLiteral("="), QStringLiteral("<>"),
-                                                 QStringLiteral("<"), QStringLiteral("<="),
-                                                 QStringLiteral(">"), QStringLiteral(">=")}
-                                   : data::TSqlBuilder::Operators();
+        return grid == Grid::Joins
+                   ? QStringList{QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral("<"),
+                                 QStringLiteral("<="), QStringLiteral(">"),  QStringLiteral(">=")}
+                   : data::TSqlBuilder::Operators();
     case 2:
         // A join's right side is a field; a criterion is typed.
         return grid == Grid::Joins ? FBuilder.GetAvailableFields() : QStringList();

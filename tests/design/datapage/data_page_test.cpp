@@ -33,11 +33,11 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSettings>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -291,7 +291,7 @@ TEST_F(DataPageTest, UndoAndRedoFollowTheGridHistory) {
     window->Editor()->SaveUndoState(); // a step on the label's history
     ASSERT_TRUE(undo->isEnabled());
     showLabel(false);
-    EXPECT_FALSE(undo->isEnabled()); // the grid's history is empty
+    EXPECT_FALSE(undo->isEnabled());                         // the grid's history is empty
     Import(WriteFile(QStringLiteral("u.csv"), "Name\nA\n")); // the import is the first step
     EXPECT_TRUE(undo->isEnabled());
     EXPECT_FALSE(redo->isEnabled());
@@ -449,8 +449,8 @@ TEST_F(DataPageTest, SequenceDialogWidthPrefixSuffixAndPreview) {
             auto* width = dialog->findChild<QSpinBox*>(QStringLiteral("SEdt_Width"));
             ASSERT_NE(width, nullptr);
             width->setValue(c.width);
-            for (const auto& [name, text] : {std::pair{"Edt_Prefix", c.prefix},
-                                             std::pair{"Edt_Suffix", c.suffix}}) {
+            for (const auto& [name, text] :
+                 {std::pair{"Edt_Prefix", c.prefix}, std::pair{"Edt_Suffix", c.suffix}}) {
                 auto* edit = dialog->findChild<QLineEdit*>(QString::fromLatin1(name));
                 edit->clear();
                 QTest::keyClicks(edit, QString::fromUtf8(text));
@@ -484,16 +484,17 @@ TEST_F(DataPageTest, WorkbookSheetChosenInTheChooserThenLinkedAndRefreshed) {
     };
     write("");
     ChooseFile(book);
-    ModalAnswers answers({Press(QMessageBox::Yes), [](QWidget* w) {
-        auto* chooser = qobject_cast<TForm_ChooseAccessTable*>(w);
-        ASSERT_NE(chooser, nullptr) << w->metaObject()->className();
-        auto* tables = chooser->findChild<QComboBox*>(QStringLiteral("CBox_Tables"));
-        ASSERT_GE(tables->findText(QStringLiteral("Items")), 0);
-        tables->setCurrentIndex(tables->findText(QStringLiteral("Items")));
-        strellis::testing::SaveArtifact(chooser->grab().toImage(),
-                                        QStringLiteral("data_sheet_chooser.png"));
-        chooser->findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
-    }});
+    ModalAnswers answers(
+        {Press(QMessageBox::Yes), [](QWidget* w) {
+             auto* chooser = qobject_cast<TForm_ChooseAccessTable*>(w);
+             ASSERT_NE(chooser, nullptr) << w->metaObject()->className();
+             auto* tables = chooser->findChild<QComboBox*>(QStringLiteral("CBox_Tables"));
+             ASSERT_GE(tables->findText(QStringLiteral("Items")), 0);
+             tables->setCurrentIndex(tables->findText(QStringLiteral("Items")));
+             strellis::testing::SaveArtifact(chooser->grab().toImage(),
+                                             QStringLiteral("data_sheet_chooser.png"));
+             chooser->findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
+         }});
     Trigger("Act_DataLink");
     ASSERT_TRUE(answers.AllAnswered());
     EXPECT_EQ(Headers(), QStringList{"Item"});
@@ -726,9 +727,8 @@ TEST(DataLinkDialogTest, FieldsCannotAddConnectionKeys) {
 // next time and is kept in the settings file, which never holds a password.
 TEST_F(DataPageTest, ConnectionDialogNamesKindsAndRemembersTheLastConnection) {
     const QString file = dir.filePath(QStringLiteral("remember.db"));
-    const QMap<QString, QString> captions{{"QSQLITE", "SQLite file"},
-                                          {"QPSQL", "PostgreSQL server"},
-                                          {"QODBC", "ODBC data source"}};
+    const QMap<QString, QString> captions{
+        {"QSQLITE", "SQLite file"}, {"QPSQL", "PostgreSQL server"}, {"QODBC", "ODBC data source"}};
     QStringList seen;
     QString fileShownAgain, kindShownAgain;
     ModalAnswers answers(
@@ -747,7 +747,8 @@ TEST_F(DataPageTest, ConnectionDialogNamesKindsAndRemembersTheLastConnection) {
              w->findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
          },
          [&](QWidget* w) {
-             kindShownAgain = w->findChild<QComboBox*>(QStringLiteral("CBox_Driver"))->currentText();
+             kindShownAgain =
+                 w->findChild<QComboBox*>(QStringLiteral("CBox_Driver"))->currentText();
              fileShownAgain = w->findChild<QLineEdit*>(QStringLiteral("Edt_File"))->text();
              w->findChild<QPushButton*>(QStringLiteral("Btn_Cancel"))->click();
          }});
@@ -788,7 +789,8 @@ TEST(SqlMakerDialogTest, TermCellsOfferPickLists) {
     auto* tree = maker.findChild<QTreeWidget*>(QStringLiteral("Tree_Tabels"));
     const auto items = tree->findItems(QStringLiteral("Items"), Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(items[0]).center());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualItemRect(items[0]).center());
     auto* terms = maker.findChild<QTabWidget*>(QStringLiteral("Pages_Terms"));
     const QStringList fields{"Items.Name", "Items.Price"};
 
@@ -1002,9 +1004,9 @@ TEST_F(DataPageTest, MissingLinkedFileIsNamedInTheHeader) {
 // sums up the source, the size and the quantity column, following the commands.
 TEST_F(DataPageTest, ColumnsFitAndTheHeaderSumsUpTheTable) {
     const QString longText = QStringLiteral("Wholegrain spelt flour, stone ground");
-    const QString csv = WriteFile(QStringLiteral("fit.csv"),
-                                  "N,Description,Remark\n1," + longText.toUtf8() + "," +
-                                      QByteArray(300, 'x') + "\n2,Rye,\n");
+    const QString csv =
+        WriteFile(QStringLiteral("fit.csv"), "N,Description,Remark\n1," + longText.toUtf8() + "," +
+                                                 QByteArray(300, 'x') + "\n2,Rye,\n");
     ChooseFile(csv);
     {
         ModalAnswers answers({Press(QMessageBox::Yes)});
