@@ -423,19 +423,25 @@ void TDataPage::Reload() {
     FReadTime = project.Setting().DataFrom != data::dfInner && project.DataLoadError().isEmpty()
                     ? QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
                     : QString();
+    FFitPending = true;
     ShowTable();
 }
 
 void TDataPage::ShowTable() {
     FModel->SetTable(&Table());
-    FitColumns();
+    if (FFitPending)
+        FitColumns();
     SyncCursorFromTable();
     ShowSourceInfo();
 }
 
 void TDataPage::FitColumns() {
     // Each column as wide as what it shows (the rows in view and the header), within limits
-    // that keep a long text from pushing the others out of sight.
+    // that keep a long text from pushing the others out of sight. A hidden grid has no rows
+    // in view: it is fitted when it shows.
+    FFitPending = !FGrid->isVisible();
+    if (FFitPending)
+        return;
     constexpr int kNarrowest = 40;
     constexpr int kWidest = 360;
     for (int c = 0; c < FModel->columnCount(); ++c) {
@@ -610,6 +616,7 @@ void TDataPage::SourceLoaded(const QString& text, TSourceState before) {
     FReadTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     Table().Modified = true;
     FUndo->push(new TSourceCommand(this, text, std::move(before), CurrentSource()));
+    FFitPending = true;
     ShowTable();
     AfterChange();
     const QString lost = FMain.Project().LostQuantityColumn();

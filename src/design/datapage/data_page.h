@@ -114,6 +114,7 @@ private:
     TForm_SequenceData* FSequence = nullptr;
     QString FReadTime; // when the linked source was last read
     bool FSyncing = false;
+    bool FFitPending = false; // new rows whose columns are fitted when the grid shows
 };
 
 // Creates the data page, puts it in the window and connects every data command.

@@ -670,6 +670,8 @@ TEST_F(DataPageTest, SqliteThroughTheConnectionDialogAndQueryBuilder) {
     for (const auto& e : edits) {
         Click(0, 0);
         prompts.Messages.clear();
+        // A dialog that opens (an edit let through) is closed so that the checks below run.
+        ModalAnswers close({[](QWidget* w) { QMetaObject::invokeMethod(w, "reject"); }});
         e.act();
         QCoreApplication::processEvents();
         EXPECT_EQ(grid->indexWidget(grid->currentIndex()), nullptr) << e.gesture; // no editor
@@ -726,7 +728,7 @@ TEST(DataLinkDialogTest, FieldsCannotAddConnectionKeys) {
 // The driver list names kinds of databases; the connection chosen last fills the dialog the
 // next time and is kept in the settings file, which never holds a password.
 TEST_F(DataPageTest, ConnectionDialogNamesKindsAndRemembersTheLastConnection) {
-    const QString file = dir.filePath(QStringLiteral("remember.db"));
+    const QString file = WriteFile(QStringLiteral("remember.db"), QByteArray()); // empty base
     const QMap<QString, QString> captions{
         {"QSQLITE", "SQLite file"}, {"QPSQL", "PostgreSQL server"}, {"QODBC", "ODBC data source"}};
     QStringList seen;
@@ -885,7 +887,9 @@ TEST_F(DataPageTest, ImportAndLinkAskFirstAndAreUndone) {
     };
     for (const auto& c : cases) {
         // The project's own table: a generated serial column.
-        window->Project().New();
+        Table().Reset();
+        window->Project().SetDataFrom(data::dfInner);
+        window->Project().Setting() = data::TDataSetting{};
         Table().SetCell(1, 0, QStringLiteral("Serial"));
         Table().SetRowCount(3);
         Table().SetCell(1, 1, QStringLiteral("001"));
