@@ -741,8 +741,9 @@ TEST_F(DataPageTest, ConnectionDialogNamesKindsAndRemembersTheLastConnection) {
                  const QString name = driver->itemData(i).toString();
                  seen << driver->itemText(i);
                  EXPECT_NE(driver->itemText(i), name); // never the bare Qt driver name
-                 if (captions.contains(name))
+                 if (captions.contains(name)) {
                      EXPECT_EQ(driver->itemText(i), captions[name]);
+                 }
              }
              driver->setCurrentIndex(driver->findData(QStringLiteral("QSQLITE")));
              QTest::keyClicks(w->findChild<QLineEdit*>(QStringLiteral("Edt_File")), file);
@@ -1007,7 +1008,7 @@ TEST_F(DataPageTest, MissingLinkedFileIsNamedInTheHeader) {
 // Read rows: each column as wide as its texts (a long one within a limit), and the header
 // sums up the source, the size and the quantity column, following the commands.
 TEST_F(DataPageTest, ColumnsFitAndTheHeaderSumsUpTheTable) {
-    const QString longText = QStringLiteral("Wholegrain spelt flour, stone ground");
+    const QString longText = QStringLiteral("Wholegrain spelt flour - stone ground");
     const QString csv =
         WriteFile(QStringLiteral("fit.csv"), "N,Description,Remark\n1," + longText.toUtf8() + "," +
                                                  QByteArray(300, 'x') + "\n2,Rye,\n");
