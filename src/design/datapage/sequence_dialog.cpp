@@ -43,6 +43,8 @@ TForm_SequenceData::TForm_SequenceData(QWidget* parent) : QDialog(parent) {
     FWidth = NewSpin(this, "SEdt_Width", 0, 18, 0);
     FWidth->setSpecialValueText(QStringLiteral("As wide as To"));
     FPreview = ValueLabel("Lbl_Preview", QString(), this);
+    FPreview->setWordWrap(true);
+    FPreview->setMinimumWidth(220); // three values with prefix and suffix on one line
     form->addRow(QStringLiteral("Prefix:"), FPrefix);
     form->addRow(QStringLiteral("Suffix:"), FSuffix);
     form->addRow(QStringLiteral("Width (zero padding):"), FWidth);

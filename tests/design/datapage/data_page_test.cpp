@@ -109,7 +109,12 @@ protected:
 std::function<void(QWidget*)> Press(QMessageBox::StandardButton button) {
     return [button](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
-        ASSERT_NE(box, nullptr) << w->metaObject()->className();
+        if (!box) {
+            // Another window than the question expected: the test fails instead of waiting.
+            ADD_FAILURE() << "expected a message box, got " << w->metaObject()->className();
+            QMetaObject::invokeMethod(w, "reject");
+            return;
+        }
         box->button(button)->click();
     };
 }
@@ -117,7 +122,11 @@ std::function<void(QWidget*)> Press(QMessageBox::StandardButton button) {
 std::function<void(QWidget*)> Type(const QString& text) {
     return [text](QWidget* w) {
         auto* input = qobject_cast<QInputDialog*>(w);
-        ASSERT_NE(input, nullptr) << w->metaObject()->className();
+        if (!input) {
+            ADD_FAILURE() << "expected a text prompt, got " << w->metaObject()->className();
+            QMetaObject::invokeMethod(w, "reject");
+            return;
+        }
         input->setTextValue(text);
         input->accept();
     };
