@@ -420,7 +420,7 @@ void TForm_Main::CreateStatusBar() {
     const int em = bar->fontMetrics().horizontalAdvance(QLatin1Char('M'));
     const auto panel = [bar](int width, int stretch) {
         auto* label = new QLabel(bar);
-        label->setAlignment(Qt::AlignCenter);
+        label->setAlignment(stretch ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         label->setMinimumWidth(width);
         label->setSizePolicy(stretch ? QSizePolicy::Ignored : QSizePolicy::Preferred,
                              QSizePolicy::Preferred);
