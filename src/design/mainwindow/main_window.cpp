@@ -16,10 +16,10 @@
 #include "design/properties/designer_panels.h"
 #include "design/surface/document_editor.h"
 #include "design/undo/undo_history.h"
-#include "layout/page_options.h"
-#include "model/barcode_graph.h"
 #include "design/widgets/data_table_model.h"
 #include "design/widgets/prompts.h"
+#include "layout/page_options.h"
+#include "model/barcode_graph.h"
 #include "model/document.h"
 #include "model/element_kinds.h"
 #include "model/graph.h"
@@ -49,8 +49,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -415,16 +415,21 @@ void TForm_Main::CreateWorkArea() {
 void TForm_Main::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatBar"));
-    const auto panel = [bar](int width) {
+    // Panels sized in text widths, so they keep their proportions at any scale; the last one
+    // gives way first when the window is narrow.
+    const int em = bar->fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    const auto panel = [bar](int width, int stretch) {
         auto* label = new QLabel(bar);
-        label->setAlignment(Qt::AlignCenter);
-        label->setFixedWidth(width);
-        bar->addWidget(label);
+        label->setAlignment(stretch ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+        label->setMinimumWidth(width);
+        label->setSizePolicy(stretch ? QSizePolicy::Ignored : QSizePolicy::Preferred,
+                             QSizePolicy::Preferred);
+        bar->addWidget(label, stretch);
         return label;
     };
-    FStatMouse = panel(200);
-    FStatUnit = panel(160);
-    FStatGraph = panel(360);
+    FStatMouse = panel(14 * em, 0);
+    FStatUnit = panel(7 * em, 0);
+    FStatGraph = panel(0, 1);
 
     FRecordNavigator = new TRecordNavigator(bar);
     bar->addPermanentWidget(FRecordNavigator);

@@ -53,14 +53,13 @@ std::unique_ptr<TFakePrinters> OnePrinter() {
 }
 
 // A photo printer that lists neither A4 nor Letter, with papers named as print systems do.
-class PhotoPrinter : public OnePrinter {
-public:
-    bool Papers(const QString&, TPaperList& papers) override {
-        papers = {{false, 256, QStringLiteral("98 x 191 mm (Borderless)"), poPortrait, 191, 98},
-                  {false, 257, QStringLiteral("100 x 150 mm"), poPortrait, 150, 100}};
-        return true;
-    }
-};
+std::unique_ptr<TFakePrinters> PhotoPrinter() {
+    auto fake = OnePrinter();
+    fake->Installed[0].Papers =
+        TPaperList{{false, 256, QStringLiteral("98 x 191 mm (Borderless)"), poPortrait, 191, 98},
+                   {false, 257, QStringLiteral("100 x 150 mm"), poPortrait, 150, 100}};
+    return fake;
+}
 
 template <typename T> T* Child(QWidget* window, const char* name) {
     T* child = window->findChild<T*>(QString::fromLatin1(name));
@@ -453,8 +452,8 @@ TEST_F(LabelSetup, WizardFollowsTheTemplateAndTheCustomPaths) {
 // With a printer that does not list the label's paper, the paper box shows the label's own
 // paper, Next and Finish keep it, and only a paper the user picks replaces it.
 TEST_F(LabelSetup, WizardNeverSwitchesToAPaperTheUserDidNotChoose) {
-    PhotoPrinter backend;
-    TAdvPrinter printer(&backend);
+    const auto backend = PhotoPrinter();
+    TAdvPrinter printer(backend.get());
     const struct {
         const char* pick;     // paper picked on the paper page; null: left as shown
         double width, height; // the finished layout's paper, mm
@@ -497,9 +496,10 @@ TEST_F(LabelSetup, WizardNeverSwitchesToAPaperTheUserDidNotChoose) {
         });
         ASSERT_TRUE(RunNewLabelSetup(nullptr, FLanguage, true, layout, &printer));
         const std::string what = c.pick ? c.pick : "(kept)";
-        if (!c.pick)
+        if (!c.pick) {
             EXPECT_TRUE(shownPaper.contains(QStringLiteral("210.0 x 297.0 mm")))
                 << shownPaper.toStdString();
+        }
         EXPECT_NEAR(layout.PaperWidth(), c.width, 0.05) << what;
         EXPECT_NEAR(layout.PaperHeight(), c.height, 0.05) << what;
         // The size shown beside the paper is the paper used.
@@ -520,8 +520,8 @@ TEST_F(LabelSetup, WizardNeverSwitchesToAPaperTheUserDidNotChoose) {
 
 // A catalogue sheet keeps its own paper in the label setup; the paper box shows that paper.
 TEST_F(LabelSetup, ACatalogueSheetKeepsItsPaperWithAPrinterThatDoesNotListIt) {
-    PhotoPrinter backend;
-    TAdvPrinter printer(&backend);
+    const auto backend = PhotoPrinter();
+    TAdvPrinter printer(backend.get());
     TDocument document;
     document.PageOptions()->ChangeUnit(document.PageOptions()->UnitType(), Millimeter);
     QString shownPaper, shownSize;
