@@ -1168,6 +1168,9 @@ std::function<void(QWidget*)> FillPostgres(const PostgresServer& server) {
         auto* driver = link->findChild<QComboBox*>(QStringLiteral("CBox_Driver"));
         ASSERT_GE(driver->findData(QStringLiteral("QPSQL")), 0);
         driver->setCurrentIndex(driver->findData(QStringLiteral("QPSQL")));
+        // The fields may hold the connection chosen last: typed afresh.
+        for (QLineEdit* field : link->findChildren<QLineEdit*>())
+            field->clear();
         QTest::keyClicks(link->findChild<QLineEdit*>(QStringLiteral("Edt_Host")),
                          QStringLiteral("127.0.0.1"));
         link->findChild<QSpinBox*>(QStringLiteral("SEdt_Port"))->setValue(server.port.toInt());
