@@ -34,6 +34,15 @@ using strellis::testing::RunStrellis;
 
 using strellis::testing::ReadPdfInfo;
 
+// One field of pdfinfo's report on a file ("Title", "Creator"); empty when absent.
+QString PdfInfo(const QString& file, const QString& key) {
+    const ProcessResult r = RunProgram(QStringLiteral("pdfinfo"), {file});
+    for (const QString& line : r.out.split('\n'))
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed();
+    return {};
+}
+
 // A 2 x 1 inch label on a 2 x 5 sheet with one text bound to "Name".
 void MakeSmallProject(app::TLabelProject& project, const QStringList& names) {
     project.New();

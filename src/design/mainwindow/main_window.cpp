@@ -16,10 +16,11 @@
 #include "design/properties/designer_panels.h"
 #include "design/surface/document_editor.h"
 #include "design/undo/undo_history.h"
-#include "layout/page_options.h"
-#include "model/barcode_graph.h"
 #include "design/widgets/data_table_model.h"
 #include "design/widgets/prompts.h"
+#include "layout/page_options.h"
+#include "layout/printers.h"
+#include "model/barcode_graph.h"
 #include "model/document.h"
 #include "model/element_kinds.h"
 #include "model/graph.h"
@@ -49,8 +50,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -415,16 +416,21 @@ void TForm_Main::CreateWorkArea() {
 void TForm_Main::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatBar"));
-    const auto panel = [bar](int width) {
+    // Panels sized in text widths, so they keep their proportions at any scale; the last one
+    // gives way first when the window is narrow.
+    const int em = bar->fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    const auto panel = [bar](int width, int stretch) {
         auto* label = new QLabel(bar);
-        label->setAlignment(Qt::AlignCenter);
-        label->setFixedWidth(width);
-        bar->addWidget(label);
+        label->setAlignment(stretch ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+        label->setMinimumWidth(width);
+        label->setSizePolicy(stretch ? QSizePolicy::Ignored : QSizePolicy::Preferred,
+                             QSizePolicy::Preferred);
+        bar->addWidget(label, stretch);
         return label;
     };
-    FStatMouse = panel(200);
-    FStatUnit = panel(160);
-    FStatGraph = panel(360);
+    FStatMouse = panel(14 * em, 0);
+    FStatUnit = panel(7 * em, 0);
+    FStatGraph = panel(0, 1);
 
     FRecordNavigator = new TRecordNavigator(bar);
     bar->addPermanentWidget(FRecordNavigator);
@@ -920,6 +926,30 @@ void TForm_Main::ExitApplication() {
         FAutoSave->Discard();
     if (Terminate)
         Terminate();
+}
+
+void TForm_Main::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Printers come and go while the program runs; coming back to the window looks again.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        RefreshPrinters();
+}
+
+void TForm_Main::RefreshPrinters() {
+    TAdvPrinter& printer = Printer();
+    printer.Refresh();
+    const QStringList printers = printer.Printers();
+    if (printers == FKnownPrinters)
+        return;
+    FKnownPrinters = printers;
+    TPageOptions* page = Document() ? Document()->PageOptions() : nullptr;
+    if (page && !printers.isEmpty() && printer.IndexOfPrinter(page->CurPrinterName()) < 0) {
+        const int index = printer.PrinterIndex();
+        if (index >= 0)
+            page->SetCurPrinterName(printers.at(index));
+    }
+    emit PrintersChanged(!printers.isEmpty());
+    UpdateGraphProperties();
 }
 
 void TForm_Main::showEvent(QShowEvent* event) {

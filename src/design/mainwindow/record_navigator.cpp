@@ -37,6 +37,10 @@ TRecordNavigator::TRecordNavigator(QWidget* parent) : QWidget(parent) {
     FNumber->setObjectName(QStringLiteral("SpEdt_Record"));
     FNumber->setToolTip(QStringLiteral("Record shown on the label"));
     FNumber->setKeyboardTracking(false);
+    // Room for five digits and the arrows, whatever the scale.
+    const QFontMetrics metrics = FNumber->fontMetrics();
+    FNumber->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("99999")) +
+                             3 * metrics.horizontalAdvance(QLatin1Char('M')));
     FOf = new QLabel(this);
     FOf->setObjectName(QStringLiteral("Lab_RecordCount"));
     FNext = StepButton(this, "Btn_NextRecord", QStyle::SP_MediaSeekForward,

@@ -54,19 +54,13 @@ std::unique_ptr<TFakePrinters> OnePrinter() {
 }
 
 // A photo printer that lists neither A4 nor Letter, with papers named as print systems do.
-class PhotoPrinter : public TFakePrinters {
-public:
-    PhotoPrinter() {
-        const auto one = OnePrinter();
-        Installed = one->Installed;
-        DefaultName = one->DefaultName;
-    }
-    bool Papers(const QString&, TPaperList& papers) override {
-        papers = {{false, 256, QStringLiteral("98 x 191 mm (Borderless)"), poPortrait, 191, 98},
-                  {false, 257, QStringLiteral("100 x 150 mm"), poPortrait, 150, 100}};
-        return true;
-    }
-};
+std::unique_ptr<TFakePrinters> PhotoPrinter() {
+    auto fake = OnePrinter();
+    fake->Installed[0].Papers =
+        TPaperList{{false, 256, QStringLiteral("98 x 191 mm (Borderless)"), poPortrait, 191, 98},
+                   {false, 257, QStringLiteral("100 x 150 mm"), poPortrait, 150, 100}};
+    return fake;
+}
 
 template <typename T> T* Child(QWidget* window, const char* name) {
     T* child = window->findChild<T*>(QString::fromLatin1(name));
@@ -581,8 +575,8 @@ TEST_F(LabelSetup, WizardFollowsTheTemplateAndTheCustomPaths) {
 // With a printer that does not list the label's paper, the paper box shows the label's own
 // paper, Next and Finish keep it, and only a paper the user picks replaces it.
 TEST_F(LabelSetup, WizardNeverSwitchesToAPaperTheUserDidNotChoose) {
-    PhotoPrinter backend;
-    TAdvPrinter printer(&backend);
+    const auto backend = PhotoPrinter();
+    TAdvPrinter printer(backend.get());
     const struct {
         const char* pick;     // paper picked on the paper page; null: left as shown
         double width, height; // the finished layout's paper, mm
@@ -649,8 +643,8 @@ TEST_F(LabelSetup, WizardNeverSwitchesToAPaperTheUserDidNotChoose) {
 
 // A catalogue sheet keeps its own paper in the label setup; the paper box shows that paper.
 TEST_F(LabelSetup, ACatalogueSheetKeepsItsPaperWithAPrinterThatDoesNotListIt) {
-    PhotoPrinter backend;
-    TAdvPrinter printer(&backend);
+    const auto backend = PhotoPrinter();
+    TAdvPrinter printer(backend.get());
     TDocument document;
     document.PageOptions()->ChangeUnit(document.PageOptions()->UnitType(), Millimeter);
     QString shownPaper, shownSize;
