@@ -683,11 +683,10 @@ void TGraph::DrawSelection(TGPGraphics& g) {
         TCtrlHandle* h = FCtrlHandles[i];
         if (!h->Enabled)
             continue;
-        TNotifyValue data;
+        TNotifyValue data; // the host draws the handle at its own position
         data.Graphics = &g;
         data.Graph = this;
         data.Handle = h;
-        data.Numbers = {h->X, h->Y};
         Notify(deDrawCtrlHandle, data);
     }
     g.Restore(state);

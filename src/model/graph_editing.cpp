@@ -93,7 +93,7 @@ void TGraph::ReactToNotification(TDesignEvent event, TGraph* sender, TNotifyValu
         }
         break;
     case deDrawSelected:
-        if (free && IsSelected() && data.Graphics)
+        if (free && IsSelected() && data.Graphics && MayPaint(*data.Graphics, GetRedrawBounds()))
             DrawSelection(*data.Graphics);
         break;
     case deMoveSelected:

@@ -1,8 +1,11 @@
 // Root element: host callbacks, drawing of the whole tree, pointer routing, rubber-band
 // selection, insertion tools and grouping.
 #include "model/root_graph.h"
+#include "layout/page_options.h"
 #include "model/document.h"
 #include "model/element_kinds.h"
+
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -67,15 +70,6 @@ void TRootGraph::Loaded() {
     Notify(deCorrectAllConection);
 }
 
-void TRootGraph::PerformNotification(TDesignEvent event, TGraph* sender, TNotifyValue& result,
-                                     const TNotifyValue& data) {
-    result.Clear();
-    if (FLoading)
-        return;
-    const TNotifyValue copy = data;
-    HandleNotification(event, sender, result, copy);
-}
-
 namespace {
 
 // Events only the host answers: no element reacts to them, so they are not passed down the tree
@@ -97,6 +91,19 @@ bool HostOnlyEvent(TDesignEvent event) {
 }
 
 } // namespace
+
+void TRootGraph::PerformNotification(TDesignEvent event, TGraph* sender, TNotifyValue& result,
+                                     const TNotifyValue& data) {
+    result.Clear();
+    if (FLoading)
+        return;
+    if (HostOnlyEvent(event)) { // handed to the host as it is, without a copy
+        HandleNotification(event, sender, result, data);
+        return;
+    }
+    const TNotifyValue copy = data;
+    HandleNotification(event, sender, result, copy);
+}
 
 void TRootGraph::HandleNotification(TDesignEvent event, TGraph* sender, TNotifyValue& result,
                                     const TNotifyValue& data) {
@@ -175,13 +182,39 @@ void TRootGraph::HandleNotification(TDesignEvent event, TGraph* sender, TNotifyV
 
 // --- drawing ----------------------------------------------------------------------------------
 
+bool MayPaint(TGPGraphics& g, const TFloatRect& r) {
+    QPainter* p = g.Painter();
+    if (!p || !p->hasClipping())
+        return true;
+    const QRectF clip = p->transform().mapRect(p->clipBoundingRect());
+    const QRectF area = g.DeviceFromWorld().mapRect(
+        QRectF(QPointF(r.Left, r.Top), QPointF(r.Right, r.Bottom)).normalized());
+    return clip.intersects(area.adjusted(-1, -1, 1, 1));
+}
+
 void TRootGraph::Draw(TGPGraphics& g) {
+    DrawElements(g);
+    DrawDesignMarks(g);
+}
+
+void TRootGraph::DrawElements(TGPGraphics& g) {
+    if (FDocument) {
+        FDocument->CurGPGraphics = &g;
+        FWidth = FDocument->PageOptions()->LabelWidth();
+        FHeight = FDocument->PageOptions()->LabelHeight();
+    }
     if (FBackGraph) {
         FBackGraph->SetGeometryDirect(0, 0, FWidth, FHeight, 0);
         FBackGraph->Draw(g);
     }
+    // Elements outside what the painter may still change (a repaint of a few rectangles) are
+    // left alone.
     for (int i = 0; i < FGraphs.Count(); ++i)
-        FGraphs[i]->Draw(g);
+        if (MayPaint(g, FGraphs[i]->GetRedrawBounds()))
+            FGraphs[i]->Draw(g);
+}
+
+void TRootGraph::DrawDesignMarks(TGPGraphics& g) {
     TNotifyValue data;
     data.Graphics = &g;
     Notify(deDrawSelected, data);

@@ -53,6 +53,10 @@ public:
     // --- overrides ----------------------------------------------------------------------------
     void AddGraph(TGraph* graph) override;
     void Draw(TGPGraphics& g) override;
+    // The two halves of Draw: the elements (what the label shows), then the design marks over
+    // them (selection outlines and handles, the rubber band, the shape being drawn).
+    void DrawElements(TGPGraphics& g);
+    void DrawDesignMarks(TGPGraphics& g);
     void Loaded() override;
     // Pointer input in document coordinates.
     void MouseDown(TMouseButton button, TShiftState shift, double x, double y) override;
@@ -82,5 +86,9 @@ private:
     TGPPointF SnapPoint(double x, double y) const;
     void DrawFeedback(TGPGraphics& g);
 };
+
+// False when the painter behind g clips the rectangle (world coordinates) away entirely, so
+// what lies there need not be drawn; true when nothing clips.
+bool MayPaint(TGPGraphics& g, const TFloatRect& r);
 
 } // namespace strellis

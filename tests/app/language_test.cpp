@@ -308,6 +308,31 @@ TEST(Language, IncompleteTablesKeepWhatTheyLack) {
     EXPECT_EQ(language.Message(pmInfo_Input), "Eingabe");
 }
 
+// Fixed words of the interface (yes/no, list items, menu headings) are looked up by their
+// English text; a table without one shows the English text.
+TEST(Language, FixedTextsComeFromTheTable) {
+    const auto source = [](TLanguageType language) -> QByteArray {
+        if (language == French)
+            return "\xEF\xBB\xBF[Texts]\r\nTrue = Vrai \r\nBar Align=Alignement\r\n";
+        return BuiltInLanguageTable(language);
+    };
+    TLanguage language({}, source);
+    EXPECT_EQ(language.FixedText("True"), "True");
+    language.SetLanguage(French);
+    const struct {
+        const char* english;
+        const char* shown;
+    } cases[] = {{"True", "Vrai"}, {"bar align", "Alignement"}, {"False", "False"}, {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(language.FixedText(c.english), c.shown) << c.english;
+
+    // The built-in tables translate the words the designer shows.
+    language.SetLanguage(German);
+    for (const char* word : {"True", "False", "None", "Constant", "DataTable", "RoundRect",
+                             "Bar Align", "No printers"})
+        EXPECT_NE(language.FixedText(word), word) << word;
+}
+
 TEST(Language, WindowsCommandsAndControlsAreTranslated) {
     QWindow main;
     main.setObjectName("Form_Main");

@@ -355,6 +355,11 @@ bool TLanguage::ControlText(const QString& window, const QString& control, QStri
     return true;
 }
 
+QString TLanguage::FixedText(const QString& english) const {
+    const QString text = FTable->ReadString(QStringLiteral("Texts"), english).trimmed();
+    return text.isEmpty() ? english : text;
+}
+
 void TLanguage::AddWindow(QObject* window) {
     if (window && !FWindows.contains(window))
         FWindows.append(window);

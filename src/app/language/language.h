@@ -236,6 +236,11 @@ public:
     // The eight names in order, for the order lists of the setup dialogs.
     QStringList OutputOrderTexts() const;
 
+    // A fixed word or caption of the interface by its English text ("True", "Bar Align", a
+    // menu heading), from the table's [Texts] section; the English text when the table lacks
+    // it.
+    QString FixedText(const QString& english) const;
+
     // The table of the current language (never null once constructed).
     const TStreamIni& Table() const { return *FTable; }
     // "[Information]" "Software Name", "Tavik Strellis 7" when absent.

@@ -278,9 +278,13 @@ const TSymbologyRow kDataBar[] = {
 };
 
 // The barcode menu: sections of the 1D families (each a submenu), the 2D codes and DataBar.
+// The heading and the submenu carry object names, the keys of their texts in the language
+// tables.
 struct TSymbologyGroup {
-    const char* section; // a section heading before the group, or null
-    const char* submenu; // the group's submenu, or null for entries in the menu itself
+    const char* section;     // a section heading before the group, or null
+    const char* sectionName; // its object name
+    const char* submenu;     // the group's submenu, or null for entries in the menu itself
+    const char* submenuName; // its object name
     const TSymbologyRow* rows;
     size_t count;
 };
@@ -288,12 +292,13 @@ template <size_t N> constexpr size_t Count(const TSymbologyRow (&)[N]) {
     return N;
 }
 const TSymbologyGroup kSymbologyMenu[] = {
-    {"1D &Linear Barcode Symbologies", "&EAN/UPC Symbologies", kEanUpc, Count(kEanUpc)},
-    {nullptr, "&Common Symbologies", kCommon, Count(kCommon)},
-    {nullptr, "&Postal Symbologies", kPostal, Count(kPostal)},
-    {nullptr, "&Others", kOthers, Count(kOthers)},
-    {"2&D Barcodes Symbologies", nullptr, k2D, Count(k2D)},
-    {"G&S1 DataBar Symbologies", nullptr, kDataBar, Count(kDataBar)},
+    {"1D Linear Barcode Symbologies", "Sec_Linear", "&EAN/UPC Symbologies", "Menu_EanUpc", kEanUpc,
+     Count(kEanUpc)},
+    {nullptr, nullptr, "&Common Symbologies", "Menu_Common", kCommon, Count(kCommon)},
+    {nullptr, nullptr, "&Postal Symbologies", "Menu_Postal", kPostal, Count(kPostal)},
+    {nullptr, nullptr, "&Others", "Menu_Others", kOthers, Count(kOthers)},
+    {"2D Barcodes Symbologies", "Sec_2D", nullptr, nullptr, k2D, Count(k2D)},
+    {"GS1 DataBar Symbologies", "Sec_DataBar", nullptr, nullptr, kDataBar, Count(kDataBar)},
 };
 
 QString Latin(const char* text) {
@@ -562,9 +567,13 @@ namespace {
 void FillSymbologyMenu(QMenu* menu,
                        const std::function<void(QMenu* into, const TSymbologyRow& row)>& add) {
     for (const TSymbologyGroup& group : kSymbologyMenu) {
-        if (group.section)
-            menu->addSection(PlainCaption(Latin(group.section))); // a heading has no mnemonic
-        QMenu* to = group.submenu ? menu->addMenu(Latin(group.submenu)) : menu;
+        if (group.section) // a heading has no mnemonic, in any language
+            menu->addSection(Latin(group.section))->setObjectName(Latin(group.sectionName));
+        QMenu* to = menu;
+        if (group.submenu) {
+            to = menu->addMenu(Latin(group.submenu));
+            to->setObjectName(Latin(group.submenuName));
+        }
         for (size_t i = 0; i < group.count; ++i)
             add(to, group.rows[i]);
     }

@@ -19,6 +19,7 @@
 #include "design/widgets/data_table_model.h"
 #include "design/widgets/prompts.h"
 #include "layout/page_options.h"
+#include "layout/printers.h"
 #include "model/barcode_graph.h"
 #include "model/document.h"
 #include "model/element_kinds.h"
@@ -925,6 +926,30 @@ void TForm_Main::ExitApplication() {
         FAutoSave->Discard();
     if (Terminate)
         Terminate();
+}
+
+void TForm_Main::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Printers come and go while the program runs; coming back to the window looks again.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        RefreshPrinters();
+}
+
+void TForm_Main::RefreshPrinters() {
+    TAdvPrinter& printer = Printer();
+    printer.Refresh();
+    const QStringList printers = printer.Printers();
+    if (printers == FKnownPrinters)
+        return;
+    FKnownPrinters = printers;
+    TPageOptions* page = Document() ? Document()->PageOptions() : nullptr;
+    if (page && !printers.isEmpty() && printer.IndexOfPrinter(page->CurPrinterName()) < 0) {
+        const int index = printer.PrinterIndex();
+        if (index >= 0)
+            page->SetCurPrinterName(printers.at(index));
+    }
+    emit PrintersChanged(!printers.isEmpty());
+    UpdateGraphProperties();
 }
 
 void TForm_Main::showEvent(QShowEvent* event) {

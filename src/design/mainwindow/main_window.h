@@ -114,6 +114,9 @@ public:
     QString GetTransedDlgMessage(TDlgMessage key) const;
     // Loads the table's current record into the data elements and repaints.
     void ReloadCurrentRecord();
+    // Reads the installed printers again; a label without a printer takes the default one
+    // when printers appear.
+    void RefreshPrinters();
     // Gives the selected barcodes another symbology, as one undoable step.
     void ChangeSymbologyOfSelection(barcode::TBarcodeSymbology symbology);
     // The status bar's record navigator shows the table's records and the current one.
@@ -149,6 +152,8 @@ public:
 signals:
     void GraphPropertiesRequested();
     void ProjectReplaced();
+    // The installed printers changed (seen when the window is activated).
+    void PrintersChanged(bool hasPrinters);
     void LanguageChanged();
     void UnitChanged();
     void DataPageShownChanged(bool shown);
@@ -157,6 +162,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -218,6 +224,7 @@ private:
     QLabel* FStatGraph = nullptr;
     TRecordNavigator* FRecordNavigator = nullptr;
     TZoomBox* FZoomBox = nullptr;
+    QStringList FKnownPrinters; // as last seen by RefreshPrinters
     bool FFitWhenShown = false; // a project opened before the window showed is fitted then
     QMenu* FPopMenu = nullptr;
     QMenu* FRecentMenu = nullptr;

@@ -28,6 +28,8 @@ TDesignerPanels InstallDesignerPanels(TForm_Main& window) {
     QObject::connect(&window, &TForm_Main::GraphPropertiesRequested, props, refresh);
     QObject::connect(&window, &TForm_Main::LanguageChanged, props, refresh);
     QObject::connect(&window, &TForm_Main::ProjectReplaced, props, refresh);
+    QObject::connect(&window, &TForm_Main::PrintersChanged, props,
+                     [props](bool hasPrinters) { props->SetHasPrinters(hasPrinters); });
     panels.Properties = props;
 
     auto* library = new TLibraryPanel(window.Language(), window.GalleriesPage());

@@ -318,9 +318,18 @@ public:
         F.AddIntField(id, Cat, Caption(id), value, min, max, inc);
     }
     void Bool(TGraphProperties id, bool value) { F.AddBooleanField(id, Cat, Caption(id), value); }
+    // A fixed list, each item shown in the current language.
     void Combo(TGraphProperties id, const QStringList& items, int index) {
-        F.AddItemsField(id, Cat, Caption(id), items, index);
+        QStringList shown;
+        for (const QString& item : items)
+            shown << C.Language->FixedText(item);
+        F.AddItemsField(id, Cat, Caption(id), shown, index);
     }
+    // A list of the data's column names, shown as they are.
+    void ColumnCombo(TGraphProperties id, const QStringList& columns, int index) {
+        F.AddItemsField(id, Cat, Caption(id), columns, index);
+    }
+    // A list of column names under another row's caption.
     void ComboCaptioned(TGraphProperties tag, TGraphProperties caption, const QStringList& items,
                         int index) {
         F.AddItemsField(tag, Cat, Caption(caption), items, index);
@@ -457,7 +466,7 @@ void FillDataRows(TRowBuilder& b, const TDataGraph* g, const TPropertyContext& c
         if (bc->SuppDataType() != dtConstant) {
             int col = 0;
             const QStringList items = ColumnItems(c.DataColumns, bc->SuppDataExpression(), col);
-            b.Combo(proBarcodeSuppDataExpression, items, col);
+            b.ColumnCombo(proBarcodeSuppDataExpression, items, col);
             b.Const(proBarcodeSuppData, bc->SuppDataValue());
         } else {
             b.Text(proBarcodeSuppData, bc->SuppDataValue());
@@ -473,13 +482,15 @@ void FillSummary(TPropertyFields& fields, const TPropertyContext& c) {
     const double q = LengthScale(c.Unit);
     const auto len = [q](double v) { return QString::number(v / q, 'f', 2); };
     static const QStringList shapes = List({"Rectangle", "RoundRect", "Ellipse", "Disc"});
-    b.Const(proLabelShape, shapes.value(int(p->LabelShape())));
+    b.Const(proLabelShape, c.Language->FixedText(shapes.value(int(p->LabelShape()))));
     b.Const(proLabelWidth, len(p->LabelWidth()));
     if (p->LabelShape() == lsDisc)
         b.Const(proLabelHole, len(p->LabelHoleDiameter()));
     else
         b.Const(proLabelHeight, len(p->LabelHeight()));
-    b.Const(proCurrentPrinter, c.HasPrinters ? p->CurPrinterName() : QStringLiteral("No printers"));
+    b.Const(proCurrentPrinter, c.HasPrinters
+                                   ? p->CurPrinterName()
+                                   : c.Language->FixedText(QStringLiteral("No printers")));
     b.Const(proLableLayout, QStringLiteral("%1 x %2").arg(p->Cols()).arg(p->Rows()));
     b.Const(proPaperType, p->PaperName());
     b.Const(proPaperWidth, len(p->PaperWidth()));
@@ -958,7 +969,7 @@ const TRowGroup& RowGroup(TElementRows rows) {
 
 QString PropertyCaption(const TLanguage& language, TGraphProperties id) {
     if (id == proBarcodeAlign)
-        return QStringLiteral("Bar Align");
+        return language.FixedText(QStringLiteral("Bar Align"));
     const QString text = language.Property(id);
     return text.isEmpty() ? GraphPropertyName(id) : text;
 }

@@ -41,8 +41,8 @@ struct TApplyEffect {
     bool RefreshData = false; // data-bound elements reload the current data row
 };
 
-// Caption of a row: the current language's text for the key ("Bar Align" for the barcode
-// alignment, which no table names).
+// Caption of a row: the current language's text for the key (the barcode alignment's caption
+// is among the fixed texts, as no property key names it).
 QString PropertyCaption(const TLanguage& language, TGraphProperties id);
 
 // Kind caption of an element: the caption of the command inserting its class; the Group
@@ -54,9 +54,9 @@ QString TranslatedUnitName(const TLanguage& language, TUnitType unit);
 
 // The three status bar panels.
 struct TStatusTexts {
-    QString MousePos;      // " Mouse Position: " (the pointer position follows)
-    QString Unit;          // "Unit: mm"
-    QString FocusedGraph;  // " Current Activated Element: Text"
+    QString MousePos;     // " Mouse Position: " (the pointer position follows)
+    QString Unit;         // "Unit: mm"
+    QString FocusedGraph; // " Current Activated Element: Text"
 };
 TStatusTexts StatusBarTexts(const TLanguage& language, TUnitType unit, const TGraph* focused);
 // Pointer position as appended to the first panel ("12.34, 5.60"); a centimetre document

@@ -1,5 +1,6 @@
 #include "design/properties/virtual_property_tree.h"
 
+#include "app/language/language.h"
 #include "design/properties/property_editors.h"
 #include "design/surface/document_editor.h"
 #include "design/widgets/prompts.h"
@@ -106,6 +107,11 @@ public:
             return role == Qt::DisplayRole ? QVariant(f.Name) : QVariant();
         switch (role) {
         case Qt::DisplayRole:
+            // Yes/no rows read in the current language.
+            if (f.DataType == dtBoolean)
+                return FOwner->Language().FixedText(f.Data.toBool() ? QStringLiteral("True")
+                                                                    : QStringLiteral("False"));
+            return TPropertyFields::DisplayText(f);
         case Qt::EditRole:
             return TPropertyFields::DisplayText(f);
         case Qt::DecorationRole:

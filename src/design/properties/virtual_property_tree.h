@@ -61,6 +61,7 @@ public:
     // --- the generic list -----------------------------------------------------------------------
     TPropertyFields& Fields() { return FFields; }
     TPropertyTreeOptions& Options() { return FOptions; }
+    const TLanguage& Language() const { return FLanguage; }
     // Hides the editors, regroups the rows under their categories and resets the tree.
     void RefreshFields();
     void ClearFields();

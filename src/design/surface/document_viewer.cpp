@@ -469,6 +469,10 @@ bool TDocumentViewer::viewportEvent(QEvent* event) {
 // --- invalidation -----------------------------------------------------------------------------
 
 void TDocumentViewer::InvalidateScene(const QRect& rect) {
+    if (rect.isNull() || !FElementsLive) {
+        FElementsAll = true;
+        FElementsDirty = QRegion();
+    }
     if (rect.isNull()) {
         FSceneAll = true;
         FSceneDirty = QRegion();
@@ -479,6 +483,8 @@ void TDocumentViewer::InvalidateScene(const QRect& rect) {
     if (r.isEmpty())
         return;
     FSceneDirty += r;
+    if (!FElementsAll)
+        FElementsDirty += r;
     viewport()->update(r);
 }
 
@@ -602,11 +608,64 @@ void TDocumentViewer::RenderScene(QPainter& painter, const TViewMetrics& m) {
     g.SetTextRenderingHint(FSmooth ? TextRenderingHintAntiAlias : TextRenderingHintSystemDefault);
     FSceneGraphics = &g;
     BeforeDrawDocument(g);
-    FDocument->Draw(g);
+    DrawElements(painter, g, m);
+    FDocument->CurGPGraphics = &g;
+    // Marks are one-pixel dotted lines and square handles: crisp, and far cheaper, unsmoothed.
+    g.SetSmoothingMode(SmoothingModeNone);
+    FDocument->GraphRoot()->DrawDesignMarks(g);
     FSceneGraphics = nullptr;
     FDocument->CurGPGraphics = &MeasuringGraphics();
     g.Restore(state);
     painter.restore();
+}
+
+void TDocumentViewer::DrawElements(QPainter& target, TGPGraphics& scene, const TViewMetrics& m) {
+    auto* image = dynamic_cast<QImage*>(target.device());
+    if (!image) {
+        FDocument->GraphRoot()->DrawElements(scene);
+        return;
+    }
+    const double x = m.ToUnits(m.Ruler) - m.ViewX + m.DocumentX;
+    const double y = m.ToUnits(m.Ruler) - m.ViewY + m.DocumentY;
+    const TElementsKey key{
+        image->size(), image->devicePixelRatio(), FScale, x, y, int(UnitType()), FSmooth,
+        FDocument};
+    if (!(key == FElementsKey) || FElements.isNull()) {
+        FElements = QImage(image->size(), QImage::Format_ARGB32_Premultiplied);
+        FElements.setDevicePixelRatio(image->devicePixelRatio());
+        FElements.setDotsPerMeterX(image->dotsPerMeterX());
+        FElements.setDotsPerMeterY(image->dotsPerMeterY());
+        FElementsKey = key;
+        FElementsAll = true;
+    }
+    if (FElementsAll || !FElementsDirty.isEmpty()) {
+        QPainter p(&FElements);
+        if (!FElementsAll)
+            p.setClipRegion(FElementsDirty);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(QRectF(QPointF(0, 0), FElements.deviceIndependentSize()), Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        TGPGraphics g(&p);
+        g.SetPageUnit(GdiPageUnit(UnitType()));
+        g.SetPageScale(float(FScale));
+        g.TranslateTransform(float(m.ToUnits(m.Ruler) - m.ViewX),
+                             float(m.ToUnits(m.Ruler) - m.ViewY));
+        g.TranslateTransform(float(m.DocumentX), float(m.DocumentY));
+        g.SetSmoothingMode(FSmooth ? SmoothingModeAntiAlias : SmoothingModeNone);
+        g.SetTextRenderingHint(FSmooth ? TextRenderingHintAntiAlias
+                                       : TextRenderingHintSystemDefault);
+        FSceneGraphics = &g;
+        FDocument->GraphRoot()->DrawElements(g);
+        FSceneGraphics = &scene;
+        FElementsAll = false;
+        FElementsDirty = QRegion();
+        FElementsLive = FRenderingLive;
+    }
+    // Into the scene, under the design marks; the transform of the scene is left alone.
+    target.save();
+    target.resetTransform();
+    target.drawImage(QPointF(0, 0), FElements);
+    target.restore();
 }
 
 void TDocumentViewer::DrawRulers(QPainter& p, const TViewMetrics& m, double mouseX, double mouseY) {
@@ -681,7 +740,9 @@ void TDocumentViewer::paintEvent(QPaintEvent* event) {
         QPainter sp(&FScene);
         if (!FSceneAll)
             sp.setClipRegion(FSceneDirty);
+        FRenderingLive = true;
         RenderScene(sp, FMetrics);
+        FRenderingLive = false;
         FSceneAll = false;
         FSceneDirty = QRegion();
     }

@@ -173,6 +173,26 @@ private:
     TUnitType FGridUnit = Inch; // unit the grid sizes are held in
     bool FUpdatingScrollBars = false;
 
+    // The label's elements as last drawn, without the design marks, on a transparent image the
+    // size of the target; redrawn where the scene is invalidated, or all of it when the view
+    // it was drawn for changes.
+    struct TElementsKey {
+        QSize Size;
+        qreal Ratio = 1;
+        double Scale = 0, X = 0, Y = 0;
+        int Unit = 0;
+        bool Smooth = false;
+        const TDocument* Document = nullptr;
+        bool operator==(const TElementsKey&) const = default;
+    };
+    void DrawElements(QPainter& target, TGPGraphics& scene, const TViewMetrics& m);
+    QImage FElements;
+    TElementsKey FElementsKey;
+    bool FElementsAll = true;
+    bool FElementsLive = false; // drawn for the viewport, so its invalidations apply
+    QRegion FElementsDirty;
+    bool FRenderingLive = false;
+
     QImage FScene;       // device pixels of the viewport
     QRegion FSceneDirty; // view pixels still to re-render
     bool FSceneAll = true;

@@ -2,6 +2,7 @@
 // test, the window's ribbon and menus are made from the declared commands, and the shape
 // buttons show the shapes they draw.
 
+#include "app/language/language.h"
 #include "design/mainwindow/command_icons.h"
 #include "design/mainwindow/commands.h"
 #include "design/mainwindow/main_window.h"
@@ -145,6 +146,49 @@ TEST(MainWindowCommands, MenuHeadingsShowNoMnemonicMarks) {
     EXPECT_TRUE(headings.contains(QStringLiteral("GS1 DataBar Symbologies")));
     for (const QString& heading : headings)
         EXPECT_FALSE(heading.contains(QLatin1Char('&'))) << heading.toStdString();
+}
+
+// The barcode menus' headings and family submenus read in the window's language, after every
+// switch, in the insert menu and in the change-symbology menu alike.
+TEST(MainWindowCommands, BarcodeMenuHeadingsAndFamiliesFollowTheLanguage) {
+    QTemporaryDir dir;
+    TForm_Main window(dir.filePath(QStringLiteral("settings.conf")));
+    const QStringList sections = {"Sec_Linear", "Sec_2D", "Sec_DataBar"};
+    const QStringList families = {"Menu_EanUpc", "Menu_Common", "Menu_Postal", "Menu_Others"};
+    QStringList english;
+    for (TLanguageType l : {English, German, Janpanese, korean, English}) {
+        SCOPED_TRACE(LanguageName(l).toStdString());
+        window.SetInterfaceLanguage(l);
+        TLanguage expected; // the language's own table, read independently
+        expected.SetLanguage(l);
+        QStringList shown;
+        for (const char* menuName : {"PopMenu_Barcodes", "PopMenu_ChangeSymbology"}) {
+            auto* menu = window.findChild<QMenu*>(QString::fromLatin1(menuName));
+            ASSERT_NE(menu, nullptr) << menuName;
+            for (const QString& name : sections + families) {
+                QString caption, hint;
+                ASSERT_TRUE(expected.ControlText("Form_Main", name, caption, hint))
+                    << name.toStdString();
+                QAction* entry = nullptr;
+                for (QAction* a : menu->actions())
+                    if (a->objectName() == name || (a->menu() && a->menu()->objectName() == name))
+                        entry = a;
+                ASSERT_NE(entry, nullptr) << menuName << " " << name.toStdString();
+                EXPECT_EQ(entry->text(), caption) << name.toStdString();
+                if (sections.contains(name)) {
+                    EXPECT_FALSE(entry->text().contains(QLatin1Char('&')));
+                }
+                shown << entry->text();
+            }
+        }
+        if (english.isEmpty())
+            english = shown;
+        else if (l == English)
+            EXPECT_EQ(shown, english);
+        else
+            for (int i = 0; i < shown.size(); ++i)
+                EXPECT_NE(shown[i], english[i]) << "left in English: " << shown[i].toStdString();
+    }
 }
 
 // The icon of each shape command and a new element of its kind drawn into the icon's inked

@@ -12,11 +12,14 @@
 #include "design/mainwindow/ribbon.h"
 #include "design/properties/virtual_property_tree.h"
 #include "design/surface/document_editor.h"
+#include "layout/page_options.h"
+#include "layout/printers.h"
 #include "model/barcode_graph.h"
 #include "model/document.h"
 #include "model/graph.h"
 #include "model/stream/document_stream.h"
 #include "output/label_renderer.h"
+#include "support/fake_printers.h"
 #include "support/scripted_prompts.h"
 
 #include <QAction>
@@ -688,6 +691,41 @@ TEST_F(MainWindowTest, ChangeSymbologyInPlaceAndShowTheArmedOne) {
     EXPECT_TRUE(window->Action(QStringLiteral("Act_Ean13"))->isChecked());
     EXPECT_FALSE(window->Action(QStringLiteral("Act_QRCode"))->isChecked());
     window->SetDocumentModified(false);
+}
+
+// A printer installed while the designer runs shows in the panel once the window is active
+// again, and a label without a printer takes the default one.
+TEST_F(MainWindowTest, PrintersThatAppearShowWhenTheWindowIsActivatedAgain) {
+    auto* panel = window->findChild<TVirtualPropertyTree*>();
+    ASSERT_NE(panel, nullptr);
+    const auto currentPrinter = [panel] {
+        const int row = panel->GetFieldIndex(QStringLiteral("Current Printer"));
+        return row < 0 ? QStringLiteral("<missing>")
+                       : panel->Tree()->model()->data(panel->ValueIndex(row)).toString();
+    };
+    QWidget other;
+    const auto activate = [](QWidget* w) {
+        w->show();
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    };
+    activate(window.get());
+    EXPECT_EQ(currentPrinter(), QStringLiteral("No printers"));
+
+    auto printers = std::make_unique<strellis::testing::TFakePrinters>();
+    printers->Installed = {
+        {{QStringLiteral("Shelf Printer"), QStringLiteral("Acme"), QStringLiteral("usb://s")},
+         strellis::testing::ModeWithPaper(9),
+         TPaperList{},
+         300}};
+    printers->DefaultName = QStringLiteral("Shelf Printer");
+    SetPrinterBackend(std::move(printers));
+    activate(&other);
+    activate(window.get());
+    EXPECT_EQ(currentPrinter(), QStringLiteral("Shelf Printer"));
+    EXPECT_EQ(window->Document()->PageOptions()->CurPrinterName(), QStringLiteral("Shelf Printer"));
+    SetPrinterBackend(nullptr);
 }
 
 // The ribbon's caption carries the unsaved-changes mark, and every file opened joins the recent

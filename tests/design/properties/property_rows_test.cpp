@@ -3,6 +3,7 @@
 #include "panel_fixture.h"
 
 #include "design/properties/graph_properties.h"
+#include "layout/page_options.h"
 #include "model/adv_grid.h"
 #include "model/barcode_graph.h"
 #include "model/image_graph.h"
@@ -10,6 +11,8 @@
 #include "model/shapes.h"
 #include "model/text_graph.h"
 #include "support/barcode_check.h"
+
+#include <QComboBox>
 
 namespace strellis::testing {
 namespace {
@@ -188,6 +191,45 @@ TEST_F(PropertyRowsTest, LanguageSwitchChangesTheCaptions) {
     language.SetLanguage(English);
     panel.UpdateGraphProperties();
     EXPECT_EQ(panel.Fields().Field(0).Name, QStringLiteral("Left"));
+}
+
+// The words the panel shows besides the captions (yes/no values, the items of fixed lists, the
+// barcode alignment's caption, the label summary's shape and printer) are the language's.
+TEST_F(PropertyRowsTest, FixedWordsAreShownInTheCurrentLanguage) {
+    TGraph* barcode = Element(2); // the example's EAN-13, bound to a column, code shown
+    Doc().PageOptions()->SetLabelShape(lsRoundRect);
+    for (TLanguageType l : {German, Janpanese, Greek, English}) {
+        SCOPED_TRACE(LanguageName(l).toStdString());
+        language.SetLanguage(l);
+        const auto word = [this, l](const char* english) {
+            const QString text = language.FixedText(QString::fromLatin1(english));
+            if (l != English) {
+                EXPECT_NE(text, QString::fromLatin1(english)) << "no translation of " << english;
+            }
+            return text;
+        };
+        Focus(barcode);
+        panel.UpdateGraphProperties();
+        const struct {
+            QString caption;
+            QString shown;
+        } rows[] = {
+            {word("Bar Align"), word("HCenter")},
+            {language.Property(proDisplayCode), word("True")},
+            {language.Property(proDataType), word("DataTable")},
+        };
+        for (const auto& r : rows)
+            EXPECT_EQ(Shown(r.caption), r.shown) << r.caption.toStdString();
+        // The items to choose from are translated too.
+        auto* types = OpenEditor<QComboBox>(language.Property(proDataType));
+        ASSERT_NE(types, nullptr);
+        EXPECT_EQ(types->itemText(0), word("Constant"));
+
+        Focus(nullptr);
+        panel.UpdateGraphProperties();
+        EXPECT_EQ(Shown(language.Property(proLabelShape)), word("RoundRect"));
+        EXPECT_EQ(Shown(language.Property(proCurrentPrinter)), word("No printers"));
+    }
 }
 
 TEST_F(PropertyRowsTest, PicturesOfThePanel) {

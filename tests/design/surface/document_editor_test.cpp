@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace strellis;
 using namespace strellis::design;
@@ -71,6 +72,52 @@ protected:
 };
 
 } // namespace
+
+// After an edit the surface redraws only what changed; what it then shows is what a full redraw
+// of the label shows: nothing left at an old place, nothing missing at a new one, the marks of
+// the selection where it is now.
+TEST_F(SurfaceTest, RepaintAfterAnEditMatchesAFullRedraw) {
+    app::TLabelProject project;
+    Open(project, "price-labels.kzt7");
+    editor.SetSmooth(true);
+    const auto shown = [this] {
+        editor.viewport()->repaint();
+        return editor.viewport()->grab().toImage();
+    };
+    shown();
+    ASSERT_GE(Root()->Graphs().Count(), 3);
+    TGraph* moved = Root()->Graphs()[0];
+    TGraph* other = Root()->Graphs()[2];
+    const auto place = [](TGraph* g, double dx, double dy, int angle) {
+        g->SetGraphBounds(true, g->Left() + dx, g->Top() + dy, g->Width(), g->Height(), angle);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> edit;
+    } edits[] = {
+        {"one element moved", [&] { place(moved, 3, 2, 0); }},
+        {"moved over another", [&] { place(moved, other->Left() - moved->Left(), 0, 0); }},
+        {"everything selected", [&] { editor.SelectAll(); }},
+        {"the selected one moved", [&] { place(other, -2, 1, 0); }},
+        {"one focused instead", [&] { editor.SetFocusedGraph(moved); }},
+        {"turned a quarter", [&] { place(moved, 0, 0, 90); }},
+        {"nothing selected", [&] { editor.SetFocusedGraph(nullptr); }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.what);
+        e.edit();
+        QApplication::processEvents();
+        const QImage partial = shown();
+        editor.SetSmooth(true); // the same look, every pixel drawn again
+        const QImage full = shown();
+        ASSERT_EQ(partial.size(), full.size());
+        int differing = 0;
+        for (int y = 0; y < full.height(); ++y)
+            for (int x = 0; x < full.width(); ++x)
+                differing += partial.pixel(x, y) != full.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+}
 
 // One element of every class, each drawn with its tool on an emptied example label; then the
 // whole history back to the label as it was opened, and forward again.

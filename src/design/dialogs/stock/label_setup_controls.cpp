@@ -33,6 +33,27 @@ namespace strellis::design {
 
 namespace {
 
+// The category last chosen by hand in this run, offered first when a layout names none.
+QString& LastCategory() {
+    static QString category;
+    return category;
+}
+
+// The category to list when the layout's own has no templates: the last chosen one, else the
+// first with templates in it, so that the list is never shown empty when there is a choice.
+int ListedCategory(const QComboBox* categories) {
+    const int last = categories->findText(LastCategory());
+    if (last >= 0)
+        return last;
+    for (int i = 0; i < categories->count(); ++i) {
+        QStringList names;
+        ListTemplates(categories->itemText(i), names);
+        if (!names.isEmpty())
+            return i;
+    }
+    return 0;
+}
+
 // Suppresses the controls' own edit handling while they are refilled.
 class TUpdateGuard {
 public:
@@ -145,7 +166,8 @@ void TLabelSetupControls::BuildTemplate(QWidget* parent, bool withSaveDelete) {
     grid->addWidget(Caption(parent, "Lab_TmpltSearch", "Search:"), 1, 0);
     Edt_TmpltSearch = new QLineEdit(parent);
     Edt_TmpltSearch->setObjectName(QStringLiteral("Edt_TmpltSearch"));
-    Edt_TmpltSearch->setPlaceholderText(QStringLiteral("Maker or product, e.g. 5160"));
+    Edt_TmpltSearch->setPlaceholderText(
+        FLanguage.FixedText(QStringLiteral("Maker or product, e.g. 5160")));
     Edt_TmpltSearch->setClearButtonEnabled(true);
     grid->addWidget(Edt_TmpltSearch, 1, 1);
     grid->addWidget(Caption(parent, "Lab_Tmplt", "Templates:"), 2, 0, 1, 2);
@@ -153,6 +175,11 @@ void TLabelSetupControls::BuildTemplate(QWidget* parent, bool withSaveDelete) {
     Lst_Tmplt->setObjectName(QStringLiteral("Lst_Tmplt"));
     Lst_Tmplt->setMinimumHeight(220);
     grid->addWidget(Lst_Tmplt, 3, 0, 1, 2);
+    Lab_TmpltInfo = new QLabel(parent);
+    Lab_TmpltInfo->setObjectName(QStringLiteral("Lab_TmpltInfo"));
+    Lab_TmpltInfo->setWordWrap(true);
+    Lab_TmpltInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(Lab_TmpltInfo, 4, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     if (withSaveDelete) {
         auto* buttons = new QHBoxLayout;
@@ -163,7 +190,7 @@ void TLabelSetupControls::BuildTemplate(QWidget* parent, bool withSaveDelete) {
         buttons->addStretch();
         buttons->addWidget(Btn_SaveTmplt);
         buttons->addWidget(Btn_DelTmplt);
-        grid->addLayout(buttons, 4, 0, 1, 2);
+        grid->addLayout(buttons, 5, 0, 1, 2);
         connect(Btn_SaveTmplt, &QPushButton::clicked, this, &TLabelSetupControls::SaveTemplate);
         connect(Btn_DelTmplt, &QPushButton::clicked, this, &TLabelSetupControls::DeleteTemplate);
     }
@@ -541,6 +568,11 @@ void TLabelSetupControls::UpdateTemplate() {
         }
     CBox_TmpltCat->setCurrentIndex(std::max(0, category));
     FillTemplateList();
+    if (Lst_Tmplt->count() == 0 && !Btn_SaveTmplt) {
+        // Only picking a stock (the wizard): an empty category gives way to one with stocks.
+        CBox_TmpltCat->setCurrentIndex(ListedCategory(CBox_TmpltCat));
+        FillTemplateList();
+    }
     int row = -1;
     for (int i = 0; i < Lst_Tmplt->count(); ++i)
         if (Lst_Tmplt->item(i)->text().compare(FOptions.TemplateName().trimmed(),
@@ -555,6 +587,27 @@ void TLabelSetupControls::UpdateTemplate() {
         Lst_Tmplt->scrollToItem(Lst_Tmplt->currentItem());
     if (Btn_DelTmplt)
         Btn_DelTmplt->setEnabled(IsDeletable(Lst_Tmplt->currentItem()));
+    UpdateTemplateInfo();
+}
+
+void TLabelSetupControls::UpdateTemplateInfo() {
+    if (!Lab_TmpltInfo)
+        return;
+    if (!Lst_Tmplt->currentItem()) {
+        Lab_TmpltInfo->clear();
+        return;
+    }
+    const TPageOptions& o = FOptions;
+    Lab_TmpltInfo->setText(
+        FLanguage
+            .FixedText(QStringLiteral("Label: %1 x %2 %3; %4 labels per sheet (%5 x %6); margins: "
+                                      "left %7, top %8, right %9, bottom %10"))
+            .arg(Shown(o.LabelWidth()), Shown(o.LabelHeight()), UnitName())
+            .arg(o.Cols() * o.Rows())
+            .arg(o.Cols())
+            .arg(o.Rows())
+            .arg(Shown(o.MarginLeft()), Shown(o.MarginTop()), Shown(o.MarginRight()),
+                 Shown(o.MarginBottom())));
 }
 
 // The category's names, or, while a search text is typed, the matching custom templates and
@@ -606,7 +659,7 @@ void TLabelSetupControls::FillPrinters() {
     CBox_Printers->clear();
     FPrinter->Refresh();
     if (!FPrinter->HasPrinters()) {
-        CBox_Printers->addItem(QStringLiteral("None"));
+        CBox_Printers->addItem(FLanguage.FixedText(QStringLiteral("None")));
         CBox_Printers->setCurrentIndex(0);
         FPaperList.clear();
         CBox_Paper->clear();
@@ -847,6 +900,7 @@ void TLabelSetupControls::ApplySelectedPaper() {
 void TLabelSetupControls::TemplateCategoryChosen() {
     if (Updating())
         return;
+    LastCategory() = CBox_TmpltCat->currentText();
     ClearSearch();
     FillTemplateList();
     if (Btn_DelTmplt)
@@ -873,6 +927,7 @@ void TLabelSetupControls::TemplateChosen() {
         UpdatePage();
         UpdateLabel();
     }
+    UpdateTemplateInfo();
     UpdatePreview(0);
     emit Edited();
 }

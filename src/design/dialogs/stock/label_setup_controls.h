@@ -122,6 +122,8 @@ private:
     void LoadPapers();
     void SelectPaperOfOptions();
     void UpdateTemplate();
+    // The chosen stock's label size, labels per sheet and margins under the template list.
+    void UpdateTemplateInfo();
     void UpdatePrinter();
     void UpdatePage();
     void UpdateLabel();
@@ -159,6 +161,7 @@ private:
     QComboBox* CBox_TmpltCat = nullptr;
     QLineEdit* Edt_TmpltSearch = nullptr;
     QListWidget* Lst_Tmplt = nullptr;
+    QLabel* Lab_TmpltInfo = nullptr;
     QPushButton* Btn_SaveTmplt = nullptr;
     QPushButton* Btn_DelTmplt = nullptr;
     // Printer

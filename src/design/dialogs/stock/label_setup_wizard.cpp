@@ -12,7 +12,19 @@
 #include <QVBoxLayout>
 #include <QWizardPage>
 
+#include <algorithm>
+
 namespace strellis::design {
+
+namespace {
+
+// The mode chosen in the last wizard of this run: the next one opens on it.
+bool& LastModeWasTemplates() {
+    static bool templates = true;
+    return templates;
+}
+
+} // namespace
 
 TForm_LabSetupWizard::TForm_LabSetupWizard(TLanguage& language, QWidget* parent,
                                            TAdvPrinter* printer)
@@ -41,7 +53,7 @@ TForm_LabSetupWizard::TForm_LabSetupWizard(TLanguage& language, QWidget* parent,
         Radio("RBtn_CustomSize", QStringLiteral("Setup a custom size label"), mode);
     QRadioButton* templates =
         Radio("RBtn_Templates", QStringLiteral("Existing label templates"), mode);
-    templates->setChecked(true);
+    (LastModeWasTemplates() ? templates : custom)->setChecked(true);
     modeLayout->addWidget(custom);
     modeLayout->addWidget(templates);
     modeLayout->addStretch();
@@ -91,6 +103,12 @@ TForm_LabSetupWizard::TForm_LabSetupWizard(TLanguage& language, QWidget* parent,
     setStartId(WPage_SetupMode);
     Translate();
     FControls->Reset(false);
+    // Every page as wide as the widest, so the wizard keeps one width from page to page.
+    int width = 0;
+    for (int id : pageIds())
+        width = std::max(width, QWizard::page(id)->sizeHint().width());
+    for (int id : pageIds())
+        QWizard::page(id)->setMinimumWidth(width);
     // The paper type radios follow the options when they are set.
     connect(this, &QWizard::currentIdChanged, this, [this, plain, roll](int) {
         plain->setChecked(!FPageOptions.IsPaperRoll());
@@ -123,6 +141,10 @@ int TForm_LabSetupWizard::nextId() const {
 }
 
 bool TForm_LabSetupWizard::validateCurrentPage() {
+    if (currentId() == WPage_SetupMode) {
+        const auto* templates = findChild<QRadioButton*>(QStringLiteral("RBtn_Templates"));
+        LastModeWasTemplates() = templates && templates->isChecked();
+    }
     // Leaving the paper page applies the paper: margins that leave no room are reset and the
     // label made as large as fits.
     if (currentId() == WPage_Paper) {

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -395,6 +396,128 @@ TEST_F(LabelSetup, RefusesBadValuesWithItsMessages) {
     QTest::mouseClick(Child<QRadioButton>(&dialog, "RBtn_RoundRect"), Qt::LeftButton);
     Child<QDoubleSpinBox>(&dialog, "SpEdt_Radius")->setValue(0.8);
     EXPECT_DOUBLE_EQ(o.LabelCornerRadius(), 0.5);
+}
+
+// The template search's caption and hint and the printer list without printers read in the
+// current language, in the dialog and in the wizard.
+TEST_F(LabelSetup, SearchAndPrinterListAreTranslated) {
+    for (TLanguageType l : {German, Janpanese, Thai}) {
+        SCOPED_TRACE(LanguageName(l).toStdString());
+        FLanguage.SetLanguage(l);
+        TForm_LabelSetup dialog(FLanguage, nullptr, &FPrinter);
+        TForm_LabSetupWizard wizard(FLanguage, nullptr, &FPrinter);
+        const std::pair<QWidget*, const char*> windows[] = {{&dialog, "Form_LabelSetup"},
+                                                            {&wizard, "Form_LabSetupWizard"}};
+        for (const auto& [window, section] : windows) {
+            QString caption, hint;
+            ASSERT_TRUE(FLanguage.ControlText(QString::fromLatin1(section),
+                                              QStringLiteral("Lab_TmpltSearch"), caption, hint));
+            EXPECT_NE(caption, QStringLiteral("Search:"));
+            EXPECT_EQ(Child<QLabel>(window, "Lab_TmpltSearch")->text(), caption) << section;
+            const QString placeholder =
+                Child<QLineEdit>(window, "Edt_TmpltSearch")->placeholderText();
+            EXPECT_EQ(placeholder,
+                      FLanguage.FixedText(QStringLiteral("Maker or product, e.g. 5160")));
+            EXPECT_NE(placeholder, QStringLiteral("Maker or product, e.g. 5160"));
+            auto* printers = Child<QComboBox>(window, "CBox_Printers");
+            ASSERT_EQ(printers->count(), 1) << "no printers installed";
+            EXPECT_EQ(printers->itemText(0), FLanguage.FixedText(QStringLiteral("None")));
+            EXPECT_NE(printers->itemText(0), QStringLiteral("None"));
+        }
+    }
+    FLanguage.SetLanguage(English);
+}
+
+// The template page says what the chosen stock is: label size, labels per sheet, margins.
+TEST_F(LabelSetup, TemplatePageShowsTheChosenStock) {
+    TForm_LabelSetup dialog(FLanguage, nullptr, &FPrinter);
+    TPageOptions options;
+    options.ChangeUnit(Inch, Millimeter);
+    dialog.SetPageOptions(options, false);
+    dialog.resize(760, 520);
+    dialog.show();
+    QApplication::processEvents();
+    auto* info = Child<QLabel>(&dialog, "Lab_TmpltInfo");
+    const struct {
+        const char* category;
+        const char* name;
+        const char* shown;
+    } stocks[] = {
+        {"Avery", "5160 - Address Labels",
+         "Label: 66.67 x 25.40 mm; 30 labels per sheet (3 x 10); margins: left 3.97, top 12.70"},
+        {"Herma", "4677 - Rectangular labels",
+         "Label: 63.50 x 38.10 mm; 21 labels per sheet (3 x 7); margins: left"},
+    };
+    for (const auto& stock : stocks) {
+        ChooseCategory(&dialog, QString::fromLatin1(stock.category));
+        ClickTemplate(&dialog, QString::fromLatin1(stock.name));
+        EXPECT_TRUE(info->text().startsWith(QString::fromLatin1(stock.shown)))
+            << info->text().toStdString();
+        EXPECT_TRUE(info->isVisible());
+    }
+    ChooseCategory(&dialog, QStringLiteral("Avery"));
+    ClickTemplate(&dialog, QStringLiteral("5160 - Address Labels"));
+    QApplication::processEvents();
+    QDir().mkpath(QStringLiteral(STRELLIS_TEST_ARTIFACTS));
+    EXPECT_TRUE(dialog.grab().save(
+        QStringLiteral(STRELLIS_TEST_ARTIFACTS "/label-setup-template-page.png")));
+
+    // In another language the same facts read in it.
+    FLanguage.SetLanguage(German);
+    TForm_LabelSetup german(FLanguage, nullptr, &FPrinter);
+    german.SetPageOptions(options, false);
+    ChooseCategory(&german, QStringLiteral("Avery"));
+    ClickTemplate(&german, QStringLiteral("5160 - Address Labels"));
+    EXPECT_TRUE(Child<QLabel>(&german, "Lab_TmpltInfo")
+                    ->text()
+                    .contains(QStringLiteral("30 Etiketten pro Bogen (3 x 10)")));
+    FLanguage.SetLanguage(English);
+}
+
+// The wizard opens on the mode used last, its template list filled, and every page has the
+// same width.
+TEST_F(LabelSetup, WizardOpensOnTheLastModeWithOneWidth) {
+    TPageOptions layout;
+    layout.ChangeUnit(Inch, Millimeter);
+    for (const char* mode : {"RBtn_CustomSize", "RBtn_Templates", "RBtn_CustomSize"}) {
+        SCOPED_TRACE(mode);
+        WhenShown([mode](QWidget* window) {
+            auto* wizard = qobject_cast<TForm_LabSetupWizard*>(window);
+            ASSERT_NE(wizard, nullptr);
+            Child<QRadioButton>(window, mode)->setChecked(true);
+            wizard->next();
+            wizard->button(QWizard::CancelButton)->click();
+        });
+        RunNewLabelSetup(nullptr, FLanguage, true, layout, &FPrinter);
+        TForm_LabSetupWizard next(FLanguage, nullptr, &FPrinter);
+        next.SetPageOptions(layout, true);
+        EXPECT_TRUE(Child<QRadioButton>(&next, mode)->isChecked());
+    }
+
+    // Every page, both paths, one width; the template list is filled when it is reached.
+    TForm_LabSetupWizard wizard(FLanguage, nullptr, &FPrinter);
+    wizard.SetPageOptions(layout, true);
+    wizard.show();
+    QApplication::processEvents();
+    QMap<int, int> widths;
+    Child<QRadioButton>(&wizard, "RBtn_Templates")->setChecked(true);
+    wizard.next();
+    QApplication::processEvents();
+    ASSERT_EQ(wizard.currentId(), TForm_LabSetupWizard::WPage_Templates);
+    EXPECT_GT(Child<QListWidget>(&wizard, "Lst_Tmplt")->count(), 0);
+    EXPECT_FALSE(Child<QLabel>(&wizard, "Lab_TmpltInfo")->text().isEmpty());
+    widths[wizard.currentId()] = wizard.width();
+    wizard.back();
+    Child<QRadioButton>(&wizard, "RBtn_CustomSize")->setChecked(true);
+    widths[wizard.currentId()] = wizard.width();
+    while (wizard.currentId() != TForm_LabSetupWizard::WPage_LabelSize) {
+        wizard.next();
+        QApplication::processEvents();
+        widths[wizard.currentId()] = wizard.width();
+    }
+    ASSERT_EQ(widths.size(), 6);
+    for (auto it = widths.begin(); it != widths.end(); ++it)
+        EXPECT_EQ(it.value(), widths.first()) << "page " << it.key();
 }
 
 TEST_F(LabelSetup, WizardFollowsTheTemplateAndTheCustomPaths) {
