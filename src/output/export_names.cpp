@@ -67,6 +67,15 @@ QString LabelFileName(int number, const QString& nameSuffix, ExportFormat format
     return name + ExtensionOf(format);
 }
 
+QString AllPagesFileNameFrom(const QString& typed) {
+    QString name = typed.trimmed();
+    if (name.isEmpty())
+        return AllPagesFileName();
+    if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        name += QLatin1String(".pdf");
+    return SafeFileNamePart(name) == name ? name : QString();
+}
+
 QString PageFileName(int number, ExportFormat format) {
     return QStringLiteral("Page%1").arg(number) + ExtensionOf(format);
 }

@@ -20,5 +20,9 @@ QString PageFileName(int number, ExportFormat format);
 inline QString AllPagesFileName() {
     return QStringLiteral("ExportedPages.pdf");
 }
+// The one PDF's name from what the user typed: blank gives AllPagesFileName(), ".pdf" is added
+// when missing; empty when the name cannot be a plain file name in the folder (a separator,
+// characters file systems refuse, leading dots, over 100 characters).
+QString AllPagesFileNameFrom(const QString& typed);
 
 } // namespace strellis::output

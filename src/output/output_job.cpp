@@ -414,6 +414,11 @@ JobResult ExportLabels(TDocument& document, const OutputPlan& plan, const Export
         throw OutputError(
             QStringLiteral("The output folder %1 cannot be written to.").arg(options.Folder));
     const QDir dir(folder.absoluteFilePath());
+    if (!options.AllPagesName.isEmpty() &&
+        AllPagesFileNameFrom(options.AllPagesName) != options.AllPagesName)
+        throw OutputError(QStringLiteral("%1 cannot be the PDF's file name: give a plain name "
+                                         "ending in .pdf, without / or \\ : * ? \" < > |.")
+                              .arg(options.AllPagesName));
     const TPageOptions& page = *document.PageOptions();
     const TUnitType unit = document.UnitType();
     const bool pdf = options.Format == ExportFormat::Pdf;
@@ -502,7 +507,9 @@ JobResult ExportLabels(TDocument& document, const OutputPlan& plan, const Export
         pageNumber = number;
         if (pdf) {
             if (!writer) {
-                const QString path = onePdf ? dir.filePath(AllPagesFileName())
+                const QString path = onePdf ? dir.filePath(options.AllPagesName.isEmpty()
+                                                                 ? AllPagesFileName()
+                                                                 : options.AllPagesName)
                                             : dir.filePath(PageFileName(number, options.Format));
                 writer = NewPdf(path, paperW, paperH);
                 if (onePdf)

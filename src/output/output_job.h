@@ -73,6 +73,8 @@ struct ExportOptions {
     QString Folder;      // output folder (must exist and be writable)
     int NameColumn = -1; // data column whose value is added to label file names
     int CurrentRow = 1;  // the record of identical copies
+    // File name of the one PDF of AllPagesOneFile; blank means AllPagesFileName().
+    QString AllPagesName;
     // Reads the name column's cell of a row (trimmed by the export).
     std::function<QString(int row)> NameOfRow;
 };

@@ -203,8 +203,9 @@ TEST_F(DataCommand, CommandsThatReadAProjectTakeItFromStandardInput) {
         const std::string what = c.args.join(' ').toStdString();
         EXPECT_EQ(run.status, 0) << what << ": " << run.err.toStdString();
         EXPECT_FALSE(run.err.contains(QStringLiteral("does not exist"))) << what;
-        if (!c.written.isEmpty())
+        if (!c.written.isEmpty()) {
             EXPECT_TRUE(QFileInfo::exists(c.written)) << what;
+        }
         // Nothing read from standard input is refused as empty, and an empty input is.
         const auto empty = RunStrellisIn(dir.path(), c.args, {});
         EXPECT_EQ(empty.status, 1) << what;

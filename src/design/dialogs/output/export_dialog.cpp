@@ -91,7 +91,10 @@ TForm_ExportToFile::TForm_ExportToFile(app::TLabelProject& project, QWidget* par
     FExtLabel = new QLabel(this);
     FExtLabel->setObjectName(QStringLiteral("Lab_ExtName"));
     fileLayout->addWidget(new QLabel(QStringLiteral("File name:"), this), 1, 0);
+    FPdfName = new QLineEdit(output::AllPagesFileName(), this);
+    FPdfName->setObjectName(QStringLiteral("Edt_PdfName"));
     fileLayout->addWidget(FNameLabel, 1, 1);
+    fileLayout->addWidget(FPdfName, 1, 1, 1, 3);
     fileLayout->addWidget(FName, 1, 2);
     fileLayout->addWidget(FExtLabel, 1, 3);
     layout->addLayout(fileLayout);
@@ -157,6 +160,10 @@ QString TForm_ExportToFile::Path() const {
     return FPath->text().trimmed();
 }
 
+QString TForm_ExportToFile::PdfName() const {
+    return FPdfName->text();
+}
+
 int TForm_ExportToFile::Dpi() const {
     return FDpi->value();
 }
@@ -168,6 +175,10 @@ void TForm_ExportToFile::UpdateComponents() {
     if (raster && FAllMode->isChecked())
         FPageMode->setChecked(true);
     const bool names = FLabelMode->isChecked() && Bol_HasDataFromGrid && FName->count() > 0;
+    const bool onePdf = FAllMode->isChecked();
+    FNameLabel->setVisible(!onePdf);
+    FPdfName->setVisible(onePdf);
+    FPdfName->setEnabled(!FRunning);
     FName->setVisible(names);
     FExtLabel->setVisible(names);
     const QString ext = output::ExtensionOf(Format());
@@ -203,6 +214,19 @@ void TForm_ExportToFile::DoExport() {
     options.Dpi = FDpi->value();
     options.Folder = QDir::fromNativeSeparators(Path());
     options.CurrentRow = FProject.Table().CurrentRow();
+    if (options.Mode == output::ExportMode::AllPagesOneFile) {
+        options.AllPagesName = output::AllPagesFileNameFrom(FPdfName->text());
+        if (options.AllPagesName.isEmpty()) {
+            PromptsFor(this).ShowError(
+                this, QStringLiteral("Error"),
+                QStringLiteral("\"%1\" cannot be a file name: type a plain name such as "
+                               "Labels.pdf, without / or \\ : * ? \" < > | and not starting "
+                               "with a dot.")
+                    .arg(FPdfName->text().trimmed()));
+            return;
+        }
+        FPdfName->setText(options.AllPagesName);
+    }
     if (FName->isVisible() && FName->currentIndex() >= 0) {
         const int column = FName->currentIndex() + 1;
         options.NameColumn = column;
@@ -226,7 +250,7 @@ void TForm_ExportToFile::DoExport() {
                                     ? QStringList{QStringLiteral("Label*") + extension}
                                 : options.Mode == output::ExportMode::PagePerFile
                                     ? QStringList{QStringLiteral("Page*") + extension}
-                                    : QStringList{output::AllPagesFileName()};
+                                    : QStringList{options.AllPagesName};
     const QStringList existing =
         QDir(options.Folder).entryList(pattern, QDir::Files, QDir::Name | QDir::LocaleAware);
     if (!existing.isEmpty() &&
@@ -268,11 +292,16 @@ void TForm_ExportToFile::DoExport() {
     SetRunning(false);
     if (FStop)
         FProgress->setValue(0);
-    if (!failed && PromptsFor(this).Ask(this, QStringLiteral("Export to File"),
-                                        QStringLiteral("The files have been exported, Open the "
-                                                       "folder that saves the exported files "
-                                                       "now?")))
+    if (failed)
+        return;
+    if (PromptsFor(this).Ask(this, QStringLiteral("Export to File"),
+                             QStringLiteral("The files have been exported, Open the "
+                                            "folder that saves the exported files "
+                                            "now?")))
         QDesktopServices::openUrl(QUrl::fromLocalFile(options.Folder));
+    // A finished export closes the dialog; a stopped one leaves it open to run again.
+    if (!FResult.Stopped)
+        accept();
 }
 
 } // namespace strellis::design

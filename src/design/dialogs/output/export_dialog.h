@@ -37,6 +37,8 @@ public:
     bool Running() const { return FRunning; }
     QString Path() const;
     int Dpi() const;
+    // The one PDF's name as typed (the all-pages mode).
+    QString PdfName() const;
 
     bool Bol_HasDataFromGrid = false;
     bool FirstRun = true;
@@ -60,6 +62,7 @@ private:
     QPushButton* FBrowse;
     QComboBox* FName;
     QLabel* FNameLabel;
+    QLineEdit* FPdfName; // the one PDF's name, in the all-pages mode
     QLabel* FExtLabel;
     QProgressBar* FProgress;
     QPushButton* FDo;

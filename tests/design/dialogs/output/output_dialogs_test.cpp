@@ -315,7 +315,9 @@ TEST_F(OutputDialogs, ExportsRowsToPngAt300Dpi) {
         QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Do"), Qt::LeftButton);
         EXPECT_EQ(FolderQuestions(), 1);
         EXPECT_EQ(exporter->LastResult().Labels, 2);
-        QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Cancel"), Qt::LeftButton);
+        // A finished export closes the dialog.
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(exporter->result(), QDialog::Accepted);
     });
     const double dpi = 300;
     const int width = qRound(
@@ -361,15 +363,16 @@ TEST_F(OutputDialogs, ExportMakesItsOfferedFolderAndAsksBeforeReplacingFiles) {
         prompts.Cancel();                       // not opening the folder
         QTest::mouseClick(run, Qt::LeftButton); // into the folder just made
         EXPECT_EQ(asked(folderQuestion).size(), 1);
+        EXPECT_FALSE(dialog->isVisible()); // done: the dialog closed
         const QString file = QDir(offered).filePath(output::AllPagesFileName());
         ASSERT_TRUE(QFileInfo::exists(file));
         QFile::resize(file, 0); // marks the first export's file
         prompts.Cancel();       // No to replacing: nothing is written
-        QTest::mouseClick(run, Qt::LeftButton);
+        exporter->DoExport();   // the same run again, as from the dialog opened anew
         EXPECT_EQ(QFileInfo(file).size(), 0);
         EXPECT_EQ(asked(folderQuestion).size(), 1);
         prompts.Yes().Cancel(); // Yes to replacing, then not opening the folder
-        QTest::mouseClick(run, Qt::LeftButton);
+        exporter->DoExport();
         EXPECT_GT(QFileInfo(file).size(), 0);
         EXPECT_EQ(asked(folderQuestion).size(), 2);
         EXPECT_TRUE(prompts.AllAnswered());
@@ -386,6 +389,41 @@ TEST_F(OutputDialogs, ExportMakesItsOfferedFolderAndAsksBeforeReplacingFiles) {
     EXPECT_TRUE(questions[0].contains(QDir::toNativeSeparators(offered)) &&
                 questions[0].contains(output::AllPagesFileName()))
         << questions[0].toStdString();
+}
+
+// All pages in one PDF go into the file the user names (".pdf" added); a name that is not a
+// plain file name in the folder is refused with a message and nothing is written.
+TEST_F(OutputDialogs, ExportWritesTheOnePdfUnderTheNameTyped) {
+    const QString folder = dir.filePath(QStringLiteral("named"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString refused[] = {QStringLiteral("../Shipment"), QStringLiteral("a/b.pdf"),
+                               QStringLiteral(".hidden"), QStringLiteral("what?.pdf")};
+    WithModal(window->Action(QStringLiteral("Act_ExportPic")), [&](QWidget* dialog) {
+        auto* exporter = qobject_cast<TForm_ExportToFile*>(dialog);
+        ASSERT_NE(exporter, nullptr);
+        Child<QComboBox>(dialog, "CBox_Format")->setCurrentIndex(0); // PDF
+        Child<QLineEdit>(dialog, "Edt_Path")->setText(folder);
+        auto* name = Child<QLineEdit>(dialog, "Edt_PdfName");
+        EXPECT_FALSE(name->isVisible()); // only in the all-pages mode
+        Child<QRadioButton>(dialog, "RBtn_AllPage1File")->setChecked(true);
+        EXPECT_TRUE(name->isVisible());
+        EXPECT_EQ(name->text(), output::AllPagesFileName());
+        for (const QString& bad : refused) {
+            SCOPED_TRACE(bad.toStdString());
+            name->setText(bad);
+            QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Do"), Qt::LeftButton);
+            ASSERT_FALSE(errors.isEmpty());
+            EXPECT_TRUE(errors.last().contains(bad)) << errors.last().toStdString();
+            EXPECT_TRUE(dialog->isVisible());
+        }
+        name->setText(QStringLiteral(" Shipment 12 "));
+        QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Do"), Qt::LeftButton);
+        EXPECT_FALSE(dialog->isVisible());
+    });
+    EXPECT_EQ(errors.size(), qsizetype(std::size(refused)));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("Shipment 12.pdf")});
+    EXPECT_GE(PdfPages(QDir(folder).filePath(QStringLiteral("Shipment 12.pdf"))), 1);
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
 }
 
 TEST_F(OutputDialogs, ExportIntoMissingFolderSaysWhy) {
