@@ -507,10 +507,10 @@ JobResult ExportLabels(TDocument& document, const OutputPlan& plan, const Export
         pageNumber = number;
         if (pdf) {
             if (!writer) {
-                const QString path = onePdf ? dir.filePath(options.AllPagesName.isEmpty()
-                                                                 ? AllPagesFileName()
-                                                                 : options.AllPagesName)
-                                            : dir.filePath(PageFileName(number, options.Format));
+                const QString path =
+                    onePdf ? dir.filePath(options.AllPagesName.isEmpty() ? AllPagesFileName()
+                                                                         : options.AllPagesName)
+                           : dir.filePath(PageFileName(number, options.Format));
                 writer = NewPdf(path, paperW, paperH);
                 if (onePdf)
                     onePdfPath = path;

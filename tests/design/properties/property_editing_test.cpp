@@ -21,6 +21,7 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 namespace strellis::testing {
 namespace {
@@ -243,7 +244,13 @@ TEST_F(PropertyEditingTest, EllipsisValuesArriveAfterTheDialogTookTheFocus) {
         QApplication::processEvents();
         ASSERT_TRUE(edit->hasFocus());
         prompts.Answer(c.answer);
-        edit->Button()->trigger();
+        // The button as the user presses it: a mouse click on the line edit's button.
+        QToolButton* button = nullptr;
+        for (QToolButton* b : edit->findChildren<QToolButton*>())
+            if (b->isVisible())
+                button = b;
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         Settle();
         EXPECT_TRUE(prompts.AllAnswered());
         EXPECT_EQ(prompts.Asked.last(), c.expectedAsk);
