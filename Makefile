@@ -19,7 +19,7 @@ run: build
 
 build-test: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-	    -DSTRELLIS_SANITIZE=ON -DSTRELLIS_TESTS=ON
+	    -DSTRELLIS_SANITIZE=ON -DSTRELLIS_TESTS=ON -DSTRELLIS_BENCH=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
 # The fuzzers run first, so that CTest's summary is the last line. CTest runs beside a

@@ -5,10 +5,11 @@
 #include "app/project/label_project.h"
 #include "data/data_table.h"
 #include "data/sources/data_source.h"
-#include "design/datapage/data_grid_model.h"
 #include "design/datapage/data_page.h"
 #include "design/mainwindow/main_window.h"
 #include "design/mainwindow/ribbon.h"
+#include "design/widgets/data_table_model.h"
+#include "design/widgets/prompts.h"
 
 #include <QApplication>
 #include <QFile>
@@ -164,10 +165,20 @@ void BM_Find_Table(benchmark::State& state) {
     Rows(state);
 }
 
+// Answers the find command's question with the value looked for.
+class FindNeedle : public design::TPrompts {
+public:
+    std::optional<QString> AskText(QWidget*, const QString&, const QString&,
+                                   const QString&) override {
+        return QStringLiteral("needle");
+    }
+};
+
 void BM_Find_Grid(benchmark::State& state) {
     Window& w = TheWindow();
     w.page->ApplyTable(Loaded());
-    w.page->AskFindText = [](const QString&) { return QStringLiteral("needle"); };
+    static FindNeedle prompts;
+    design::SetPrompts(w.page, &prompts);
     for (auto _ : state) {
         state.PauseTiming();
         w.page->Grid()->setCurrentIndex(w.page->Model()->index(0, 0));

@@ -707,55 +707,44 @@ void TDocumentEditor::DrawCtrlHandle(TGPGraphics* g, bool redraw, TCtrlHandle* h
         InvalidateScene(QRect(p.x() - 10, p.y() - 10, 21, 21));
         return;
     }
-    QPainter* p = g->Painter();
     const QPointF c = g->DeviceFromWorld().map(QPointF(x, y));
     const bool hot = FHotTrack && h->Hot;
     const bool focused = graph && graph->IsFocused();
-    QColor fill = focused ? QColor(0, 255, 0) : QColor(228, 228, 228);
-    const QColor line = focused ? QColor(Qt::black) : QColor(128, 128, 128);
-    if (hot)
-        fill = Qt::red;
+    THandleMark mark;
+    mark.Fill = hot ? QColor(Qt::red) : focused ? QColor(0, 255, 0) : QColor(228, 228, 228);
+    mark.Line = focused ? QColor(Qt::black) : QColor(128, 128, 128);
+    mark.Centre = QPointF(std::round(c.x()), std::round(c.y()));
     const int grip = GripFor(graph);
-    const int half = grip / 2;
-    p->save();
-    p->resetTransform();
-    p->setClipping(p->hasClipping());
-    p->setPen(QPen(line, 0));
-    p->setBrush(fill);
-    const QPointF pc(std::round(c.x()), std::round(c.y()));
     switch (h->Kind) {
     case pkRotateLeftTop:
     case pkRotateRightTop:
     case pkRotateRightBottom:
     case pkRotateLeftBottom:
     case pkRotate:
-    case pkRotateCenter: {
-        p->setRenderHint(QPainter::Antialiasing, true);
+    case pkRotateCenter:
+        mark.Shape = THandleShape::Circle;
         // A pixel larger than the square handles, except when they are shrunk.
-        const double r = grip < FGripSize ? grip / 2.0 : (grip + 2) / 2.0;
-        p->drawEllipse(pc, r, r);
+        mark.Radius = grip < FGripSize ? grip / 2.0 : (grip + 2) / 2.0;
         break;
-    }
-    case pkFreeHandle: {
-        p->setRenderHint(QPainter::Antialiasing, true);
-        const double r = grip / 2.0;
-        p->drawEllipse(pc, r, r);
+    case pkFreeHandle:
+        mark.Shape = THandleShape::Circle;
+        mark.Radius = grip / 2.0;
         break;
-    }
-    case pkCtrlHandle: {
-        p->setRenderHint(QPainter::Antialiasing, true);
-        p->setBrush(hot ? QColor(Qt::red) : QColor(Qt::yellow));
-        const QPointF diamond[] = {pc + QPointF(0, -half), pc + QPointF(half, 0),
-                                   pc + QPointF(0, half), pc + QPointF(-half, 0)};
-        p->drawPolygon(diamond, 4);
+    case pkCtrlHandle:
+        mark.Shape = THandleShape::Diamond;
+        mark.Fill = hot ? QColor(Qt::red) : QColor(Qt::yellow);
+        mark.Radius = grip / 2;
         break;
-    }
     default:
-        p->setRenderHint(QPainter::Antialiasing, false);
-        p->drawRect(QRectF(pc.x() - half + 0.5, pc.y() - half + 0.5, 2 * half, 2 * half));
+        mark.Radius = grip / 2;
         break;
     }
-    p->restore();
+    if (FHandleBatch) {
+        FHandleBatch->push_back(mark);
+    } else {
+        std::vector<THandleMark> one{mark};
+        DrawHandleMarks(*g->Painter(), one);
+    }
 }
 
 // --- pointer ----------------------------------------------------------------------------------

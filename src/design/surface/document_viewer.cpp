@@ -612,11 +612,66 @@ void TDocumentViewer::RenderScene(QPainter& painter, const TViewMetrics& m) {
     FDocument->CurGPGraphics = &g;
     // Marks are one-pixel dotted lines and square handles: crisp, and far cheaper, unsmoothed.
     g.SetSmoothingMode(SmoothingModeNone);
+    std::vector<THandleMark> handles;
+    FHandleBatch = &handles;
     FDocument->GraphRoot()->DrawDesignMarks(g);
+    FHandleBatch = nullptr;
+    DrawHandleMarks(painter, handles);
     FSceneGraphics = nullptr;
     FDocument->CurGPGraphics = &MeasuringGraphics();
     g.Restore(state);
     painter.restore();
+}
+
+void TDocumentViewer::DrawHandleMarks(QPainter& p, const std::vector<THandleMark>& marks) {
+    if (marks.empty())
+        return;
+    // Handles of one look together (there are a few looks): squares in one call per look,
+    // circles and diamonds smoothed.
+    struct TLook {
+        THandleShape Shape;
+        QRgb Fill, Line;
+        std::vector<const THandleMark*> Marks;
+    };
+    std::vector<TLook> looks;
+    for (const THandleMark& m : marks) {
+        auto it = std::find_if(looks.begin(), looks.end(), [&m](const TLook& l) {
+            return l.Shape == m.Shape && l.Fill == m.Fill.rgba() && l.Line == m.Line.rgba();
+        });
+        if (it == looks.end())
+            it = looks.insert(looks.end(), TLook{m.Shape, m.Fill.rgba(), m.Line.rgba(), {}});
+        it->Marks.push_back(&m);
+    }
+    p.save();
+    p.resetTransform();
+    QVector<QRectF> squares;
+    for (const TLook& look : looks) {
+        p.setPen(QPen(QColor::fromRgba(look.Line), 0));
+        p.setBrush(QColor::fromRgba(look.Fill));
+        p.setRenderHint(QPainter::Antialiasing, look.Shape != THandleShape::Square);
+        if (look.Shape == THandleShape::Square) {
+            squares.clear();
+            for (const THandleMark* m : look.Marks) {
+                const double h = m->Radius;
+                squares.append(
+                    QRectF(m->Centre.x() - h + 0.5, m->Centre.y() - h + 0.5, 2 * h, 2 * h));
+            }
+            p.drawRects(squares.constData(), int(squares.size()));
+            continue;
+        }
+        for (const THandleMark* m : look.Marks) {
+            const QPointF c = m->Centre;
+            const double r = m->Radius;
+            if (look.Shape == THandleShape::Circle) {
+                p.drawEllipse(c, r, r);
+            } else {
+                const QPointF diamond[] = {c + QPointF(0, -r), c + QPointF(r, 0), c + QPointF(0, r),
+                                           c + QPointF(-r, 0)};
+                p.drawPolygon(diamond, 4);
+            }
+        }
+    }
+    p.restore();
 }
 
 void TDocumentViewer::DrawElements(QPainter& target, TGPGraphics& scene, const TViewMetrics& m) {

@@ -12,6 +12,8 @@
 #include <QPointF>
 #include <QRegion>
 
+#include <vector>
+
 namespace strellis {
 class TDocument;
 class TGPGraphics;
@@ -142,6 +144,20 @@ protected:
     void DrawRulers(QPainter& painter, const TViewMetrics& m, double mouseX, double mouseY);
     // Called while the document draws, with its graphics context bound to the scene.
     virtual void BeforeDrawDocument(TGPGraphics&) {}
+
+    // A selection handle to draw, in device pixels of the scene. The handles of one repaint are
+    // gathered and drawn together over the marks, each look with its pen and brush set once.
+    enum class THandleShape { Square, Circle, Diamond };
+    struct THandleMark {
+        THandleShape Shape = THandleShape::Square;
+        QPointF Centre;
+        double Radius = 4; // half the side of a square or diamond, the radius of a circle
+        QColor Fill;
+        QColor Line;
+    };
+    // Where handles go while the marks are drawn; null draws each one at once.
+    std::vector<THandleMark>* FHandleBatch = nullptr;
+    static void DrawHandleMarks(QPainter& painter, const std::vector<THandleMark>& marks);
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
