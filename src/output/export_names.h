@@ -1,11 +1,13 @@
 #pragma once
-// Names of exported files: "Label<n>[-<name>]", "Page<n>", "ExportedPages.pdf".
+// Names of exported files: "Label<n>[-<name>]", "Page<n>", "ExportedPages.pdf",
+// "ExportedLabels.zpl".
 
 #include <QString>
 
 namespace strellis::output {
 
-enum class ExportFormat { Pdf, Jpg, Png, Tif, Bmp, Gif };
+// Zpl: label printer commands, every label of the job in one file.
+enum class ExportFormat { Pdf, Jpg, Png, Tif, Bmp, Gif, Zpl };
 
 QString ExtensionOf(ExportFormat format); // ".pdf", ".jpg", ...
 // Format from a name such as "png" or "TIF"; false when unknown.
@@ -19,6 +21,9 @@ QString LabelFileName(int number, const QString& nameSuffix, ExportFormat format
 QString PageFileName(int number, ExportFormat format);
 inline QString AllPagesFileName() {
     return QStringLiteral("ExportedPages.pdf");
+}
+inline QString AllLabelsZplFileName() {
+    return QStringLiteral("ExportedLabels.zpl");
 }
 
 } // namespace strellis::output
