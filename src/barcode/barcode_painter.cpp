@@ -1,6 +1,7 @@
 #include "barcode/barcode_painter.h"
 
 #include "barcode/barcode_factory.h"
+#include "barcode/dot_grid.h"
 #include "barcode/quiet_zone.h"
 
 #include <QFontMetricsF>
@@ -429,6 +430,10 @@ TDotGridScope::~TDotGridScope() {
 
 bool DotGridActive() {
     return tDotGrid;
+}
+
+int DotGridBarReduction() {
+    return tBarReduction;
 }
 
 int ModuleDots(double moduleInch, double dpi) {

@@ -1,6 +1,6 @@
 #include "output/output_job.h"
 
-#include "barcode/barcode_painter.h"
+#include "barcode/dot_grid.h"
 #include "files/complete_file.h"
 #include "graphics/gp.h"
 #include "graphics/library_messages.h"

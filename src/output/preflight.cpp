@@ -1,7 +1,7 @@
 #include "output/preflight.h"
 
-#include "barcode/barcode_painter.h"
 #include "barcode/barcode_x.h"
+#include "barcode/dot_grid.h"
 #include "barcode/quiet_zone.h"
 #include "data/binding.h"
 #include "data/data_table.h"
@@ -33,8 +33,9 @@ constexpr double kMeasureDpi = 2400;
 constexpr double kSlack = 1.0;
 // Pixels darker than this (0..255 grey) count as ink in a quiet zone.
 constexpr int kInkGrey = 160;
-// A module printed more than this much wider or narrower than designed is reported.
-constexpr double kWholeDotTolerance = 0.05;
+// A module printed more than this much wider or narrower than designed is reported (EAN and
+// UPC: a magnification outside the range they allow).
+constexpr double kWholeDotTolerance = 0.2;
 
 std::vector<TGraph*> AllElements(const TGraph& parent) {
     std::vector<TGraph*> list;
@@ -315,7 +316,11 @@ private:
             return;
         const int dots = barcode::ModuleDots(module, dpi);
         const double ratio = dots / exact;
-        if (std::abs(ratio - 1) <= kWholeDotTolerance)
+        // EAN and UPC sizes are magnifications of a 0.33 mm module, from 80 % to 200 %.
+        const double nominal = 0.33 / 25.4;
+        const double magnification = dots / dpi / nominal;
+        if (f.IsEanUpcSymbology ? magnification >= 0.8 - 1e-9 && magnification <= 2.0 + 1e-9
+                                : std::abs(ratio - 1) <= kWholeDotTolerance)
             return;
         QString reason = QStringLiteral("at %1 dpi its module of %2 is %3 dots; it is printed "
                                         "%4 dots wide (%5), so the symbol prints at %6 % of its "
@@ -326,13 +331,11 @@ private:
                              .arg(dots)
                              .arg(Mm(dots / dpi))
                              .arg(std::lround(ratio * 100));
-        if (f.IsEanUpcSymbology) {
-            // EAN and UPC sizes are magnifications of a 0.33 mm module.
-            const double nominal = 0.33 / 25.4;
-            reason += QStringLiteral(" (magnification %1 % instead of %2 %)")
-                          .arg(std::lround(dots / dpi / nominal * 100))
+        if (f.IsEanUpcSymbology)
+            reason += QStringLiteral(" (magnification %1 % instead of %2 %; EAN and UPC symbols "
+                                     "may be 80 % to 200 %)")
+                          .arg(std::lround(magnification * 100))
                           .arg(std::lround(module / nominal * 100));
-        }
         const int lower = std::max(1, static_cast<int>(std::floor(exact)));
         const int upper = static_cast<int>(std::ceil(exact));
         Add(row, element, value,

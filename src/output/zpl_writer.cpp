@@ -1,6 +1,6 @@
 #include "output/zpl_writer.h"
 
-#include "barcode/barcode_painter.h"
+#include "barcode/dot_grid.h"
 #include "files/complete_file.h"
 #include "graphics/gp.h"
 #include "layout/page_options.h"

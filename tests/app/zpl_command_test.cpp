@@ -1,7 +1,7 @@
 // strellis export --format zpl and strellis print to label printers (raw socket, file), run as
 // a user runs them, the ZPL read back into dots and its symbols decoded.
 #include "app/project/label_project.h"
-#include "barcode/barcode_painter.h"
+#include "barcode/dot_grid.h"
 #include "layout/page_options.h"
 #include "model/barcode_graph.h"
 #include "model/document.h"
@@ -25,9 +25,10 @@ using strellis::testing::ZplStream;
 namespace {
 
 // A 2 x 1.2 inch label with an EAN-13 bound to the column "EAN"; the table holds `values`. The
-// element is sized so that the modules are `moduleMm` wide: 0.254 mm is 2.03 dots at 203 dpi
-// and 2.99 at 300; 0.264 mm (80 %) is 2.11 and 3.12.
-QString WriteEanProject(const QString& folder, const QStringList& values, double moduleMm = 0.254) {
+// element is sized so that the modules are `moduleMm` wide: 0.339 mm (103 %) is 2.71 dots at
+// 203 dpi, printed as 3 (114 %), and 4.00 at 300; 0.264 mm (80 %) is 2.11 and 3.12, printed as 2
+// and 3 (76 % and 77 %).
+QString WriteEanProject(const QString& folder, const QStringList& values, double moduleMm = 0.339) {
     app::TLabelProject project;
     project.New();
     TDocument& document = project.Document();
@@ -189,10 +190,13 @@ TEST(ZplCommandLine, ModulesThatAreNotWholeDotsAreReported) {
                                                                     << strict.err.toStdString();
     EXPECT_FALSE(QFile::exists(zpl));
 
-    // At 300 dpi the same module is 3.12 dots: printed as 3, close enough to pass.
-    const ProcessResult fine =
-        RunStrellis({"print", file, "--printer", "file:" + zpl, "--dpi", "300"});
-    EXPECT_EQ(fine.status, 0) << fine.err.toStdString();
+    // At 300 dpi the same module is 3.12 dots, printed as 3 (77 %). Told to go on, the label is
+    // printed all the same, and reads.
+    const ProcessResult anyway =
+        RunStrellis({"print", file, "--printer", "file:" + zpl, "--dpi", "300", "--keep-going"});
+    EXPECT_EQ(anyway.status, 3) << anyway.err.toStdString();
+    EXPECT_TRUE(anyway.err.contains("magnification 77 % instead of 80 %"))
+        << anyway.err.toStdString();
     const ZplStream read = ReadZpl(ReadAll(zpl));
     ASSERT_TRUE(read.Error.isEmpty()) << read.Error.toStdString();
     ASSERT_EQ(read.Formats.size(), 1u);

@@ -2,7 +2,7 @@
 // into dots, then the symbols on them decoded with zxing-cpp and their modules measured.
 #include "output/zpl_writer.h"
 
-#include "barcode/barcode_painter.h"
+#include "barcode/dot_grid.h"
 #include "layout/page_options.h"
 #include "model/barcode_graph.h"
 #include "model/document.h"
