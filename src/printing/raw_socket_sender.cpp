@@ -1,7 +1,6 @@
 #include "printing/raw_socket_sender.h"
 
 #include <QElapsedTimer>
-#include <QUrl>
 
 #include <cerrno>
 #include <cstring>
@@ -34,30 +33,6 @@ int WaitFor(int fd, short events, int ms) {
 
 } // namespace
 
-bool IsSocketAddress(const QString& text) {
-    return text.trimmed().startsWith(QLatin1String("socket:"), Qt::CaseInsensitive);
-}
-
-bool ParseSocketAddress(const QString& text, SocketAddress& address, QString& error) {
-    const QString trimmed = text.trimmed();
-    const QUrl url(trimmed, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().compare(QLatin1String("socket"), Qt::CaseInsensitive) != 0 ||
-        url.host().isEmpty() || (!url.path().isEmpty() && url.path() != QLatin1String("/"))) {
-        error = QStringLiteral("'%1' is not a printer address: write socket://HOST or "
-                               "socket://HOST:PORT, such as socket://192.168.1.20:9100")
-                    .arg(trimmed);
-        return false;
-    }
-    const int port = url.port(kRawPrintPort);
-    if (port < 1 || port > 65535) {
-        error = QStringLiteral("the port of '%1' must be from 1 to 65535").arg(trimmed);
-        return false;
-    }
-    address.Host = url.host();
-    address.Port = port;
-    return true;
-}
-
 TRawSocketSender::TRawSocketSender(int connectTimeoutMs, int writeTimeoutMs)
     : FConnectTimeoutMs(connectTimeoutMs), FWriteTimeoutMs(writeTimeoutMs) {}
 
@@ -66,7 +41,7 @@ TRawSocketSender::~TRawSocketSender() {
 }
 
 QString TRawSocketSender::Where() const {
-    return QStringLiteral("%1:%2").arg(FAddress.Host).arg(FAddress.Port);
+    return QStringLiteral("%1:%2").arg(FHost).arg(FPort);
 }
 
 void TRawSocketSender::Drop() {
@@ -75,20 +50,21 @@ void TRawSocketSender::Drop() {
     FSocket = -1;
 }
 
-void TRawSocketSender::Open(const SocketAddress& address) {
+void TRawSocketSender::Open(const QString& hostName, int port) {
     Drop();
-    FAddress = address;
+    FHost = hostName;
+    FPort = port;
     FSent = 0;
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    const QByteArray host = address.Host.toUtf8();
-    const QByteArray port = QByteArray::number(address.Port);
-    if (const int r = ::getaddrinfo(host.constData(), port.constData(), &hints, &found); r != 0)
+    const QByteArray host = hostName.toUtf8();
+    const QByteArray service = QByteArray::number(port);
+    if (const int r = ::getaddrinfo(host.constData(), service.constData(), &hints, &found); r != 0)
         throw RawPrintError(QStringLiteral("cannot find the printer host '%1' (%2): check the "
                                            "name or give its IP address")
-                                .arg(address.Host, QString::fromLocal8Bit(gai_strerror(r))));
+                                .arg(hostName, QString::fromLocal8Bit(gai_strerror(r))));
     QString failure;
     for (addrinfo* a = found; a && FSocket < 0; a = a->ai_next) {
         const int fd =

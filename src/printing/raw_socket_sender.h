@@ -10,24 +10,11 @@
 
 namespace strellis::printing {
 
-inline constexpr int kRawPrintPort = 9100;
-
 // A failure to reach or feed the printer, in plain words.
 class RawPrintError : public std::runtime_error {
 public:
     explicit RawPrintError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
-
-struct SocketAddress {
-    QString Host;
-    int Port = kRawPrintPort;
-};
-
-// True when `text` names a raw socket ("socket://..."), whether or not it is well formed.
-bool IsSocketAddress(const QString& text);
-// Reads "socket://host[:port]" (IPv6 hosts in brackets); false with `error` set when it is not
-// one.
-bool ParseSocketAddress(const QString& text, SocketAddress& address, QString& error);
 
 class TRawSocketSender {
 public:
@@ -37,7 +24,7 @@ public:
     TRawSocketSender& operator=(const TRawSocketSender&) = delete;
 
     // Connects; raises RawPrintError when the host is unknown, refuses or does not answer.
-    void Open(const SocketAddress& address);
+    void Open(const QString& host, int port);
     // Sends all of `bytes`; raises RawPrintError when the printer takes nothing for the write
     // time-out or drops the connection.
     void Write(const QByteArray& bytes);
@@ -53,7 +40,8 @@ private:
 
     int FConnectTimeoutMs;
     int FWriteTimeoutMs;
-    SocketAddress FAddress;
+    QString FHost;
+    int FPort = 0;
     int FSocket = -1;
     qint64 FSent = 0;
 };

@@ -14,37 +14,6 @@
 namespace strellis::printing {
 namespace {
 
-TEST(RawSocketAddress, ReadsHostAndPort) {
-    struct Case {
-        const char* text;
-        bool ok;
-        const char* host;
-        int port;
-    } cases[] = {
-        {"socket://printer", true, "printer", 9100},
-        {"socket://10.0.0.5:6101", true, "10.0.0.5", 6101},
-        {"SOCKET://zebra.local:9100/", true, "zebra.local", 9100},
-        {"socket://[::1]:9101", true, "::1", 9101},
-        {"socket://", false, "", 0},
-        {"socket:printer", false, "", 0},
-        {"socket://printer:0", false, "", 0},
-        {"socket://printer:70000", false, "", 0},
-        {"socket://printer/queue", false, "", 0},
-    };
-    for (const Case& c : cases) {
-        SocketAddress address;
-        QString error;
-        EXPECT_EQ(ParseSocketAddress(QString::fromLatin1(c.text), address, error), c.ok) << c.text;
-        if (c.ok) {
-            EXPECT_EQ(address.Host, QString::fromLatin1(c.host)) << c.text;
-            EXPECT_EQ(address.Port, c.port) << c.text;
-        } else {
-            EXPECT_TRUE(error.contains(QString::fromLatin1(c.text).trimmed()))
-                << error.toStdString();
-        }
-    }
-}
-
 QByteArray RandomBytes(qsizetype size) {
     QByteArray bytes(size, '\0');
     QRandomGenerator generator(17);
@@ -63,7 +32,7 @@ TEST(RawSocketSender, ListenerReceivesEveryByte) {
     std::thread sending([&] {
         try {
             TRawSocketSender sender(5000, 5000);
-            sender.Open({QStringLiteral("127.0.0.1"), server.serverPort()});
+            sender.Open(QStringLiteral("127.0.0.1"), server.serverPort());
             // In pieces, as labels are sent.
             for (qsizetype at = 0; at < data.size(); at += 1000003)
                 sender.Write(data.mid(at, 1000003));
@@ -97,7 +66,7 @@ TEST(RawSocketSender, ListenerThatNeverReadsTimesOut) {
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
     TRawSocketSender sender(2000, 500);
-    sender.Open({QStringLiteral("127.0.0.1"), server.serverPort()});
+    sender.Open(QStringLiteral("127.0.0.1"), server.serverPort());
     ASSERT_TRUE(server.waitForNewConnection(5000));
     QTcpSocket* peer = server.nextPendingConnection(); // held, never read
     ASSERT_NE(peer, nullptr);
@@ -129,7 +98,7 @@ TEST(RawSocketSender, ClosedPortIsRefusedWithAMessage) {
     }
     TRawSocketSender sender(2000, 2000);
     try {
-        sender.Open({QStringLiteral("127.0.0.1"), port});
+        sender.Open(QStringLiteral("127.0.0.1"), port);
         FAIL() << "connected to a closed port";
     } catch (const RawPrintError& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("refused the connection")))

@@ -10,8 +10,8 @@
 #include "layout/printers.h"
 #include "model/document.h"
 #include "output/output_job.h"
+#include "output/raw_printer.h"
 #include "output/zpl_writer.h"
-#include "printing/raw_socket_sender.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -249,19 +249,20 @@ QList<OptionSpec> SharedOutputOptions() {
 
 // A label printer's address: "socket://HOST[:PORT]" or "file:PATH".
 bool IsLabelPrinterTarget(const QString& printer) {
-    return printing::IsSocketAddress(printer) ||
+    return output::IsSocketAddress(printer) ||
            printer.trimmed().startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
 }
 
 // strellis print to a label printer: ZPL over a raw socket or into a file.
 int PrintZpl(const QString& command, const ParsedOptions& a, const QString& projectPath) {
     const QString target = a.Value(QStringLiteral("--printer")).trimmed();
-    printing::SocketAddress address;
+    QString host;
+    int port = output::kRawPrintPort;
     QString zplFile;
-    const bool socket = printing::IsSocketAddress(target);
+    const bool socket = output::IsSocketAddress(target);
     if (socket) {
         QString error;
-        if (!printing::ParseSocketAddress(target, address, error))
+        if (!output::ParseSocketAddress(target, host, port, error))
             return UsageError(command, error, kPrintUsage);
     } else {
         zplFile = target.mid(5);
@@ -332,13 +333,12 @@ int PrintZpl(const QString& command, const ParsedOptions& a, const QString& proj
     try {
         output::JobResult result;
         if (socket) {
-            printing::TRawSocketSender sender(timeout * 1000, timeout * 1000);
-            sender.Open(address);
+            const auto link = output::OpenRawLink(host, port, timeout * 1000);
             result = output::WriteZpl(
                 project.Document(), plan, zpl,
-                [&sender](const QByteArray& bytes) { sender.Write(bytes); }, Loader(project),
+                [&link](const QByteArray& bytes) { link->Write(bytes); }, Loader(project),
                 ProgressOnStderr());
-            sender.Close();
+            link->Close();
         } else {
             result = output::WriteZplFile(project.Document(), plan, zpl,
                                           QFileInfo(zplFile).absoluteFilePath(), Loader(project),
@@ -346,7 +346,7 @@ int PrintZpl(const QString& command, const ParsedOptions& a, const QString& proj
         }
         PrintOut(QStringLiteral("Printed %1 to %2\n")
                      .arg(Plural(result.Labels, "label", "labels"),
-                          socket ? QStringLiteral("%1:%2").arg(address.Host).arg(address.Port)
+                          socket ? QStringLiteral("%1:%2").arg(host).arg(port)
                                  : QFileInfo(zplFile).absoluteFilePath()));
     } catch (const std::exception& e) {
         return Fail(command, QString::fromUtf8(e.what()));
