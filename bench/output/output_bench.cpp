@@ -1,14 +1,16 @@
 // Batch output: data-bound label sheets (text, EAN-13, QR Code and a picture on every label)
-// exported into one PDF and as 300 dpi PNG pages, 1 000 and 10 000 labels. Reports labels per
-// second and the process's memory, so growth with the job size shows.
+// exported into one PDF and as 300 dpi PNG pages, 1 000 and 10 000 labels; the same labels at
+// 4 x 6 in on a roll as ZPL for a 203 dpi label printer. Reports labels per second and the
+// process's memory, so growth with the job size shows.
 #include "app/project/label_project.h"
 #include "barcode/barcode_defines.h"
 #include "data/data_table.h"
+#include "layout/page_options.h"
 #include "model/barcode_graph.h"
 #include "model/document.h"
 #include "model/image_graph.h"
+#include "model/root_graph.h"
 #include "model/text_graph.h"
-#include "layout/page_options.h"
 #include "output/output_job.h"
 #include "output/output_plan.h"
 
@@ -156,10 +158,35 @@ void BuildJob(app::TLabelProject& project, int rows) {
     project.UpdateDataGraphs(1, QStringLiteral("1"));
 }
 
-void ExportBatch(benchmark::State& state, output::ExportFormat format, output::ExportMode mode) {
+// The job's labels made 4 x 6 in shipping labels on a roll, the elements enlarged to fill them.
+void MakeShippingLabels(app::TLabelProject& project) {
+    TDocument& document = project.Document();
+    TPageOptions& page = *document.PageOptions();
+    page.SetPaperWidth(101.6);
+    page.SetPaperHeight(152.4);
+    page.SetLabelWidth(101.6);
+    page.SetLabelHeight(152.4);
+    page.SetMarginLeft(0);
+    page.SetMarginTop(0);
+    page.SetMarginRight(0);
+    page.SetMarginBottom(0);
+    page.SetCols(1);
+    page.SetRows(1);
+    const TGraphList& elements = document.GraphRoot()->Graphs();
+    const double bounds[][4] = {{5, 5, 90, 12}, {5, 22, 70, 45}, {5, 75, 50, 50}, {80, 5, 16, 16}};
+    for (int i = 0; i < static_cast<int>(elements.size()) && i < 4; ++i)
+        elements[i]->SetGraphBounds(true, bounds[i][0], bounds[i][1], bounds[i][2], bounds[i][3],
+                                    0);
+    project.UpdateDataGraphs(1, QStringLiteral("1"));
+}
+
+void ExportBatch(benchmark::State& state, output::ExportFormat format, output::ExportMode mode,
+                 int dpi = 300) {
     const int labels = static_cast<int>(state.range(0));
     app::TLabelProject project;
     BuildJob(project, labels);
+    if (format == output::ExportFormat::Zpl)
+        MakeShippingLabels(project);
     output::OutputRequest request;
     request.Mode = output::OutputMode::AllRows;
     const output::OutputPlan plan =
@@ -171,7 +198,7 @@ void ExportBatch(benchmark::State& state, output::ExportFormat format, output::E
     output::ExportOptions options;
     options.Format = format;
     options.Mode = mode;
-    options.Dpi = 300;
+    options.Dpi = dpi;
     const auto load = [&project](int row, const QString& copy) {
         project.UpdateDataGraphs(row, copy);
     };
@@ -236,6 +263,10 @@ void PngPages300Dpi(benchmark::State& state) {
     ExportBatch(state, output::ExportFormat::Png, output::ExportMode::PagePerFile);
 }
 
+void ZplShippingLabels203Dpi(benchmark::State& state) {
+    ExportBatch(state, output::ExportFormat::Zpl, output::ExportMode::LabelPerFile, 203);
+}
+
 // Elapsed time is the measure: raster files are written on several threads.
 BENCHMARK(AllPagesOnePdf)
     ->Arg(1000)
@@ -246,6 +277,13 @@ BENCHMARK(AllPagesOnePdf)
 BENCHMARK(PngPages300Dpi)
     ->Arg(1000)
     ->Arg(2000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+BENCHMARK(ZplShippingLabels203Dpi)
+    ->Arg(1000)
     ->Arg(10000)
     ->Iterations(1)
     ->UseRealTime()

@@ -1,6 +1,8 @@
 #include "barcode/barcode_painter.h"
 
 #include "barcode/barcode_factory.h"
+#include "barcode/dot_grid.h"
+#include "barcode/quiet_zone.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -341,7 +343,123 @@ void DrawAddOnDigits(QPainter* painter, const TBarcodeFactory& f, const QFont& c
                                       QSizeF(gt, digitSize.height()), f.AntiAlias);
 }
 
+thread_local bool tDotGrid = false;
+thread_local int tBarReduction = 0;
+
+// How a symbol is fitted to the dot grid: the scale that makes its modules whole dots.
+struct TDotFit {
+    bool On = false;
+    double Kx = 1; // along the symbol's bars
+    double Ky = 1; // along its rows
+};
+
+// The fit for a symbol drawn through `toDevice` (symbol inches -> device pixels); off when
+// the symbol is not drawn square to the grid.
+TDotFit FitToDots(const TBarList& bars, double module, const QTransform& toDevice) {
+    TDotFit fit;
+    const double sx = std::hypot(toDevice.m11(), toDevice.m12());
+    const double sy = std::hypot(toDevice.m21(), toDevice.m22());
+    if (sx <= 0 || sy <= 0)
+        return fit;
+    const double tolerance = 1e-9 * std::max(sx, sy);
+    const bool straight =
+        std::abs(toDevice.m12()) < tolerance && std::abs(toDevice.m21()) < tolerance;
+    const bool turned =
+        std::abs(toDevice.m11()) < tolerance && std::abs(toDevice.m22()) < tolerance;
+    if (!straight && !turned)
+        return fit;
+    const double x = module * sx;
+    const double y = LowestModule(bars) * sy;
+    if (x <= 0 || y <= 0)
+        return fit;
+    fit.On = true;
+    fit.Kx = std::max(1.0, std::round(x)) / x;
+    fit.Ky = std::max(1.0, std::round(y)) / y;
+    return fit;
+}
+
+// Fills the bars as whole device pixels: each edge mapped and put on the nearest pixel edge.
+// Modules that are whole dots keep equal widths because they share one fractional offset.
+void FillBarsOnGrid(QPainter* painter, const QList<QRectF>& rects, double module,
+                    const QColor& color, int reduction) {
+    // Edges within a tenth of a module of the module grid go onto it: finer steps, such as
+    // the 1/13-module corrections of EAN/UPC characters, are below what dots can show.
+    auto onGrid = [module](double x) {
+        const double m = x / module;
+        return std::abs(m - std::round(m)) < 0.1 ? std::round(m) * module : x;
+    };
+    const QTransform toDevice = painter->deviceTransform();
+    // A linear symbol's bars run across device x unless the symbol is turned.
+    const bool barsAcrossX = std::abs(toDevice.m11()) >= std::abs(toDevice.m21());
+    painter->save();
+    painter->resetTransform();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    for (const QRectF& bar : rects) {
+        const double left = onGrid(bar.left());
+        const QRectF rect(left, bar.top(), onGrid(bar.right()) - left, bar.height());
+        const QRectF r = toDevice.mapRect(rect);
+        const int x0 = static_cast<int>(std::lround(r.left()));
+        int x1 = static_cast<int>(std::lround(r.right()));
+        const int y0 = static_cast<int>(std::lround(r.top()));
+        int y1 = static_cast<int>(std::lround(r.bottom()));
+        if (reduction > 0) {
+            // Taken off the bar's trailing edge, never below one dot.
+            if (barsAcrossX)
+                x1 = std::max(x0 + 1, x1 - reduction);
+            else
+                y1 = std::max(y0 + 1, y1 - reduction);
+        }
+        if (x1 > x0 && y1 > y0)
+            painter->fillRect(QRect(x0, y0, x1 - x0, y1 - y0), color);
+    }
+    painter->restore();
+}
+
 } // namespace
+
+TDotGridScope::TDotGridScope(int barReductionDots)
+    : FWasActive(tDotGrid), FWasReduction(tBarReduction) {
+    tDotGrid = true;
+    tBarReduction = std::max(0, barReductionDots);
+}
+
+TDotGridScope::~TDotGridScope() {
+    tDotGrid = FWasActive;
+    tBarReduction = FWasReduction;
+}
+
+bool DotGridActive() {
+    return tDotGrid;
+}
+
+int DotGridBarReduction() {
+    return tBarReduction;
+}
+
+int ModuleDots(double moduleInch, double dpi) {
+    return std::max(1, static_cast<int>(std::lround(moduleInch * dpi)));
+}
+
+double ModuleWidthOf(const TBarcodeFactory& f) {
+    const double module = f.ToInch(f.BarWidth);
+    return module > 0 ? module : NarrowestModule(f.Bars.BarList);
+}
+
+double NarrowestModule(const TBarList& bars) {
+    double narrowest = 0;
+    for (const TBar& bar : bars)
+        if (bar.FBarWidth > 1e-9 && (narrowest == 0 || bar.FBarWidth < narrowest))
+            narrowest = bar.FBarWidth;
+    return narrowest;
+}
+
+double LowestModule(const TBarList& bars) {
+    double lowest = 0;
+    for (const TBar& bar : bars)
+        if (bar.FBarHeight > 1e-9 && (lowest == 0 || bar.FBarHeight < lowest))
+            lowest = bar.FBarHeight;
+    return lowest;
+}
 
 QFont TBarcodePainter::GetCodeFont(const TBarcodeFactory* factory, double sizeScale) {
     return factory ? ScaledFont(factory->CodeFont, sizeScale) : QFont();
@@ -472,7 +590,7 @@ void TBarcodePainter::PaintBarcode(TBarcodeFactory* factory, QPainter* painter, 
             f.ToInch(f.QuietZoneWidth) +
             (f.HasBearerBar && f.BearerBarStyle == bbsFrame ? f.ToInch(f.BearerBarWidth) : 0);
     }
-    const double q = f.QuietZoneForText;
+    double q = f.QuietZoneForText;
     const bool useQ = f.UseQuietZoneForText;
 
     TextItems items = MeasureItems(f, T);
@@ -502,6 +620,18 @@ void TBarcodePainter::PaintBarcode(TBarcodeFactory* factory, QPainter* painter, 
             painter->translate(0, whole.width() - mh);
             painter->rotate(270);
             break;
+        }
+    }
+
+    // On a dot grid the symbol is scaled so that its modules are whole dots, and its quiet
+    // zone is made whole modules. MaxiCode's hexagons cannot follow a grid.
+    const bool maxi = f.BarcodeSymbology == bsMaxiCode;
+    TDotFit dots;
+    if (DotGridActive() && !maxi) {
+        dots = FitToDots(f.Bars.BarList, ModuleWidthOf(f), painter->deviceTransform());
+        if (dots.On) {
+            painter->scale(dots.Kx, dots.Ky);
+            q = std::round(q / ModuleWidthOf(f)) * ModuleWidthOf(f);
         }
     }
 
@@ -542,8 +672,11 @@ void TBarcodePainter::PaintBarcode(TBarcodeFactory* factory, QPainter* painter, 
     const QColor barColor = f.PaintErrorSign ? QColor::fromRgba(0xFFC0C0C0u) : Argb(f.BarColor);
     painter->setPen(Qt::NoPen);
     painter->setBrush(barColor);
-    const bool maxi = f.BarcodeSymbology == bsMaxiCode;
-    if (maxi) {
+    if (dots.On) {
+        const int reduction = QuietZoneOnAllSides(f.BarcodeSymbology) ? 0 : tBarReduction;
+        FillBarsOnGrid(painter, MergedBarRects(f.Bars.BarList), ModuleWidthOf(f), barColor,
+                       reduction);
+    } else if (maxi) {
         for (const TBar& bar : f.Bars.BarList)
             if (bar.FIsBlackBar)
                 DrawMaxiCodeModule(painter, bar.FOffsetX, bar.FOffsetY);

@@ -16,6 +16,8 @@ QString ExtensionOf(ExportFormat format) {
         return QStringLiteral(".bmp");
     case ExportFormat::Gif:
         return QStringLiteral(".gif");
+    case ExportFormat::Zpl:
+        return QStringLiteral(".zpl");
     }
     return {};
 }
@@ -29,7 +31,7 @@ bool ExportFormatByName(const QString& name, ExportFormat& format) {
     static const Entry entries[] = {
         {"pdf", ExportFormat::Pdf}, {"jpg", ExportFormat::Jpg}, {"jpeg", ExportFormat::Jpg},
         {"png", ExportFormat::Png}, {"tif", ExportFormat::Tif}, {"tiff", ExportFormat::Tif},
-        {"bmp", ExportFormat::Bmp}, {"gif", ExportFormat::Gif},
+        {"bmp", ExportFormat::Bmp}, {"gif", ExportFormat::Gif}, {"zpl", ExportFormat::Zpl},
     };
     for (const Entry& e : entries)
         if (n == QLatin1String(e.name)) {

@@ -1,11 +1,13 @@
 #pragma once
-// Names of exported files: "Label<n>[-<name>]", "Page<n>", "ExportedPages.pdf".
+// Names of exported files: "Label<n>[-<name>]", "Page<n>", "ExportedPages.pdf",
+// "ExportedLabels.zpl".
 
 #include <QString>
 
 namespace strellis::output {
 
-enum class ExportFormat { Pdf, Jpg, Png, Tif, Bmp, Gif };
+// Zpl: label printer commands, every label of the job in one file.
+enum class ExportFormat { Pdf, Jpg, Png, Tif, Bmp, Gif, Zpl };
 
 QString ExtensionOf(ExportFormat format); // ".pdf", ".jpg", ...
 // Format from a name such as "png" or "TIF"; false when unknown.
@@ -24,5 +26,8 @@ inline QString AllPagesFileName() {
 // when missing; empty when the name cannot be a plain file name in the folder (a separator,
 // characters file systems refuse, leading dots, over 100 characters).
 QString AllPagesFileNameFrom(const QString& typed);
+inline QString AllLabelsZplFileName() {
+    return QStringLiteral("ExportedLabels.zpl");
+}
 
 } // namespace strellis::output

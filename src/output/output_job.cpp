@@ -1,5 +1,6 @@
 #include "output/output_job.h"
 
+#include "barcode/dot_grid.h"
 #include "files/complete_file.h"
 #include "graphics/gp.h"
 #include "graphics/library_messages.h"
@@ -8,6 +9,7 @@
 #include "model/document.h"
 #include "output/label_renderer.h"
 #include "output/png_writer.h"
+#include "output/zpl_writer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,6 +26,7 @@
 #include <future>
 #include <gif_lib.h>
 #include <memory>
+#include <optional>
 
 namespace strellis::output {
 
@@ -423,7 +426,18 @@ JobResult ExportLabels(TDocument& document, const OutputPlan& plan, const Export
     const TUnitType unit = document.UnitType();
     const bool pdf = options.Format == ExportFormat::Pdf;
     const int dpi = std::clamp(options.Dpi, 20, 2400);
+    if (options.Format == ExportFormat::Zpl) {
+        ZplOptions zpl;
+        zpl.Dpi = dpi;
+        zpl.CurrentRow = options.CurrentRow;
+        return WriteZplFile(document, plan, zpl, dir.filePath(AllLabelsZplFileName()), loadRecord,
+                            progress);
+    }
     ExportMode mode = options.Mode;
+    // A picture's pixels are its dots: symbols are laid on them.
+    std::optional<barcode::TDotGridScope> dotGrid;
+    if (!pdf)
+        dotGrid.emplace();
     if (!pdf && mode == ExportMode::AllPagesOneFile)
         mode = ExportMode::PagePerFile;
 

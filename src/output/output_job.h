@@ -79,8 +79,9 @@ struct ExportOptions {
     std::function<QString(int row)> NameOfRow;
 };
 
-// Writes the plan's labels to files. Raster formats cannot use AllPagesOneFile (page per
-// file is used instead). Raises OutputError when a file cannot be written.
+// Writes the plan's labels to files (ZPL: every label in one file, whatever the mode). Raster
+// formats cannot use AllPagesOneFile (page per file is used instead). Raises OutputError when a
+// file cannot be written.
 JobResult ExportLabels(TDocument& document, const OutputPlan& plan, const ExportOptions& options,
                        const RecordLoader& loadRecord, const ProgressReport& progress = {});
 

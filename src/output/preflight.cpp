@@ -1,16 +1,17 @@
 #include "output/preflight.h"
 
 #include "barcode/barcode_x.h"
+#include "barcode/dot_grid.h"
 #include "barcode/quiet_zone.h"
 #include "data/binding.h"
 #include "data/data_table.h"
 #include "graphics/gp.h"
+#include "layout/page_options.h"
 #include "model/barcode_graph.h"
 #include "model/document.h"
 #include "model/image_graph.h"
 #include "model/root_graph.h"
 #include "output/drawn_extent.h"
-#include "layout/page_options.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -32,6 +33,9 @@ constexpr double kMeasureDpi = 2400;
 constexpr double kSlack = 1.0;
 // Pixels darker than this (0..255 grey) count as ink in a quiet zone.
 constexpr int kInkGrey = 160;
+// A module printed more than this much wider or narrower than designed is reported (EAN and
+// UPC: a magnification outside the range they allow).
+constexpr double kWholeDotTolerance = 0.2;
 
 std::vector<TGraph*> AllElements(const TGraph& parent) {
     std::vector<TGraph*> list;
@@ -247,6 +251,9 @@ private:
                     .arg(Mm(module), Mm(1 / FOptions.DotsPerInch))
                     .arg(FOptions.DotsPerInch));
 
+        if (FOptions.WholeDotModules && FOptions.DotsPerInch > 0)
+            CheckWholeDots(row, element, value);
+
         // The quiet zone: in the symbol's own direction, before and after the bars (and above
         // and below for matrix symbols).
         const barcode::TBarcodeSymbology symbology = element.BarCode().Symbology();
@@ -294,6 +301,49 @@ private:
         }
         CheckIntruders(row, element, value, clearLocal, scale.mapRect(drawn.Bars), toLocal,
                        module * kMeasureDpi / k);
+    }
+
+    // On a printer that lays modules on whole dots a module becomes the nearest whole number
+    // of dots: far from its designed width, the symbol prints at another size than designed.
+    void CheckWholeDots(int row, TBarcodeGraph& element, const QString& value) {
+        const barcode::TBarcodeFactory& f = element.BarCode().Options();
+        if (f.BarcodeSymbology == barcode::bsMaxiCode)
+            return;
+        const double module = barcode::ModuleWidthOf(f);
+        const double dpi = FOptions.DotsPerInch;
+        const double exact = module * dpi;
+        if (module <= 0 || exact < 1) // thinner than a dot is reported above
+            return;
+        const int dots = barcode::ModuleDots(module, dpi);
+        const double ratio = dots / exact;
+        // EAN and UPC sizes are magnifications of a 0.33 mm module, from 80 % to 200 %.
+        const double nominal = 0.33 / 25.4;
+        const double magnification = dots / dpi / nominal;
+        if (f.IsEanUpcSymbology ? magnification >= 0.8 - 1e-9 && magnification <= 2.0 + 1e-9
+                                : std::abs(ratio - 1) <= kWholeDotTolerance)
+            return;
+        QString reason = QStringLiteral("at %1 dpi its module of %2 is %3 dots; it is printed "
+                                        "%4 dots wide (%5), so the symbol prints at %6 % of its "
+                                        "size")
+                             .arg(dpi)
+                             .arg(Mm(module))
+                             .arg(exact, 0, 'f', 2)
+                             .arg(dots)
+                             .arg(Mm(dots / dpi))
+                             .arg(std::lround(ratio * 100));
+        if (f.IsEanUpcSymbology)
+            reason += QStringLiteral(" (magnification %1 % instead of %2 %; EAN and UPC symbols "
+                                     "may be 80 % to 200 %)")
+                          .arg(std::lround(magnification * 100))
+                          .arg(std::lround(module / nominal * 100));
+        const int lower = std::max(1, static_cast<int>(std::floor(exact)));
+        const int upper = static_cast<int>(std::ceil(exact));
+        Add(row, element, value,
+            reason + QStringLiteral(": make the module a whole number of dots, %1 (%2) or %3 (%4)")
+                         .arg(lower)
+                         .arg(Mm(lower / dpi))
+                         .arg(upper)
+                         .arg(Mm(upper / dpi)));
     }
 
     // Other elements that put ink inside the symbol's clear area (bars and quiet zone), or

@@ -32,6 +32,9 @@ struct PreflightOptions {
     // Dots per inch of the printer or picture, when known: a module thinner than one dot is a
     // finding. 0 = not known.
     double DotsPerInch = 0;
+    // The output lays every module on whole dots of DotsPerInch (label printers): a module
+    // whose printed width differs much from its designed one is a finding.
+    bool WholeDotModules = false;
     // Findings kept; the rest are only counted.
     int MaxFindings = 1000;
     // Off when the user chose to print the label's own values for missing columns.

@@ -10,11 +10,14 @@
 #include "layout/printers.h"
 #include "model/document.h"
 #include "output/output_job.h"
+#include "output/raw_printer.h"
+#include "output/zpl_writer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QUrl>
 
 #include <cmath>
 #include <cstdio>
@@ -172,9 +175,11 @@ output::RecordLoader Loader(app::TLabelProject& project) {
 // The pre-flight check before any output. Returns the exit status when the run must stop
 // (problems found and no --keep-going), else -1; `problems` gets the number found.
 int PreflightGate(const QString& command, const ParsedOptions& a, app::TLabelProject& project,
-                  const output::OutputPlan& plan, double dpi, int& problems) {
+                  const output::OutputPlan& plan, double dpi, int& problems,
+                  bool wholeDots = false) {
     output::PreflightOptions options;
     options.DotsPerInch = dpi;
+    options.WholeDotModules = wholeDots;
     options.ReportMissingColumns = !a.Has(QStringLiteral("--allow-missing-columns"));
     problems = ReportPreflight(command, project, plan, options);
     if (problems == 0)
@@ -192,7 +197,7 @@ int PreflightGate(const QString& command, const ParsedOptions& a, app::TLabelPro
 }
 
 const char* kExportUsage =
-    "Usage: strellis export PROJECT -o FOLDER [--format pdf|png|jpg|tif|bmp|gif]\n"
+    "Usage: strellis export PROJECT -o FOLDER [--format pdf|png|jpg|tif|bmp|gif|zpl]\n"
     "                       [--mode label|page|all] [--dpi N]\n"
     "                       [--quantity N | --rows all | --rows N | --rows FROM-TO]\n"
     "                       [--name-column NAME] [--data FILE.csv]\n"
@@ -201,13 +206,17 @@ const char* kExportUsage =
     "                       [--allow-missing-columns] [--keep-going]\n"
     "Writes the project's labels to files: one per label (Label<n>[-<name>]), one per\n"
     "page (Page<n>) or all pages in ExportedPages.pdf. PROJECT is a .kzt7 project or a\n"
-    "document file ('-' = standard input). --data replaces the data table for this run (first line = headers):\n"
+    "document file ('-' = standard input). --data replaces the data table for this run (first line "
+    "= headers):\n"
     "a .csv/.txt file ('-' = standard input), an Excel sheet (.xls .xlsx .xlsm, --sheet),\n"
     "an Access or SQLite table (.mdb .mde .sqlite .db, --table; SQLite also --query).\n"
     "--database \"QPSQL:host=H;port=P;dbname=D;user=U\" --query SQL reads a server; the\n"
     "password comes from --db-password-file FILE or STRELLIS_DB_PASSWORD.\n"
     "--dpi is 20 to 2400 (raster formats; default 300); a raster page may have at most\n"
-    "150 megapixels. Options and values: --name=value works too; case does not matter\n"
+    "150 megapixels. --format zpl writes every label into ExportedLabels.zpl for a label\n"
+    "printer (ZPL II, a 1-bit picture per label) at --dpi (default 203); it takes no --mode.\n"
+    "Pictures and ZPL put every module of a symbol on whole dots. Options and values: --name=value "
+    "works too; case does not matter\n"
     "in --format and --mode; '--' ends the options.\n"
     "Every column a label element is bound to must exist in the data (exact name);\n"
     "--allow-missing-columns prints the label's own values instead.\n"
@@ -219,9 +228,15 @@ const char* kPrintUsage =
     "Usage: strellis print PROJECT [--printer NAME | --to-file FILE.pdf|-] [--copies N]\n"
     "                      [--start N] [--quantity N | --rows all | --rows N | --rows FROM-TO]\n"
     "                      [--data FILE.csv] [--allow-missing-columns] [--keep-going]\n"
+    "       strellis print PROJECT --printer socket://HOST[:PORT] | --printer file:FILE.zpl\n"
+    "                      [--dpi N] [--timeout SECONDS] [--copies N] [label and data options]\n"
     "Prints the project's labels on the sheet layout of the project, to a printer or into\n"
     "a PDF file ('-' writes the PDF to standard output). PROJECT '-' is read from\n"
-    "standard input. The data options work as for 'strellis export'.\n";
+    "standard input. The data options work as for 'strellis export'.\n"
+    "A label printer is sent ZPL II, one 1-bit picture per label at --dpi (default 203):\n"
+    "socket://HOST:PORT sends it straight over the network (port 9100 when left out;\n"
+    "--timeout, default 10, is how long to wait for the printer to answer or take data),\n"
+    "file:FILE writes it into a file.\n";
 
 // The options export and print share: the label set, strictness and the data source.
 QList<OptionSpec> SharedOutputOptions() {
@@ -230,6 +245,113 @@ QList<OptionSpec> SharedOutputOptions() {
                              {{"--allow-missing-columns"}, false},
                              {{"--keep-going"}, false}} +
            ValueOptions(DataOptionNames());
+}
+
+// A label printer's address: "socket://HOST[:PORT]" or "file:PATH".
+bool IsLabelPrinterTarget(const QString& printer) {
+    return output::IsSocketAddress(printer) ||
+           printer.trimmed().startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
+}
+
+// strellis print to a label printer: ZPL over a raw socket or into a file.
+int PrintZpl(const QString& command, const ParsedOptions& a, const QString& projectPath) {
+    const QString target = a.Value(QStringLiteral("--printer")).trimmed();
+    QString host;
+    int port = output::kRawPrintPort;
+    QString zplFile;
+    const bool socket = output::IsSocketAddress(target);
+    if (socket) {
+        QString error;
+        if (!output::ParseSocketAddress(target, host, port, error))
+            return UsageError(command, error, kPrintUsage);
+    } else {
+        zplFile = target.mid(5);
+        if (zplFile.startsWith(QLatin1String("//")))
+            zplFile = QUrl(target).toLocalFile();
+        if (zplFile.trimmed().isEmpty())
+            return UsageError(command,
+                              QStringLiteral("give the file to write with --printer file:FILE"),
+                              kPrintUsage);
+        if (QFileInfo(zplFile).isDir())
+            return Fail(
+                command,
+                QStringLiteral("%1 is a folder; --printer file: needs a file").arg(zplFile));
+    }
+    if (a.Has(QStringLiteral("--start")))
+        return UsageError(command,
+                          QStringLiteral("--start chooses a cell of a sheet; a label printer "
+                                         "prints from the next label on its roll"),
+                          kPrintUsage);
+    output::ZplOptions zpl;
+    if (a.Has(QStringLiteral("--dpi")) &&
+        !ParseWholeNumber(a.Value(QStringLiteral("--dpi")), kMinDpi, kMaxDpi, zpl.Dpi))
+        return UsageError(command,
+                          QStringLiteral("--dpi needs a whole number from %1 to %2, not '%3'")
+                              .arg(kMinDpi)
+                              .arg(kMaxDpi)
+                              .arg(Elided(a.Value(QStringLiteral("--dpi")))),
+                          kPrintUsage);
+    int timeout = 10;
+    if (a.Has(QStringLiteral("--timeout")) &&
+        !ParseWholeNumber(a.Value(QStringLiteral("--timeout")), 1, 3600, timeout))
+        return UsageError(command,
+                          QStringLiteral("--timeout needs a whole number of seconds from 1 to "
+                                         "3600, not '%1'")
+                              .arg(Elided(a.Value(QStringLiteral("--timeout")))),
+                          kPrintUsage);
+    if (a.Has(QStringLiteral("--copies")) &&
+        !ParseWholeNumber(a.Value(QStringLiteral("--copies")), 1, 2147483647, zpl.JobCopies))
+        return UsageError(command,
+                          QStringLiteral("--copies needs a whole number from 1 to 2147483647, "
+                                         "not '%1'")
+                              .arg(Elided(a.Value(QStringLiteral("--copies")))),
+                          kPrintUsage);
+
+    app::TLabelProject project;
+    if (const QString error = LoadProject(a, projectPath, project); !error.isEmpty())
+        return Fail(command, error);
+    QString error;
+    const auto request = LabelSet(a, project, error);
+    if (!request)
+        return UsageError(command, error, kPrintUsage);
+    const output::OutputPlan plan =
+        output::MakeOutputPlan(*request, project.Table(), project.QuantityCtrlCol());
+    WarnAboutQuantities(command, plan, project);
+    if (plan.Total > plan.Count)
+        return Fail(command,
+                    QStringLiteral("the job would have %1 labels; at most %2 fit in one run")
+                        .arg(plan.Total)
+                        .arg(output::kMaxPlanLabels));
+    zpl.CurrentRow = project.Table().CurrentRow();
+    zpl.Profile.Printer = target;
+    zpl.Profile.Dpi = zpl.Dpi;
+    zpl.Profile.Language = TPrinterLanguage::Zpl;
+    int problems = 0;
+    if (const int stop = PreflightGate(command, a, project, plan, zpl.Dpi, problems, true);
+        stop >= 0)
+        return stop;
+    try {
+        output::JobResult result;
+        if (socket) {
+            const auto link = output::OpenRawLink(host, port, timeout * 1000);
+            result = output::WriteZpl(
+                project.Document(), plan, zpl,
+                [&link](const QByteArray& bytes) { link->Write(bytes); }, Loader(project),
+                ProgressOnStderr());
+            link->Close();
+        } else {
+            result = output::WriteZplFile(project.Document(), plan, zpl,
+                                          QFileInfo(zplFile).absoluteFilePath(), Loader(project),
+                                          ProgressOnStderr());
+        }
+        PrintOut(QStringLiteral("Printed %1 to %2\n")
+                     .arg(Plural(result.Labels, "label", "labels"),
+                          socket ? QStringLiteral("%1:%2").arg(host).arg(port)
+                                 : QFileInfo(zplFile).absoluteFilePath()));
+    } catch (const std::exception& e) {
+        return Fail(command, QString::fromUtf8(e.what()));
+    }
+    return problems > 0 ? kExitPartial : kExitOk;
 }
 
 } // namespace
@@ -267,7 +389,8 @@ int RunExport(const QStringList& args) {
     const QString formatName = a.Value(QStringLiteral("--format"), QStringLiteral("pdf"));
     if (!output::ExportFormatByName(formatName, options.Format))
         return UsageError(command,
-                          QStringLiteral("unknown format '%1' (use pdf, png, jpg, tif, bmp or gif)")
+                          QStringLiteral("unknown format '%1' (use pdf, png, jpg, tif, bmp, gif or "
+                                         "zpl)")
                               .arg(formatName),
                           kExportUsage);
     const bool pdf = options.Format == output::ExportFormat::Pdf;
@@ -291,7 +414,13 @@ int RunExport(const QStringList& args) {
                           QStringLiteral("unknown mode '%1' (use label, page or all)")
                               .arg(a.Value(QStringLiteral("--mode"))),
                           kExportUsage);
-    options.Dpi = 300;
+    const bool zpl = options.Format == output::ExportFormat::Zpl;
+    if (zpl && a.Has(QStringLiteral("--mode")))
+        return UsageError(command,
+                          QStringLiteral("--format zpl writes every label into one file; leave "
+                                         "out --mode"),
+                          kExportUsage);
+    options.Dpi = zpl ? 203 : 300;
     if (a.Has(QStringLiteral("--dpi")) &&
         !ParseWholeNumber(a.Value(QStringLiteral("--dpi")), kMinDpi, kMaxDpi, options.Dpi))
         return UsageError(command,
@@ -327,7 +456,7 @@ int RunExport(const QStringList& args) {
     if (!pdf) {
         const TPageOptions& page = *project.Document().PageOptions();
         const TUnitType unit = project.Document().UnitType();
-        const bool labels = options.Mode == output::ExportMode::LabelPerFile;
+        const bool labels = zpl || options.Mode == output::ExportMode::LabelPerFile;
         const double w = ConvertUnit(
             unit, Inch, static_cast<float>(labels ? page.LabelWidth() : page.PaperWidth()));
         const double h = ConvertUnit(
@@ -366,14 +495,20 @@ int RunExport(const QStringList& args) {
     options.CurrentRow = project.Table().CurrentRow();
 
     // Pictures are often made small for a screen: their resolution is not a printer's dot.
+    // ZPL is for a printer of that resolution.
     int problems = 0;
-    if (const int stop = PreflightGate(command, a, project, plan, 0, problems); stop >= 0)
+    if (const int stop =
+            PreflightGate(command, a, project, plan, zpl ? options.Dpi : 0, problems, zpl);
+        stop >= 0)
         return stop;
     try {
         const output::JobResult result = output::ExportLabels(project.Document(), plan, options,
                                                               Loader(project), ProgressOnStderr());
         const QString where = QDir(folder).absolutePath();
-        if (options.Mode == output::ExportMode::LabelPerFile)
+        if (zpl)
+            PrintOut(QStringLiteral("Exported %1 into %2\n")
+                         .arg(Plural(result.Labels, "label", "labels"), result.Files.value(0)));
+        else if (options.Mode == output::ExportMode::LabelPerFile)
             PrintOut(QStringLiteral("Exported %1 into %2 in %3\n")
                          .arg(Plural(result.Labels, "label", "labels"),
                               Plural(result.Files.size(), "file", "files"), where));
@@ -390,9 +525,13 @@ int RunExport(const QStringList& args) {
 
 int RunPrint(const QStringList& args) {
     const QString command = QStringLiteral("print");
-    const ParsedOptions a = ParseOptions(
-        args, QList<OptionSpec>{{{"--printer"}}, {{"--to-file"}}, {{"--copies"}}, {{"--start"}}} +
-                  SharedOutputOptions());
+    const ParsedOptions a = ParseOptions(args, QList<OptionSpec>{{{"--printer"}},
+                                                                 {{"--to-file"}},
+                                                                 {{"--copies"}},
+                                                                 {{"--start"}},
+                                                                 {{"--dpi"}},
+                                                                 {{"--timeout"}}} +
+                                                   SharedOutputOptions());
     if (a.help) {
         PrintOut(QString::fromLatin1(kPrintUsage) + QString::fromLatin1(kQueryLimitsHelp) +
                  ExitStatusHelp());
@@ -414,6 +553,15 @@ int RunPrint(const QStringList& args) {
     if (a.Has(QStringLiteral("--printer")) && a.Has(QStringLiteral("--to-file")))
         return UsageError(command, QStringLiteral("give either --printer or --to-file, not both"),
                           kPrintUsage);
+    if (IsLabelPrinterTarget(a.Value(QStringLiteral("--printer"))))
+        return PrintZpl(command, a, projectPath);
+    for (const char* option : {"--dpi", "--timeout"})
+        if (a.Has(QString::fromLatin1(option)))
+            return UsageError(command,
+                              QStringLiteral("%1 is for label printers (--printer socket://HOST "
+                                             "or --printer file:FILE)")
+                                  .arg(QString::fromLatin1(option)),
+                              kPrintUsage);
     const bool toFile = a.Has(QStringLiteral("--to-file"));
     const QString file = a.Value(QStringLiteral("--to-file"));
     const bool toStdout = toFile && file == QLatin1String("-");
