@@ -13,6 +13,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cmath>
+
 namespace strellis {
 
 namespace {
@@ -426,6 +428,15 @@ void SetRollPage(TPageOptions& options, double labelWidth, double labelHeight, i
     options.SetPaperWidth(width);
     options.SetPaperHeight(labelHeight);
     options.SetPaperName(StandardPaperName(width / perInch * 25.4, labelHeight / perInch * 25.4));
+}
+
+bool IsRollPage(const TPageOptions& o) {
+    constexpr double kSlack = 1e-4;
+    const auto zero = [](double v) { return std::abs(v) < kSlack; };
+    const double row = o.Cols() * o.LabelWidth() + (o.Cols() - 1) * o.HorizGap();
+    return o.IsPaperRoll() && o.Rows() == 1 && zero(o.MarginLeft()) && zero(o.MarginTop()) &&
+           zero(o.MarginRight()) && zero(o.MarginBottom()) && zero(o.PaperWidth() - row) &&
+           zero(o.PaperHeight() - o.LabelHeight());
 }
 
 // --- loading ---------------------------------------------------------------------------------

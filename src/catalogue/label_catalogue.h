@@ -34,6 +34,9 @@ TStockKind StockKindOf(const QString& category);
 // with `gapAcross` between them, no margins, and the paper exactly that row.
 void SetRollPage(TPageOptions& options, double labelWidth, double labelHeight, int across,
                  double gapAcross);
+// Whether a page is a roll's as SetRollPage makes it: roll paper, one row, no margins, the
+// paper exactly the row of labels. Such a page follows its labels when they change size.
+bool IsRollPage(const TPageOptions& options);
 
 // The category (and the pseudo-entry) that stands for the user's own templates.
 inline QString CustomCategory() {
