@@ -151,6 +151,46 @@ TEST_F(ProfileCommandLine, PrintedBoxMovesByTheOffsetAndGrowsByTheScale) {
     EXPECT_NEAR(s.y.last, plain.y.last * 0.98, 1.5);
 }
 
+// The test scheduler takes jobs but does not run them, so what is checked here is which
+// profile the run chose; how a profile moves the print is measured on PDF files above.
+TEST_F(ProfileCommandLine, PrintingOnAPrinterTakesItsStoredProfile) {
+    const QString server = qEnvironmentVariable("STRELLIS_TEST_CUPS_SERVER");
+    if (server.isEmpty())
+        GTEST_SKIP() << "no test scheduler (run the tests through scripts/with-cups.sh)";
+    const QString project = WriteBoxProject(dir.filePath("box.kzt7"));
+    TPrinterProfile queue;
+    queue.Printer = QStringLiteral("STRELLIS-TEST-PDF"); // queue names ignore case
+    queue.OffsetXmm = 2;
+    Store(queue);
+    TPrinterProfile other;
+    other.Printer = QStringLiteral("Other");
+    other.ScaleX = 1.02;
+    Store(other);
+    const QStringList env{QStringLiteral("XDG_CONFIG_HOME=") + dir.filePath("config"),
+                          QStringLiteral("CUPS_SERVER=") + server};
+
+    const ProcessResult own =
+        RunStrellis({"print", project, "--printer", "strellis-test-pdf"}, env);
+    ASSERT_EQ(own.status, 0) << own.err.toStdString();
+    EXPECT_TRUE(own.out.contains("with the printer profile 'STRELLIS-TEST-PDF': offset 2, 0 mm"))
+        << own.out.toStdString();
+    // Another printer's profile when asked for.
+    const ProcessResult asked = RunStrellis(
+        {"print", project, "--printer", "strellis-test-pdf", "--printer-profile", "other"}, env);
+    ASSERT_EQ(asked.status, 0) << asked.err.toStdString();
+    EXPECT_TRUE(asked.out.contains("with the printer profile 'Other': offset 0, 0 mm, scale 1.02"))
+        << asked.out.toStdString();
+    // Without a stored profile nothing is corrected.
+    {
+        QSettings store(SettingsFile(), QSettings::IniFormat);
+        ASSERT_TRUE(app::RemovePrinterProfile(store, QStringLiteral("strellis-test-pdf")));
+    }
+    const ProcessResult none =
+        RunStrellis({"print", project, "--printer", "strellis-test-pdf"}, env);
+    ASSERT_EQ(none.status, 0) << none.err.toStdString();
+    EXPECT_FALSE(none.out.contains("printer profile")) << none.out.toStdString();
+}
+
 TEST_F(ProfileCommandLine, AnUnknownProfileStopsThePrintAndSaysWhichThereAre) {
     const QString project = WriteBoxProject(dir.filePath("box.kzt7"));
     TPrinterProfile known;
