@@ -1,5 +1,6 @@
 #include "catalogue/label_catalogue.h"
 
+#include "graphics/stored_zero.h"
 #include "graphics/units.h"
 #include "layout/page_options.h"
 #include "layout/paper_list.h"
@@ -12,11 +13,15 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cmath>
+
 namespace strellis {
 
 namespace {
 
 const QString kCatalogueResource = QStringLiteral(":/catalogue/templates.ini");
+// Roll and continuous stock for label printers, listed before the plain sheets of "Other".
+const QString kRollsResource = QStringLiteral(":/catalogue/rolls.ini");
 
 QString gCustomFile; // empty: the default place
 
@@ -122,6 +127,32 @@ QString StandardPaperName(double widthMM, double heightMM) {
 
 // --- TTemplateCatalogue --------------------------------------------------------------------
 
+const TTemplateCatalogue& TTemplateCatalogue::RollCatalogue() {
+    static const TTemplateCatalogue catalogue = [] {
+        QFile file(kRollsResource);
+        if (!file.open(QIODevice::ReadOnly))
+            return TTemplateCatalogue();
+        return FromText(QString::fromUtf8(file.readAll()));
+    }();
+    return catalogue;
+}
+
+namespace {
+// The roll sections with their kind: continuous stock where the name says so.
+const QList<std::pair<QString, TStockKind>>& RollSections() {
+    static const QList<std::pair<QString, TStockKind>> sections = [] {
+        QList<std::pair<QString, TStockKind>> list;
+        for (const TTemplateSection& section : TTemplateCatalogue::RollCatalogue().Sections())
+            list.append({section.Name,
+                         section.Name.startsWith(QLatin1String("Continuous"), Qt::CaseInsensitive)
+                             ? TStockKind::Continuous
+                             : TStockKind::Roll});
+        return list;
+    }();
+    return sections;
+}
+} // namespace
+
 TTemplateCatalogue TTemplateCatalogue::FromText(const QString& text) {
     TTemplateCatalogue result;
     TTemplateSection* section = nullptr;
@@ -155,7 +186,13 @@ const TTemplateCatalogue& TTemplateCatalogue::BuiltIn() {
         QFile file(kCatalogueResource);
         if (!file.open(QIODevice::ReadOnly))
             return TTemplateCatalogue();
-        return FromText(QString::fromUtf8(file.readAll()));
+        TTemplateCatalogue sheets = FromText(QString::fromUtf8(file.readAll()));
+        qsizetype at = sheets.FSections.size();
+        if (at > 0 && SameText(sheets.FSections.last().Name, QStringLiteral("Other")))
+            --at;
+        for (const TTemplateSection& section : RollCatalogue().FSections)
+            sheets.FSections.insert(at++, section);
+        return sheets;
     }();
     return catalogue;
 }
@@ -357,6 +394,51 @@ QString BuildTemplateLine(const TPageOptions& o) {
     return fields.join(QLatin1Char(','));
 }
 
+TStockKind StockKindOf(const QString& category) {
+    const QString wanted = category.trimmed();
+    for (const auto& [name, kind] : RollSections())
+        if (SameText(name, wanted))
+            return kind;
+    return TStockKind::Sheet;
+}
+
+void SetRollPage(TPageOptions& options, double labelWidth, double labelHeight, int across,
+                 double gapAcross) {
+    across = std::max(1, across);
+    gapAcross = across > 1 ? std::max(0.0, gapAcross) : 0.0;
+    options.SetIsPaperRoll(true);
+    options.SetAutoCalcLayout(false);
+    options.SetLabelWidth(labelWidth);
+    options.SetLabelHeight(labelHeight);
+    // Zero as the document stream keeps it (an exact 0 would read back as the default).
+    const double zero = stream::StoredZero(0);
+    options.SetMarginLeft(zero);
+    options.SetMarginTop(zero);
+    options.SetMarginRight(zero);
+    options.SetMarginBottom(zero);
+    options.SetRows(1);
+    options.SetCols(across);
+    options.SetHorizGap(stream::StoredZero(gapAcross));
+    options.SetVertGap(zero);
+    // The page is the row as it lies: exactly that size, whatever paper a printer lists.
+    const double perInch = UnitsPerInch(options.UnitType());
+    const double width = across * labelWidth + (across - 1) * gapAcross;
+    options.SetCustomPaper(true);
+    options.SetPaperType(kPaperUser);
+    options.SetPaperWidth(width);
+    options.SetPaperHeight(labelHeight);
+    options.SetPaperName(StandardPaperName(width / perInch * 25.4, labelHeight / perInch * 25.4));
+}
+
+bool IsRollPage(const TPageOptions& o) {
+    constexpr double kSlack = 1e-4;
+    const auto zero = [](double v) { return std::abs(v) < kSlack; };
+    const double row = o.Cols() * o.LabelWidth() + (o.Cols() - 1) * o.HorizGap();
+    return o.IsPaperRoll() && o.Rows() == 1 && zero(o.MarginLeft()) && zero(o.MarginTop()) &&
+           zero(o.MarginRight()) && zero(o.MarginBottom()) && zero(o.PaperWidth() - row) &&
+           zero(o.PaperHeight() - o.LabelHeight());
+}
+
 // --- loading ---------------------------------------------------------------------------------
 
 void LoadTemplate(TPageOptions& options, const QString& category, const QString& name) {
@@ -447,6 +529,9 @@ void ApplyTemplateLine(TPageOptions& options, const QString& category, const QSt
     options.SetOutputOrder(TOutputOrder(f.Integer(23, ooHLT, ooVRB)));
     options.SetVertGap(options.MaxVertGap());
     options.SetHorizGap(options.MaxHorizGap());
+    // A roll's page is its row of labels: exactly that size, one row, no margins.
+    if (StockKindOf(category) != TStockKind::Sheet)
+        SetRollPage(options, labelWidth, labelHeight, options.Cols(), options.HorizGap());
 }
 
 } // namespace strellis

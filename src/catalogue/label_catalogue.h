@@ -7,6 +7,8 @@
 //   paper code, paper width, paper height, orientation, left, top, right, bottom margin,
 //   0, 0, 0, 0, automatic layout ("0" / "-1"), rows, columns, output order.
 // Gaps are not stored: a loaded sheet spreads its labels evenly between the margins.
+// Roll and continuous stock for label printers are sections of their own (from rolls.ini);
+// their lines give the row of labels across the roll as the paper, without margins.
 
 #include <QList>
 #include <QString>
@@ -20,6 +22,21 @@ class TAdvPrinter;
 class TPageOptions;
 
 constexpr int kTemplateFieldCount = 24;
+// Labels on sheets; die-cut labels on a roll, one or several across, each row its own page;
+// continuous stock, cut to the label height.
+enum class TStockKind { Sheet = 0, Roll = 1, Continuous = 2 };
+
+// The kind of stock of a catalogue category: the roll sections say theirs, everything else
+// (the custom templates too) is sheets.
+TStockKind StockKindOf(const QString& category);
+
+// Makes a page a roll's: one row of `across` labels of the given size (in the options' unit)
+// with `gapAcross` between them, no margins, and the paper exactly that row.
+void SetRollPage(TPageOptions& options, double labelWidth, double labelHeight, int across,
+                 double gapAcross);
+// Whether a page is a roll's as SetRollPage makes it: roll paper, one row, no margins, the
+// paper exactly the row of labels. Such a page follows its labels when they change size.
+bool IsRollPage(const TPageOptions& options);
 
 // The category (and the pseudo-entry) that stands for the user's own templates.
 inline QString CustomCategory() {
@@ -57,8 +74,11 @@ class TTemplateCatalogue {
 public:
     TTemplateCatalogue() = default;
     static TTemplateCatalogue FromText(const QString& text);
-    // The catalogue compiled into the program (read once).
+    // The catalogue compiled into the program (read once): the sheets, with the roll stock
+    // before the plain sheets of "Other".
     static const TTemplateCatalogue& BuiltIn();
+    // The roll and continuous stock alone.
+    static const TTemplateCatalogue& RollCatalogue();
 
     const QList<TTemplateSection>& Sections() const { return FSections; }
     QStringList Categories() const;

@@ -5,6 +5,7 @@
 #include "graphics/gp.h"
 #include "graphics/library_messages.h"
 #include "layout/page_options.h"
+#include "layout/printer_profile.h"
 #include "layout/printers.h"
 #include "model/document.h"
 #include "output/label_renderer.h"
@@ -20,6 +21,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QThread>
+#include <QTransform>
 
 #include <cmath>
 #include <deque>
@@ -307,6 +309,25 @@ void DrawCropMarks(QPainter& canvas, const TPageOptions& page, const QPointF& or
     canvas.restore();
 }
 
+QTransform PrintCorrection(const PrintOptions& options, int dpiX, int dpiY) {
+    const auto usable = [](double scale) {
+        return std::isfinite(scale) && scale > 0 ? scale : 1.0;
+    };
+    const auto pixels = [](double mm, int dpi) {
+        return std::isfinite(mm) ? mm / 25.4 * std::max(dpi, 1) : 0.0;
+    };
+    return QTransform::fromScale(usable(options.ScaleX), usable(options.ScaleY)) *
+           QTransform::fromTranslate(pixels(options.AdjustXmm, dpiX),
+                                     pixels(options.AdjustYmm, dpiY));
+}
+
+void AddPrinterCorrection(PrintOptions& options, const TPrinterProfile& profile) {
+    options.AdjustXmm += profile.OffsetXmm;
+    options.AdjustYmm += profile.OffsetYmm;
+    options.ScaleX *= profile.ScaleX;
+    options.ScaleY *= profile.ScaleY;
+}
+
 JobResult PrintPages(TDocument& document, const OutputPlan& plan, const PrintOptions& options,
                      TAdvPrinter& printer, const RecordLoader& loadRecord,
                      const ProgressReport& progress) {
@@ -341,12 +362,13 @@ JobResult PrintPages(TDocument& document, const OutputPlan& plan, const PrintOpt
                             PdfXmp());
 
     printer.BeginDoc();
-    const QPointF origin(
-        ConvertUnit(Millimeter, unit, static_cast<float>(options.AdjustXmm)) - offX,
-        ConvertUnit(Millimeter, unit, static_cast<float>(options.AdjustYmm)) - offY);
+    const QPointF origin(-offX, -offY);
+    const QTransform correction = PrintCorrection(options, metrics.DpiX, metrics.DpiY);
     const double pixel = ConvertUnit(Pixel, unit, 1);
     auto decoratePage = [&](int pageNumber) {
         QPainter& canvas = *printer.Canvas();
+        // Everything on the page, headers and cut marks too, goes through the correction.
+        canvas.setTransform(correction);
         canvas.save();
         if (page.PrintCropMark()) {
             auto g = UnitContext(canvas, unit, 1.0f);
@@ -355,7 +377,7 @@ JobResult PrintPages(TDocument& document, const OutputPlan& plan, const PrintOpt
         canvas.restore();
         // Headers and footers place themselves in the device's own pixels.
         canvas.save();
-        canvas.resetTransform();
+        canvas.setTransform(correction);
         DrawHeaderFooter(canvas, page, pageNumber, QPointF(0, 0), 1.0f);
         canvas.restore();
         ++result.Pages;

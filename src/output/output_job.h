@@ -9,6 +9,7 @@
 #include <QLineF>
 #include <QString>
 #include <QStringList>
+#include <QTransform>
 #include <QVector>
 
 #include <functional>
@@ -22,6 +23,7 @@ namespace strellis {
 class TAdvPrinter;
 class TDocument;
 class TPageOptions;
+struct TPrinterProfile;
 } // namespace strellis
 
 namespace strellis::output {
@@ -53,10 +55,21 @@ void DrawCropMarks(QPainter& canvas, const TPageOptions& page, const QPointF& or
 struct PrintOptions {
     int Start = 1;        // first cell of the first page (1-based)
     int Copies = 1;       // copies of the whole job, made by the print system
-    double AdjustXmm = 0; // print position adjustment
+    double AdjustXmm = 0; // print position adjustment (moves right and down)
     double AdjustYmm = 0;
+    double ScaleX = 1.0; // size correction of the printer, about its origin; 1 = none
+    double ScaleY = 1.0;
     int CurrentRow = 1; // the record of identical copies
 };
+
+// The correction of the options on a page of dpiX x dpiY dots an inch: sizes scaled about the
+// page's top-left corner, then everything moved by the adjustment. A scale that is not a
+// positive number counts as none.
+QTransform PrintCorrection(const PrintOptions& options, int dpiX, int dpiY);
+
+// Adds a printer's own correction (its profile) to the options: its offsets to the
+// adjustment, its scale to the scale.
+void AddPrinterCorrection(PrintOptions& options, const TPrinterProfile& profile);
 
 // Prints the plan on the printer's running settings: begins the job, draws every label and
 // ends it. A job of no labels still gives one page with header, footer and cut marks.

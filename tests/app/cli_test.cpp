@@ -36,7 +36,7 @@ TEST(CommandLine, VersionAndHelp) {
 }
 
 TEST(CommandLine, EveryCommandTakesDashHAndExplainsUsageErrors) {
-    for (const char* command : {"barcode", "export", "print", "info", "convert"}) {
+    for (const char* command : {"barcode", "export", "print", "info", "convert", "calibrate"}) {
         for (const char* help : {"-h", "--help"}) {
             const ProcessResult r = RunStrellis({command, help});
             EXPECT_EQ(r.status, 0) << command << " " << help;

@@ -12,6 +12,7 @@ int RunCheck(const QStringList& args);
 int RunInfo(const QStringList& args);
 int RunConvert(const QStringList& args);
 int RunData(const QStringList& args);
+int RunCalibrate(const QStringList& args);
 
 const QList<Command>& Commands() {
     static const QList<Command> commands = {
@@ -23,6 +24,8 @@ const QList<Command>& Commands() {
         {"convert", "convert a document stream between its binary and text forms", RunConvert},
         {"data", "show, list or export what a data file, database or project's source holds",
          RunData},
+        {"calibrate", "print a printer's calibration label, to read its offsets and scale",
+         RunCalibrate},
     };
     return commands;
 }

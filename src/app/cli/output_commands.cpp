@@ -4,6 +4,8 @@
 #include "app/cli/commands.h"
 #include "app/cli/data_options.h"
 #include "app/project/label_project.h"
+#include "app/settings/app_settings.h"
+#include "app/settings/printer_profiles.h"
 #include "data/binding.h"
 #include "data/delimited_text.h"
 #include "layout/page_options.h"
@@ -227,6 +229,7 @@ const char* kExportUsage =
 const char* kPrintUsage =
     "Usage: strellis print PROJECT [--printer NAME | --to-file FILE.pdf|-] [--copies N]\n"
     "                      [--start N] [--quantity N | --rows all | --rows N | --rows FROM-TO]\n"
+    "                      [--printer-profile NAME]\n"
     "                      [--data FILE.csv] [--allow-missing-columns] [--keep-going]\n"
     "       strellis print PROJECT --printer socket://HOST[:PORT] | --printer file:FILE.zpl\n"
     "                      [--dpi N] [--timeout SECONDS] [--copies N] [label and data options]\n"
@@ -236,7 +239,36 @@ const char* kPrintUsage =
     "A label printer is sent ZPL II, one 1-bit picture per label at --dpi (default 203):\n"
     "socket://HOST:PORT sends it straight over the network (port 9100 when left out;\n"
     "--timeout, default 10, is how long to wait for the printer to answer or take data),\n"
-    "file:FILE writes it into a file.\n";
+    "file:FILE writes it into a file.\n"
+    "The printer's profile (offsets and scale, see 'strellis calibrate') is applied when\n"
+    "one is stored for it; --printer-profile NAME applies the profile stored for the\n"
+    "printer NAME instead, also when printing into a file.\n";
+
+// The profile stored for a printer in the user's settings; none when there is none.
+std::optional<TPrinterProfile> StoredProfile(const QString& printer) {
+    QSettings store(app::DefaultSettingsPath(), QSettings::IniFormat);
+    return app::LoadPrinterProfile(store, printer);
+}
+
+// "no printer profile for NAME": what there is, and how to make one.
+QString NoProfileMessage(const QString& name) {
+    QSettings store(app::DefaultSettingsPath(), QSettings::IniFormat);
+    const QStringList names = app::PrinterProfileNames(store);
+    return QStringLiteral("no printer profile is stored for '%1' (%2); make one in the "
+                          "designer's printer profile dialog")
+        .arg(name, names.isEmpty() ? QStringLiteral("none is stored")
+                                   : QStringLiteral("stored: ") + names.join(QStringLiteral(", ")));
+}
+
+// The correction of a profile in words, for the run's summary.
+QString ProfileSummary(const TPrinterProfile& p) {
+    return QStringLiteral("printer profile '%1': offset %2, %3 mm, scale %4 x %5")
+        .arg(p.Printer)
+        .arg(p.OffsetXmm)
+        .arg(p.OffsetYmm)
+        .arg(p.ScaleX)
+        .arg(p.ScaleY);
+}
 
 // The options export and print share: the label set, strictness and the data source.
 QList<OptionSpec> SharedOutputOptions() {
@@ -530,7 +562,8 @@ int RunPrint(const QStringList& args) {
                                                                  {{"--copies"}},
                                                                  {{"--start"}},
                                                                  {{"--dpi"}},
-                                                                 {{"--timeout"}}} +
+                                                                 {{"--timeout"}},
+                                                                 {{"--printer-profile"}}} +
                                                    SharedOutputOptions());
     if (a.help) {
         PrintOut(QString::fromLatin1(kPrintUsage) + QString::fromLatin1(kQueryLimitsHelp) +
@@ -647,6 +680,22 @@ int RunPrint(const QStringList& args) {
         if (index >= 0)
             project.Document().PageOptions()->SetCurPrinterName(printer.Printers()[index]);
     }
+    // The profile asked for, else the one of the printer printed on (a file has none).
+    std::optional<TPrinterProfile> profile;
+    if (a.Has(QStringLiteral("--printer-profile"))) {
+        const QString name = a.Value(QStringLiteral("--printer-profile"));
+        if (name.trimmed().isEmpty())
+            return UsageError(command,
+                              QStringLiteral("--printer-profile needs the name of a printer"),
+                              kPrintUsage);
+        profile = StoredProfile(name);
+        if (!profile)
+            return Fail(command, NoProfileMessage(name));
+    } else if (!toFile) {
+        profile = StoredProfile(printer.Printers().value(printer.PrinterIndex()));
+    }
+    if (profile)
+        output::AddPrinterCorrection(options, *profile);
     printer.SetTitle(QFileInfo(projectPath).completeBaseName());
     options.CurrentRow = project.Table().CurrentRow();
     const output::OutputPlan plan =
@@ -684,6 +733,8 @@ int RunPrint(const QStringList& args) {
                 return Fail(command, QStringLiteral("cannot write the PDF to standard output"));
         }
         // With the PDF on standard output the summary goes to standard error.
+        if (profile)
+            target += QStringLiteral(" with the ") + ProfileSummary(*profile);
         const QString summary = QStringLiteral("Printed %1 on %2%3\n")
                                     .arg(Plural(result.Labels, "label", "labels"),
                                          Plural(result.Pages, "page", "pages"), target);

@@ -62,6 +62,8 @@ public:
     TDocumentEditor* Editor() const { return FEditor; }
     TLanguage& Language() { return *FLanguage; }
     app::TAppSettings& Settings() { return FSettings; }
+    // The settings file of the window (printer profiles are kept there too).
+    const QString& SettingsPath() const { return FSettingsPath; }
     TRibbon* Ribbon() const { return FRibbon; }
     QString CurrentFileName() const { return FCurrentFileName; }
     bool DocumentModified() const { return FDocumentModified; }

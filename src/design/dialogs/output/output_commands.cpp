@@ -2,11 +2,13 @@
 
 #include "app/language/language.h"
 #include "app/project/label_project.h"
+#include "app/settings/printer_profiles.h"
 #include "data/binding.h"
 #include "design/dialogs/output/export_dialog.h"
 #include "design/dialogs/output/findings_dialog.h"
 #include "design/dialogs/output/output_dialog.h"
 #include "design/dialogs/output/preview_dialog.h"
+#include "design/dialogs/output/printer_profile_dialog.h"
 #include "design/dialogs/output/printer_setup_dialog.h"
 #include "design/mainwindow/main_window.h"
 #include "design/widgets/prompts.h"
@@ -22,6 +24,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QSettings>
 #include <QUrl>
 
 namespace strellis::design {
@@ -49,6 +52,10 @@ TForm_Output* TOutputCommands::OutputDialog() {
                 setup.SetPaperOf(*document->PageOptions());
             setup.SetPaperFixed(true);
             setup.exec();
+        };
+        FOutput->PrinterProfile = [this](const QString& name) {
+            TDocument* document = FMain.Document();
+            TForm_PrinterProfile::Run(FOutput, name, document ? document->PageOptions() : nullptr);
         };
     }
     return FOutput;
@@ -156,6 +163,12 @@ bool TOutputCommands::PrintJob(bool allowFile, bool checked) {
     options.AdjustXmm = FMain.Settings().AdjustPrinterX;
     options.AdjustYmm = FMain.Settings().AdjustPrinterY;
     options.CurrentRow = project.Table().CurrentRow();
+    // The printer's own correction on top of the general one.
+    if (!toFile) {
+        QSettings store(FMain.SettingsPath(), QSettings::IniFormat);
+        if (const auto profile = app::LoadPrinterProfile(store, name))
+            output::AddPrinterCorrection(options, *profile);
+    }
 
     QProgressDialog progress(QStringLiteral("Printing..."), QStringLiteral("Cancel"), 0,
                              std::max(plan.Count, 1), &FMain);

@@ -32,6 +32,10 @@ TForm_Output::TForm_Output(QWidget* parent) : QDialog(parent) {
     FSetup = new QPushButton(QStringLiteral("Setup"), printerBox);
     FSetup->setObjectName(QStringLiteral("Btn_PrinterSetup"));
     printerLayout->addWidget(FSetup, 0, 2);
+    FProfile = new QPushButton(QStringLiteral("Profile..."), printerBox);
+    FProfile->setObjectName(QStringLiteral("Btn_PrinterProfile"));
+    FProfile->setToolTip(QStringLiteral("Offsets, scale and settings of this printer"));
+    printerLayout->addWidget(FProfile, 0, 3);
     FToFile = new QCheckBox(QStringLiteral("Print to file"), printerBox);
     FToFile->setObjectName(QStringLiteral("CKBox_PrintToFile"));
     FFileName = new QLineEdit(printerBox);
@@ -87,6 +91,10 @@ TForm_Output::TForm_Output(QWidget* parent) : QDialog(parent) {
         if (PrinterSetup && !PrinterName().isEmpty())
             PrinterSetup(PrinterName());
     });
+    connect(FProfile, &QPushButton::clicked, this, [this] {
+        if (PrinterProfile && !PrinterName().isEmpty())
+            PrinterProfile(PrinterName());
+    });
 }
 
 void TForm_Output::InitOutputDialog(bool print, const QStringList& printers,
@@ -116,6 +124,7 @@ void TForm_Output::InitOutputDialog(bool print, const QStringList& printers,
     const bool noPrinter = FPrinters->count() == 0;
     FPrinters->setEnabled(!noPrinter);
     FSetup->setEnabled(!noPrinter);
+    FProfile->setEnabled(!noPrinter);
     if (noPrinter && print) {
         FToFile->blockSignals(true);
         FToFile->setChecked(true);

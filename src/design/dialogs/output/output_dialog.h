@@ -44,6 +44,8 @@ public:
     bool FirstRun = true;
     // Printer setup of the chosen printer ("Setup"); the window sets it.
     std::function<void(const QString& printer)> PrinterSetup;
+    // The profile of the chosen printer ("Profile..."); the window sets it.
+    std::function<void(const QString& printer)> PrinterProfile;
 
 private:
     void OnPrint();
@@ -52,6 +54,7 @@ private:
 
     QComboBox* FPrinters;
     QPushButton* FSetup;
+    QPushButton* FProfile;
     TLabelSetGroup* FLabelSet;
     QSpinBox* FCopies;
     QSpinBox* FStart;

@@ -33,6 +33,9 @@ namespace strellis::design {
 
 namespace {
 
+// The widest row of labels and the longest label a roll page takes, in millimetres.
+constexpr double kMaxRollMm = 1000;
+
 // The category last chosen by hand in this run, offered first when a layout names none.
 QString& LastCategory() {
     static QString category;
@@ -772,21 +775,30 @@ void TLabelSetupControls::UpdateLabel() {
     if (!SpEdt_LabelWidth)
         return;
     const bool disc = shape == lsDisc;
-    const double widthMax = disc ? std::min(o.MaxLabWidth(), o.MaxLabHeight()) : o.MaxLabWidth();
+    // A roll's page follows its labels, so only the roll's own width limits them.
+    const bool roll = IsRollPage(o);
+    const double rollMax = MmToUnit(kMaxRollMm);
+    const double widthMax = roll   ? rollMax / std::max(1, o.Cols())
+                            : disc ? std::min(o.MaxLabWidth(), o.MaxLabHeight())
+                                   : o.MaxLabWidth();
+    const double heightMax = roll ? rollMax : o.MaxLabHeight();
     SetSpin(SpEdt_LabelWidth, 0, Display(std::max(widthMax, o.LabelWidth())),
             Display(o.LabelWidth()));
-    SetSpin(SpEdt_LabelHeight, 0, Display(std::max(o.MaxLabHeight(), o.LabelHeight())),
+    SetSpin(SpEdt_LabelHeight, 0, Display(std::max(heightMax, o.LabelHeight())),
             Display(o.LabelHeight()));
     const QString limit =
-        disc ? QStringLiteral("A label of at most %1 %2 across fits on the paper %3 x %4 %2 "
-                              "within its margins; make the margins or gaps smaller for a "
-                              "larger one.")
-                   .arg(Shown(widthMax), UnitName(), Shown(o.PaperWidth()), Shown(o.PaperHeight()))
-             : QStringLiteral("A label of at most %1 x %2 %3 fits on the paper %4 x %5 %3 "
-                              "within its margins; make the margins or gaps smaller, or use "
-                              "fewer rows or columns, for a larger one.")
-                   .arg(Shown(widthMax), Shown(o.MaxLabHeight()), UnitName(), Shown(o.PaperWidth()),
-                        Shown(o.PaperHeight()));
+        roll ? QStringLiteral("The page of a roll is its row of labels: it follows the label's "
+                              "size.")
+        : disc
+            ? QStringLiteral("A label of at most %1 %2 across fits on the paper %3 x %4 %2 "
+                             "within its margins; make the margins or gaps smaller for a "
+                             "larger one.")
+                  .arg(Shown(widthMax), UnitName(), Shown(o.PaperWidth()), Shown(o.PaperHeight()))
+            : QStringLiteral("A label of at most %1 x %2 %3 fits on the paper %4 x %5 %3 "
+                             "within its margins; make the margins or gaps smaller, or use "
+                             "fewer rows or columns, for a larger one.")
+                  .arg(Shown(widthMax), Shown(o.MaxLabHeight()), UnitName(), Shown(o.PaperWidth()),
+                       Shown(o.PaperHeight()));
     Lab_LabelSizeLimit->setText(limit);
     SpEdt_LabelWidth->setToolTip(limit);
     SpEdt_LabelHeight->setToolTip(limit);
@@ -1140,6 +1152,13 @@ void TLabelSetupControls::ShapeChosen(TLabelShape shape) {
 void TLabelSetupControls::LabelWidthEdited() {
     if (Updating())
         return;
+    // A roll's page is its row of labels: it follows the label, the gap across stays.
+    if (IsRollPage(FOptions)) {
+        SetRollPage(FOptions, Stored(SpEdt_LabelWidth->value()), FOptions.LabelHeight(),
+                    FOptions.Cols(), FOptions.HorizGap());
+        GeometryEdited(phLabelWidth);
+        return;
+    }
     FOptions.SetLabelWidth(Stored(SpEdt_LabelWidth->value()));
     FOptions.SetHorizGap(FOptions.MaxHorizGap());
     if (FOptions.LabelShape() == lsDisc)
@@ -1150,6 +1169,13 @@ void TLabelSetupControls::LabelWidthEdited() {
 void TLabelSetupControls::LabelHeightEdited() {
     if (Updating())
         return;
+    // Continuous stock is cut at the label height: the page is as long as the label.
+    if (IsRollPage(FOptions)) {
+        SetRollPage(FOptions, FOptions.LabelWidth(), Stored(SpEdt_LabelHeight->value()),
+                    FOptions.Cols(), FOptions.HorizGap());
+        GeometryEdited(phLabelHeight);
+        return;
+    }
     FOptions.SetLabelHeight(Stored(SpEdt_LabelHeight->value()));
     FOptions.SetVertGap(FOptions.MaxVertGap());
     GeometryEdited(phLabelHeight);

@@ -1,6 +1,7 @@
 #include "design/dialogs/stock/label_setup_dialog.h"
 
 #include "app/language/language.h"
+#include "design/dialogs/output/printer_profile_dialog.h"
 #include "design/dialogs/stock/label_setup_controls.h"
 
 #include <QDialogButtonBox>
@@ -50,6 +51,18 @@ TForm_LabelSetup::TForm_LabelSetup(TLanguage& language, QWidget* parent, TAdvPri
     QPushButton* cancel =
         buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("Btn_Cancel"));
+    // The profile of the printer the label is set up for (offsets, scale, label printer
+    // settings) and its calibration label.
+    QPushButton* profile =
+        buttons->addButton(QStringLiteral("Printer profile..."), QDialogButtonBox::ActionRole);
+    profile->setObjectName(QStringLiteral("Btn_PrinterProfile"));
+    connect(profile, &QPushButton::clicked, this, [this] {
+        const QString printer = FPageOptions.CurPrinterName().trimmed();
+        TForm_PrinterProfile::Run(
+            this,
+            printer.compare(QLatin1String("None"), Qt::CaseInsensitive) == 0 ? QString() : printer,
+            &FPageOptions);
+    });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
