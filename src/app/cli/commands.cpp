@@ -12,9 +12,13 @@ int RunCheck(const QStringList& args);
 int RunInfo(const QStringList& args);
 int RunConvert(const QStringList& args);
 int RunData(const QStringList& args);
+int RunLog(const QStringList& args);
+int RunReprint(const QStringList& args);
 
-const QList<Command>& Commands() {
-    static const QList<Command> commands = {
+namespace {
+
+QList<Command>& CommandTable() {
+    static QList<Command> commands = {
         {"barcode", "draw one barcode symbol to PNG/PDF or dump its modules", RunBarcode},
         {"export", "write a project's labels to PDF or image files", RunExport},
         {"print", "print a project's labels to a printer or a PDF file", RunPrint},
@@ -23,8 +27,20 @@ const QList<Command>& Commands() {
         {"convert", "convert a document stream between its binary and text forms", RunConvert},
         {"data", "show, list or export what a data file, database or project's source holds",
          RunData},
+        {"log", "list the jobs of the print log", RunLog},
+        {"reprint", "print a job of the print log again, with the reason", RunReprint},
     };
     return commands;
+}
+
+} // namespace
+
+const QList<Command>& Commands() {
+    return CommandTable();
+}
+
+void RegisterCommand(const Command& command) {
+    CommandTable().append(command);
 }
 
 void PrintOut(const QString& text) {
