@@ -2,6 +2,7 @@
 #include "app/cli/cli_options.h"
 #include "app/cli/commands.h"
 #include "printing/system_print_service.h"
+#include "service/serve_command.h"
 
 #include <QGuiApplication>
 
@@ -53,6 +54,9 @@ int main(int argc, char** argv) {
     QGuiApplication::setOrganizationName(QStringLiteral("Tavik Strellis"));
     QGuiApplication::setApplicationVersion(QStringLiteral(STRELLIS_VERSION));
     strellis::UseSystemPrintService();
+    strellis::cli::RegisterCommand(
+        {"serve", "serve the projects of a folder over HTTP: labels and print jobs",
+         strellis::service::RunServe});
 
     QStringList args = QGuiApplication::arguments();
     args.removeFirst();

@@ -15,7 +15,6 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QSysInfo>
-#include <QThread>
 #include <QTimeZone>
 #include <QVariant>
 
@@ -277,20 +276,16 @@ PrintLog::PrintLog(const QString& location, const data::PasswordProvider& passwo
 }
 
 PrintLog::~PrintLog() {
-    for (const QString& name : FConnections) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(name, false);
-            if (db.isValid())
-                db.close();
-        }
+    // Removing a connection closes it (the threads that used it may have ended).
+    for (const QString& name : FConnections)
         QSqlDatabase::removeDatabase(name);
-    }
 }
 
 QString PrintLog::Connection() {
-    const QString name =
-        FBaseName + QLatin1Char('-') +
-        QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()), 16);
+    // A number of its own for each thread, never reused as thread ids are.
+    static std::atomic<quint64> threads{0};
+    thread_local const quint64 thread = threads.fetch_add(1) + 1;
+    const QString name = FBaseName + QLatin1Char('-') + QString::number(thread);
     QMutexLocker lock(&FMutex);
     if (FConnections.contains(name))
         return name;
