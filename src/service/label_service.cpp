@@ -141,8 +141,25 @@ bool ParseRows(const QString& text, int count, int& from, int& to) {
     return parts.size() <= 2 && ok1 && ok2 && from >= 1 && from <= to && to <= count;
 }
 
+// The documents' classes keep state of their own for the whole process (the registry of
+// element classes, filled on first use, and the running count of element handles) without
+// locks, so documents are opened, drawn and dropped by one worker at a time. The workers still
+// parse requests, pack answers and write the log side by side.
+std::mutex& DocumentMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 // Loaded projects of one worker, read again when their file changes.
 struct WorkerState {
+    WorkerState() = default;
+    WorkerState(const WorkerState&) = delete;
+    WorkerState& operator=(const WorkerState&) = delete;
+    ~WorkerState() {
+        std::lock_guard lock(DocumentMutex());
+        Projects.clear();
+    }
+
     struct Loaded {
         QDateTime Modified;
         qint64 Size = -1;
@@ -488,6 +505,7 @@ std::string ZipFiles(const QStringList& files) {
 
 std::pair<std::string, std::string> LabelService::Impl::Render(WorkerState& state,
                                                                const LabelRequest& request) {
+    std::unique_lock documents(DocumentMutex());
     PreparedLabels prepared = Prepare(state, request, 0);
     app::TLabelProject& project = *prepared.Project;
     const bool pdf = request.Format == QLatin1String("pdf");
@@ -514,6 +532,7 @@ std::pair<std::string, std::string> LabelService::Impl::Render(WorkerState& stat
     const output::JobResult result = output::ExportLabels(
         project.Document(), prepared.Plan, options,
         [&project](int row, const QString& copy) { project.UpdateDataGraphs(row, copy); });
+    documents.unlock();
     if (result.Files.isEmpty())
         throw HttpError{422, QStringLiteral("the request makes no labels")};
     if (result.Files.size() == 1) {
@@ -529,6 +548,7 @@ void LabelService::Impl::Print(WorkerState& state, const LabelRequest& request, 
     QString failure;
     int labels = 0;
     try {
+        std::lock_guard documents(DocumentMutex());
         std::lock_guard lock(PrintMutex);
         const double dpi = PrinterBackend().Resolution(request.Printer);
         PreparedLabels prepared = Prepare(state, request, dpi);
@@ -663,6 +683,7 @@ void LabelService::Impl::Routes() {
             const QStringList files =
                 QDir(Folder).entryList({QStringLiteral("*.kzt7")}, QDir::Files, QDir::Name);
             const QJsonArray list = OnWorker<QJsonArray>([this, files](WorkerState& state) {
+                std::lock_guard documents(DocumentMutex());
                 QJsonArray array;
                 for (const QString& file : files) {
                     const QString name = QFileInfo(file).completeBaseName();

@@ -1,10 +1,12 @@
 // strellis print records its jobs in the print log, strellis log lists them and strellis reprint
 // prints one again: the executable run on real files, the log read back through its JSON.
+#include "support/barcode_check.h"
 #include "support/process_run.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -159,6 +161,24 @@ TEST_F(PrintLogCommands, SetGivesAColumnOneValueInEveryRecord) {
         EXPECT_EQ(r.status, 1) << bad;
         EXPECT_TRUE(r.err.contains(QStringLiteral("--set needs COLUMN=VALUE")))
             << r.err.toStdString();
+    }
+}
+
+TEST_F(PrintLogCommands, SetOnExportReachesEveryLabel) {
+    const QString folder = dir.filePath(QStringLiteral("labels"));
+    const ProcessResult r = Run(
+        {QStringLiteral("export"),
+         QStringLiteral(STRELLIS_SOURCE_DIR "/examples/price-labels.kzt7"), QStringLiteral("-o"),
+         folder, QStringLiteral("--format"), QStringLiteral("png"), QStringLiteral("--set"),
+         QStringLiteral("EAN=5901234123457"), QStringLiteral("--set"), QStringLiteral("Qty=1")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files);
+    ASSERT_EQ(files.size(), 3); // the project's three records, one label each
+    for (const QString& file : files) {
+        const strellis::testing::Decoded decoded =
+            strellis::testing::DecodeImage(QImage(QDir(folder).filePath(file)), "EAN-13");
+        EXPECT_TRUE(decoded.ok) << file.toStdString();
+        EXPECT_EQ(decoded.text, "5901234123457") << file.toStdString();
     }
 }
 

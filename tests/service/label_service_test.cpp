@@ -25,6 +25,8 @@
 
 #include <chrono>
 #include <memory>
+#include <thread>
+#include <vector>
 
 using namespace strellis;
 using namespace strellis::service;
@@ -213,6 +215,41 @@ TEST_F(LabelServiceTest, RenderGivesPngZipOrPdfOfTheRecords) {
     const strellis::testing::PdfInfo info = strellis::testing::ReadPdfInfo(out.fileName());
     ASSERT_TRUE(info.Read) << info.Output.toStdString();
     EXPECT_EQ(info.Pages, 1);
+}
+
+TEST_F(LabelServiceTest, RequestsAtOnceEachGetTheirOwnRecords) {
+    Config.Workers = 3;
+    StartService();
+    const QStringList codes = {"5901234123457", "4006381333931", "9780201379624",
+                               "4012345678901", "7612345678900", "0012345678905"};
+    std::vector<std::string> answers(static_cast<size_t>(codes.size()));
+    std::vector<int> statuses(answers.size(), 0);
+    std::vector<std::thread> clients;
+    for (int i = 0; i < codes.size(); ++i)
+        clients.emplace_back([&, i] {
+            httplib::Client client("127.0.0.1", Service->Port());
+            client.set_read_timeout(60, 0);
+            const auto r = client.Post(
+                "/v1/render",
+                Body({{"template", "price-labels"},
+                      {"records", QJsonArray{PriceRecord(QStringLiteral("P%1").arg(i), codes[i])}},
+                      {"options", QJsonObject{{"dpi", 200}}}}),
+                "application/json");
+            if (r) {
+                statuses[static_cast<size_t>(i)] = r->status;
+                answers[static_cast<size_t>(i)] = r->body;
+            }
+        });
+    for (std::thread& client : clients)
+        client.join();
+    for (int i = 0; i < codes.size(); ++i) {
+        ASSERT_EQ(statuses[static_cast<size_t>(i)], 200) << answers[static_cast<size_t>(i)];
+        const QImage image =
+            QImage::fromData(QByteArray::fromStdString(answers[static_cast<size_t>(i)]), "PNG");
+        const strellis::testing::Decoded decoded = strellis::testing::DecodeImage(image, "EAN-13");
+        EXPECT_TRUE(decoded.ok) << i;
+        EXPECT_EQ(QString::fromStdString(decoded.text), codes[i]);
+    }
 }
 
 TEST_F(LabelServiceTest, EveryRefusalIsJsonAndNamesNoPathOutside) {
