@@ -57,6 +57,9 @@ int main(int argc, char** argv) {
     strellis::cli::RegisterCommand(
         {"serve", "serve the projects of a folder over HTTP: labels and print jobs",
          strellis::service::RunServe});
+    strellis::cli::RegisterCommand(
+        {"watch", "output the data files dropped into a folder with the templates they name",
+         strellis::service::RunWatch});
 
     QStringList args = QGuiApplication::arguments();
     args.removeFirst();

@@ -3,6 +3,7 @@
 #include "app/cli/cli_options.h"
 #include "app/cli/commands.h"
 #include "app/cli/log_options.h"
+#include "service/folder_watch.h"
 #include "service/label_service.h"
 
 #include <QFile>
@@ -10,6 +11,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <pthread.h>
 
 namespace strellis::service {
@@ -150,6 +152,104 @@ int RunServe(const QStringList& args) {
     PrintErr(QStringLiteral("strellis serve: stopping; running jobs are finished first\n"));
     service.Stop();
     PrintErr(QStringLiteral("strellis serve: stopped\n"));
+    return kExitOk;
+}
+
+namespace {
+
+const char* kWatchUsage =
+    "Usage: strellis watch FOLDER --templates FOLDER [--printer NAME | --output FOLDER]\n"
+    "                      [--format pdf|png] [--settle SECONDS] [--keep-going]\n"
+    "                      [--log LOCATION] [--log-password-file FILE] [--no-log-values]\n"
+    "Watches FOLDER for data files named after a template: TEMPLATE.csv or\n"
+    "TEMPLATE__anything.csv is output with TEMPLATE.kzt7 of the templates\n"
+    "folder, printed with --printer (recorded in the print log) or else exported into\n"
+    "--output FOLDER (default FOLDER/output; --format pdf or png, default pdf). A file\n"
+    "is taken once it is complete: renamed into the folder, or unchanged for --settle\n"
+    "seconds (default 5). Afterwards it is moved to done/ or failed/ with a .log file\n"
+    "beside it saying what happened; a file is never output twice, also when the\n"
+    "watcher is stopped half way and started again. Labels with problems (see\n"
+    "'strellis check') fail the file unless --keep-going. SIGTERM or Ctrl+C stops it.\n";
+
+} // namespace
+
+int RunWatch(const QStringList& args) {
+    const QString command = QStringLiteral("watch");
+    const ParsedOptions a = ParseOptions(args, QList<OptionSpec>{{{"--templates"}},
+                                                                 {{"--printer"}},
+                                                                 {{"--output"}},
+                                                                 {{"--format"}},
+                                                                 {{"--settle"}},
+                                                                 {{"--keep-going"}, false}} +
+                                                   PrintLogOptions());
+    if (a.help) {
+        PrintOut(QString::fromLatin1(kWatchUsage) + QString::fromLatin1(kPrintLogHelp) +
+                 ExitStatusHelp());
+        return kExitOk;
+    }
+    if (!a.error.isEmpty())
+        return UsageError(command, a.error, kWatchUsage);
+    if (a.positional.size() != 1)
+        return UsageError(command,
+                          a.positional.isEmpty()
+                              ? QStringLiteral("give the folder to watch")
+                              : QStringLiteral("unexpected argument '%1'").arg(a.positional[1]),
+                          kWatchUsage);
+    if (!a.Has(QStringLiteral("--templates")))
+        return UsageError(command,
+                          QStringLiteral("give the templates folder with --templates FOLDER"),
+                          kWatchUsage);
+    if (a.Has(QStringLiteral("--printer")) &&
+        (a.Has(QStringLiteral("--output")) || a.Has(QStringLiteral("--format"))))
+        return UsageError(command,
+                          QStringLiteral("--printer prints; --output and --format are for "
+                                         "exporting: give one or the other"),
+                          kWatchUsage);
+    WatchConfig config;
+    config.Folder = a.positional.first();
+    config.TemplatesFolder = a.Value(QStringLiteral("--templates"));
+    config.OutputFolder = a.Value(QStringLiteral("--output"));
+    config.Format = a.Value(QStringLiteral("--format"), QStringLiteral("pdf")).toLower();
+    config.Printer = a.Value(QStringLiteral("--printer"));
+    config.KeepGoing = a.Has(QStringLiteral("--keep-going"));
+    if (a.Has(QStringLiteral("--settle")) &&
+        !ParseWholeNumber(a.Value(QStringLiteral("--settle")), 0, 86400, config.SettleSeconds))
+        return UsageError(command,
+                          QStringLiteral("--settle needs a whole number of seconds from 0 to "
+                                         "86400, not '%1'")
+                              .arg(a.Value(QStringLiteral("--settle"))),
+                          kWatchUsage);
+    std::unique_ptr<output::PrintLog> log;
+    if (!config.Printer.isEmpty()) {
+        QString error;
+        log = OpenPrintLog(a, error);
+        if (!log)
+            return Fail(command, error);
+        config.Log = log.get();
+    }
+    FolderWatch watch(config);
+    if (const QString error = watch.Start(); !error.isEmpty())
+        return Fail(command, error);
+
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    PrintOut(QStringLiteral("Watching %1\n").arg(QFileInfo(config.Folder).absoluteFilePath()));
+    std::fflush(stdout);
+    for (;;) {
+        for (const WatchResult& result : watch.Scan())
+            PrintOut(QStringLiteral("%1: %2 (%3)\n")
+                         .arg(result.File,
+                              result.Ok ? QStringLiteral("done") : QStringLiteral("failed"),
+                              result.Moved));
+        std::fflush(stdout);
+        const timespec second{1, 0};
+        if (sigtimedwait(&stopSignals, nullptr, &second) > 0)
+            break;
+    }
+    PrintErr(QStringLiteral("strellis watch: stopped\n"));
     return kExitOk;
 }
 

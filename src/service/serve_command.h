@@ -5,5 +5,7 @@
 namespace strellis::service {
 
 int RunServe(const QStringList& args);
+// strellis watch: the watch folder on the command line.
+int RunWatch(const QStringList& args);
 
 } // namespace strellis::service
