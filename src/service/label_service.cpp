@@ -658,7 +658,7 @@ void LabelService::Impl::Routes() {
                 handler(req, res);
             } catch (const HttpError& e) {
                 SendError(res, e);
-            } catch (const std::exception&) {
+            } catch (...) {
                 SendError(res, {500, QStringLiteral("the request could not be carried out"), {}});
             }
         };
