@@ -7,7 +7,8 @@ import pathlib
 import re
 import sys
 
-# Folder: the folders directly beneath it. Programs (main files) may also use the print system.
+# Folder: the folders directly beneath it. Programs (main files) may also use the print system
+# and the service.
 BENEATH = {
     "files": [],
     "graphics": [],
@@ -20,6 +21,7 @@ BENEATH = {
     "output": ["data", "catalogue"],
     "printing": ["layout"],
     "app": ["output"],
+    "service": ["app"],
     "design": ["app"],
 }
 PROGRAMS = {"src/app/main.cpp", "src/design/designer_main.cpp"}
@@ -47,7 +49,7 @@ def main():
         if folder not in BENEATH:
             faults.append(f"{relative}: folder {folder} has no place in the layers")
             continue
-        may = allowed(folder) | ({"printing"} if relative in PROGRAMS else set())
+        may = allowed(folder) | ({"printing", "service"} if relative in PROGRAMS else set())
         for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
             match = include.match(line)
             if match and match.group(1) in BENEATH and match.group(1) not in may:

@@ -11,7 +11,7 @@ zlib1g-dev libpng-dev libtiff-dev libgsf-1-dev libfreexl-dev libzip-dev mdbtools
 libgtest-dev libgmock-dev libbenchmark-dev
 libzxing-dev libzint-dev zbar-tools
 poppler-utils python3-olefile clang libclang-rt-14-dev libcups2-dev
-postgresql libsqliteodbc unixodbc cups-daemon cups-client
+postgresql libsqliteodbc unixodbc cups-daemon cups-client libcpp-httplib-dev
 fonts-dejavu-core fonts-noto-cjk fonts-thai-tlwg fonts-noto-core
 xvfb xauth imagemagick x11-utils glabels-data shared-mime-info desktop-file-utils
 "

@@ -4,6 +4,7 @@
 #include "output/raw_printer.h"
 #include "printing/raw_socket_sender.h"
 #include "printing/system_print_service.h"
+#include "service/serve_command.h"
 
 #include <QGuiApplication>
 
@@ -72,6 +73,12 @@ int main(int argc, char** argv) {
         return std::unique_ptr<strellis::output::TRawPrinterLink>(
             std::make_unique<TSocketLink>(host, port, timeoutMs));
     });
+    strellis::cli::RegisterCommand(
+        {"serve", "serve the projects of a folder over HTTP: labels and print jobs",
+         strellis::service::RunServe});
+    strellis::cli::RegisterCommand(
+        {"watch", "output the data files dropped into a folder with the templates they name",
+         strellis::service::RunWatch});
 
     QStringList args = QGuiApplication::arguments();
     args.removeFirst();

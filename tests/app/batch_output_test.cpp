@@ -337,13 +337,18 @@ TEST(BatchCommandLine, AFullDiskFailsTheRunAndLeavesNoBrokenFile) {
     struct Case {
         QStringList args;
         QString target; // the file that must not be left behind
+        QString named;  // the file the message names, when not the target: the first one that
+                        // could not be written
     } cases[] = {
         {{"export", project, "-o", dir.filePath("png"), "--format", "png"},
          dir.filePath("png/Label1.png")},
         {{"export", project, "-o", dir.filePath("pdf")}, dir.filePath("pdf/ExportedPages.pdf")},
         {{"export", project, "-o", dir.filePath("gif"), "--format", "GIF", "--mode", "Page"},
          dir.filePath("gif/Page1.gif")},
-        {{"print", project, "--to-file", dir.filePath("print.pdf")}, dir.filePath("print.pdf")},
+        // A print job is recorded in the print log before anything is printed.
+        {{"print", project, "--to-file", dir.filePath("print.pdf")},
+         dir.filePath("print.pdf"),
+         "print-log.sqlite"},
         {{"barcode", "--symbology", "QRCode", "--data", QString(300, 'x'), "-o",
           dir.filePath("qr.png")},
          dir.filePath("qr.png")},
@@ -355,7 +360,7 @@ TEST(BatchCommandLine, AFullDiskFailsTheRunAndLeavesNoBrokenFile) {
         const std::string what = c.args.join(' ').left(90).toStdString();
         EXPECT_EQ(r.status, 1) << what << "\n" << r.out.toStdString() << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty()) << what << ": " << r.out.toStdString();
-        EXPECT_TRUE(r.err.contains(QFileInfo(c.target).fileName()))
+        EXPECT_TRUE(r.err.contains(c.named.isEmpty() ? QFileInfo(c.target).fileName() : c.named))
             << what << ": " << r.err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(c.target)) << what;
         // Without the limit the same run succeeds.

@@ -128,4 +128,56 @@ int ReportPreflight(const QString& command, app::TLabelProject& project,
     return report.Total();
 }
 
+QString ApplyColumnSettings(const QStringList& settings, data::TDataTable& table) {
+    for (const QString& setting : settings) {
+        const qsizetype equals = setting.indexOf(QLatin1Char('='));
+        const QString column = equals > 0 ? setting.left(equals).trimmed() : QString();
+        if (column.isEmpty())
+            return QStringLiteral("--set needs COLUMN=VALUE, such as --set Price=1.99, not '%1'")
+                .arg(Elided(setting));
+        const QString value = setting.mid(equals + 1);
+        int col = table.ColumnOfHeader(column);
+        if (col <= 0) {
+            col = std::max(table.ColCount(), 1);
+            table.SetColCount(col + 1);
+            table.SetCell(col, 0, column);
+        }
+        for (int row = 1; row < table.RowCount(); ++row)
+            table.SetCell(col, row, value);
+    }
+    return {};
+}
+
+void RecordsOfRows(const data::TDataTable& table, const QList<int>& rows, QStringList& columns,
+                   QList<QStringList>& records) {
+    columns.clear();
+    records.clear();
+    for (int col = 1; col < table.ColCount(); ++col)
+        columns.append(table.Cell(col, 0));
+    for (int row : rows) {
+        QStringList values;
+        for (int col = 1; col < table.ColCount(); ++col)
+            values.append(table.Cell(col, row));
+        records.append(values);
+    }
+}
+
+void SetTableRecords(app::TLabelProject& project, const QStringList& columns,
+                     const QList<QStringList>& records, const QString& quantityHeader) {
+    data::TDataTable& table = project.Table();
+    table.SetRowCount(1);
+    table.SetColCount(columns.size() + 1);
+    table.SetRowCount(std::max<int>(records.size(), 1) + 1);
+    table.SetCell(0, 0, QString());
+    for (int col = 0; col < columns.size(); ++col)
+        table.SetCell(col + 1, 0, columns[col]);
+    for (int row = 0; row < records.size(); ++row)
+        for (int col = 0; col < columns.size(); ++col)
+            table.SetCell(col + 1, row + 1, records[row].value(col));
+    table.SetCurrent(std::min(1, table.ColCount() - 1), 1);
+    project.SetDataFrom(data::dfInner);
+    project.SetQuantityCtrlCol(quantityHeader.isEmpty() ? -1
+                                                        : table.ColumnOfHeader(quantityHeader));
+}
+
 } // namespace strellis::cli

@@ -48,4 +48,17 @@ QString Elided(const QString& value, int limit = 60);
 int ReportPreflight(const QString& command, app::TLabelProject& project,
                     const output::OutputPlan& plan, const output::PreflightOptions& options);
 
+// Applies "COLUMN=VALUE" settings to every record of the table, adding a column the table lacks.
+// Returns an error text for a setting that is not of that form, empty on success.
+QString ApplyColumnSettings(const QStringList& settings, data::TDataTable& table);
+
+// The data columns of the table (without the fixed column) and the values of `rows` in them.
+void RecordsOfRows(const data::TDataTable& table, const QList<int>& rows, QStringList& columns,
+                   QList<QStringList>& records);
+
+// Replaces the project's table with `records` under `columns` (inner data); the quantity
+// column is the one headed `quantityHeader`, when given and present.
+void SetTableRecords(app::TLabelProject& project, const QStringList& columns,
+                     const QList<QStringList>& records, const QString& quantityHeader = {});
+
 } // namespace strellis::cli

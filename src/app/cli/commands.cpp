@@ -13,9 +13,13 @@ int RunInfo(const QStringList& args);
 int RunConvert(const QStringList& args);
 int RunData(const QStringList& args);
 int RunCalibrate(const QStringList& args);
+int RunLog(const QStringList& args);
+int RunReprint(const QStringList& args);
 
-const QList<Command>& Commands() {
-    static const QList<Command> commands = {
+namespace {
+
+QList<Command>& CommandTable() {
+    static QList<Command> commands = {
         {"barcode", "draw one barcode symbol to PNG/PDF or dump its modules", RunBarcode},
         {"export", "write a project's labels to PDF or image files", RunExport},
         {"print", "print a project's labels to a printer or a PDF file", RunPrint},
@@ -26,8 +30,20 @@ const QList<Command>& Commands() {
          RunData},
         {"calibrate", "print a printer's calibration label, to read its offsets and scale",
          RunCalibrate},
+        {"log", "list the jobs of the print log", RunLog},
+        {"reprint", "print a job of the print log again, with the reason", RunReprint},
     };
     return commands;
+}
+
+} // namespace
+
+const QList<Command>& Commands() {
+    return CommandTable();
+}
+
+void RegisterCommand(const Command& command) {
+    CommandTable().append(command);
 }
 
 void PrintOut(const QString& text) {

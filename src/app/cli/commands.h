@@ -14,6 +14,8 @@ struct Command {
 
 // Every subcommand, in the order --help lists them.
 const QList<Command>& Commands();
+// Adds a subcommand of a layer above this one (the program registers it before dispatching).
+void RegisterCommand(const Command& command);
 
 // Writes to standard output / standard error (UTF-8).
 void PrintOut(const QString& text);

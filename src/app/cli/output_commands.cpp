@@ -3,6 +3,7 @@
 #include "app/cli/cli_project.h"
 #include "app/cli/commands.h"
 #include "app/cli/data_options.h"
+#include "app/cli/log_options.h"
 #include "app/project/label_project.h"
 #include "app/settings/app_settings.h"
 #include "app/settings/printer_profiles.h"
@@ -14,16 +15,21 @@
 #include "output/output_job.h"
 #include "output/raw_printer.h"
 #include "output/zpl_writer.h"
+#include "output/print_log.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryFile>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <optional>
 
 namespace strellis::cli {
@@ -111,6 +117,10 @@ QString LoadProject(const ParsedOptions& a, const QString& path, app::TLabelProj
     if (const QString error = OpenProject(path, project); !error.isEmpty())
         return error;
     if (const QString error = ApplyDataFile(a, project); !error.isEmpty())
+        return error;
+    if (const QString error =
+            ApplyColumnSettings(a.Values(QStringLiteral("--set")), project.Table());
+        !error.isEmpty())
         return error;
     const QStringList missing = MissingColumns(project.Document(), project.Table());
     if (!missing.isEmpty()) {
@@ -206,6 +216,7 @@ const char* kExportUsage =
     "                       [--sheet NAME | --table NAME | --query SQL]\n"
     "                       [--database CONNECTION --query SQL] [--db-password-file FILE]\n"
     "                       [--allow-missing-columns] [--keep-going]\n"
+    "                       [--set COLUMN=VALUE]...\n"
     "Writes the project's labels to files: one per label (Label<n>[-<name>]), one per\n"
     "page (Page<n>) or all pages in ExportedPages.pdf. PROJECT is a .kzt7 project or a\n"
     "document file ('-' = standard input). --data replaces the data table for this run (first line "
@@ -222,6 +233,8 @@ const char* kExportUsage =
     "in --format and --mode; '--' ends the options.\n"
     "Every column a label element is bound to must exist in the data (exact name);\n"
     "--allow-missing-columns prints the label's own values instead.\n"
+    "--set COLUMN=VALUE gives the column that value in every record (a column the data\n"
+    "lack is added); it may be given more than once.\n"
     "Before anything is written every label is checked (see 'strellis check'): each\n"
     "problem is reported (record, element, value, reason) and the run ends with\n"
     "status 3 without output; --keep-going outputs the labels anyway (still status 3).\n";
@@ -233,6 +246,7 @@ const char* kPrintUsage =
     "                      [--data FILE.csv] [--allow-missing-columns] [--keep-going]\n"
     "       strellis print PROJECT --printer socket://HOST[:PORT] | --printer file:FILE.zpl\n"
     "                      [--dpi N] [--timeout SECONDS] [--copies N] [label and data options]\n"
+    "                      [--set COLUMN=VALUE]... [--log LOCATION] [--no-log-values]\n"
     "Prints the project's labels on the sheet layout of the project, to a printer or into\n"
     "a PDF file ('-' writes the PDF to standard output). PROJECT '-' is read from\n"
     "standard input. The data options work as for 'strellis export'.\n"
@@ -275,7 +289,8 @@ QList<OptionSpec> SharedOutputOptions() {
     return QList<OptionSpec>{{{"--quantity"}},
                              {{"--rows"}},
                              {{"--allow-missing-columns"}, false},
-                             {{"--keep-going"}, false}} +
+                             {{"--keep-going"}, false},
+                             {{"--set"}}} +
            ValueOptions(DataOptionNames());
 }
 
@@ -555,38 +570,76 @@ int RunExport(const QStringList& args) {
     return problems > 0 ? kExitPartial : kExitOk;
 }
 
-int RunPrint(const QStringList& args) {
-    const QString command = QStringLiteral("print");
-    const ParsedOptions a = ParseOptions(args, QList<OptionSpec>{{{"--printer"}},
-                                                                 {{"--to-file"}},
-                                                                 {{"--copies"}},
-                                                                 {{"--start"}},
-                                                                 {{"--dpi"}},
-                                                                 {{"--timeout"}},
-                                                                 {{"--printer-profile"}}} +
-                                                   SharedOutputOptions());
-    if (a.help) {
-        PrintOut(QString::fromLatin1(kPrintUsage) + QString::fromLatin1(kQueryLimitsHelp) +
-                 ExitStatusHelp());
-        return kExitOk;
+namespace {
+
+// A reprint: the logged job it repeats and why.
+struct Reprint {
+    output::PrintJob Original;
+    QString Reason;
+};
+
+// How a job laid its labels out, kept in the log so that a reprint lays them out again.
+QString JobOptionsJson(const output::OutputRequest& request, const output::PrintOptions& options,
+                       const app::TLabelProject& project) {
+    QJsonObject object;
+    object.insert(QStringLiteral("mode"), request.Mode == output::OutputMode::IdenticalCopies
+                                              ? QStringLiteral("copies")
+                                              : QStringLiteral("rows"));
+    if (request.Mode == output::OutputMode::IdenticalCopies)
+        object.insert(QStringLiteral("quantity"), request.Quantity);
+    object.insert(QStringLiteral("copies"), options.Copies);
+    object.insert(QStringLiteral("start"), options.Start);
+    const int quantityCol = project.QuantityCtrlCol();
+    if (quantityCol > 0)
+        object.insert(QStringLiteral("quantity_column"), project.Table().Cell(quantityCol, 0));
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+// The label set of a reprint: the logged records, all or --rows N / FROM-TO of them.
+std::optional<output::OutputRequest> ReprintLabelSet(const ParsedOptions& a, const Reprint& reprint,
+                                                     QString& error) {
+    const QJsonObject options = QJsonDocument::fromJson(reprint.Original.Options.toUtf8()).object();
+    output::OutputRequest request;
+    const int count = static_cast<int>(reprint.Original.Records.size());
+    if (options.value(QStringLiteral("mode")).toString() == QLatin1String("copies")) {
+        request.Mode = output::OutputMode::IdenticalCopies;
+        request.Quantity = std::max(options.value(QStringLiteral("quantity")).toInt(1), 1);
+        if (a.Has(QStringLiteral("--rows"))) {
+            error = QStringLiteral("job %1 printed copies of one record: --rows does not apply")
+                        .arg(reprint.Original.Id);
+            return std::nullopt;
+        }
+        return request;
     }
-    if (!a.error.isEmpty())
-        return UsageError(command, a.error, kPrintUsage);
-    if (a.positional.size() != 1)
-        return UsageError(command,
-                          a.positional.isEmpty()
-                              ? QStringLiteral("no project file given")
-                              : QStringLiteral("unexpected argument '%1'").arg(a.positional[1]),
-                          kPrintUsage);
-    if (const QString usage = DataOptionsUsageError(a.LastValues()); !usage.isEmpty())
-        return UsageError(command, usage, kPrintUsage);
-    if (const QString usage = StandardInputUsageError(a); !usage.isEmpty())
-        return UsageError(command, usage, kPrintUsage);
-    const QString projectPath = a.positional.first();
+    request.Mode = output::OutputMode::AllRows;
+    if (!a.Has(QStringLiteral("--rows")))
+        return request;
+    const QString rows = a.Value(QStringLiteral("--rows")).trimmed();
+    if (rows.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0)
+        return request;
+    const QStringList parts = rows.split(QLatin1Char('-'));
+    if (parts.size() > 2 || !ParseWholeNumber(parts[0], 1, count, request.From) ||
+        !ParseWholeNumber(parts.value(1, parts[0]), 1, count, request.To) ||
+        request.From > request.To) {
+        error = QStringLiteral("--rows needs 'all', a record N or FROM-TO of the %1 records of "
+                               "job %2 (from 1 to %1), not '%3'")
+                    .arg(count)
+                    .arg(reprint.Original.Id)
+                    .arg(Elided(rows));
+        return std::nullopt;
+    }
+    request.Mode = output::OutputMode::RowRange;
+    return request;
+}
+
+// Print and reprint: the project (or the logged job's project and records) onto a printer or
+// into a PDF file, recorded in the print log.
+int PrintRun(const QString& command, const ParsedOptions& a, const char* usage,
+             const QString& projectPath, const Reprint* reprint) {
     if (a.Has(QStringLiteral("--printer")) && a.Has(QStringLiteral("--to-file")))
         return UsageError(command, QStringLiteral("give either --printer or --to-file, not both"),
-                          kPrintUsage);
-    if (IsLabelPrinterTarget(a.Value(QStringLiteral("--printer"))))
+                          usage);
+    if (!reprint && IsLabelPrinterTarget(a.Value(QStringLiteral("--printer"))))
         return PrintZpl(command, a, projectPath);
     for (const char* option : {"--dpi", "--timeout"})
         if (a.Has(QString::fromLatin1(option)))
@@ -594,8 +647,20 @@ int RunPrint(const QStringList& args) {
                               QStringLiteral("%1 is for label printers (--printer socket://HOST "
                                              "or --printer file:FILE)")
                                   .arg(QString::fromLatin1(option)),
-                              kPrintUsage);
-    const bool toFile = a.Has(QStringLiteral("--to-file"));
+                              usage);
+    QString printerName = a.Value(QStringLiteral("--printer"));
+    bool toFile = a.Has(QStringLiteral("--to-file"));
+    const bool printerGiven = a.Has(QStringLiteral("--printer"));
+    if (reprint && !toFile && !printerGiven) {
+        if (reprint->Original.Printer.startsWith(QLatin1String("file:")) ||
+            reprint->Original.Printer.isEmpty())
+            return UsageError(command,
+                              QStringLiteral("job %1 was written into a file: give --printer NAME "
+                                             "or --to-file FILE.pdf")
+                                  .arg(reprint->Original.Id),
+                              usage);
+        printerName = reprint->Original.Printer;
+    }
     const QString file = a.Value(QStringLiteral("--to-file"));
     const bool toStdout = toFile && file == QLatin1String("-");
     if (toFile && file.trimmed().isEmpty())
@@ -606,33 +671,54 @@ int RunPrint(const QStringList& args) {
                           QStringLiteral("--to-file writes PDF: give a file name ending in .pdf, "
                                          "or - for standard output, not '%1'")
                               .arg(file),
-                          kPrintUsage);
+                          usage);
 
+    const QJsonObject logged =
+        reprint ? QJsonDocument::fromJson(reprint->Original.Options.toUtf8()).object()
+                : QJsonObject();
     output::PrintOptions options;
+    options.Copies = std::max(logged.value(QStringLiteral("copies")).toInt(1), 1);
     if (a.Has(QStringLiteral("--copies")) &&
         !ParseWholeNumber(a.Value(QStringLiteral("--copies")), 1, 2147483647, options.Copies))
         return UsageError(command,
                           QStringLiteral("--copies needs a whole number from 1 to 2147483647, "
                                          "not '%1'")
                               .arg(Elided(a.Value(QStringLiteral("--copies")))),
-                          kPrintUsage);
+                          usage);
+
+    // The log is opened before anything is printed: a job that cannot be recorded is not run.
+    QString logError;
+    const std::unique_ptr<output::PrintLog> log = OpenPrintLog(a, logError);
+    if (!log)
+        return Fail(command, logError);
 
     app::TLabelProject project;
-    if (const QString error = LoadProject(a, projectPath, project); !error.isEmpty())
-        return Fail(command, error);
+    std::optional<output::OutputRequest> request;
     QString error;
-    const auto request = LabelSet(a, project, error);
+    if (reprint) {
+        if (const QString e = OpenProject(projectPath, project); !e.isEmpty())
+            return Fail(command, e);
+        SetTableRecords(project, reprint->Original.Columns, reprint->Original.Records,
+                        logged.value(QStringLiteral("quantity_column")).toString());
+        project.UpdateDataGraphs(project.Table().CurrentRow(), QStringLiteral("1"));
+        request = ReprintLabelSet(a, *reprint, error);
+    } else {
+        if (const QString e = LoadProject(a, projectPath, project); !e.isEmpty())
+            return Fail(command, e);
+        request = LabelSet(a, project, error);
+    }
     if (!request)
-        return UsageError(command, error, kPrintUsage);
+        return UsageError(command, error, usage);
     const TPageOptions& page = *project.Document().PageOptions();
     const int cells = std::max(page.Rows() * page.Cols(), 1);
+    options.Start = std::clamp(logged.value(QStringLiteral("start")).toInt(1), 1, cells);
     if (a.Has(QStringLiteral("--start")) &&
         !ParseWholeNumber(a.Value(QStringLiteral("--start")), 1, cells, options.Start))
         return UsageError(command,
                           QStringLiteral("--start must be a cell from 1 to %1, not '%2'")
                               .arg(cells)
                               .arg(Elided(a.Value(QStringLiteral("--start")))),
-                          kPrintUsage);
+                          usage);
 
     TAdvPrinter& printer = toFile ? AdvPrinter() : Printer();
     // Standard output gets the PDF once it is complete.
@@ -660,9 +746,10 @@ int RunPrint(const QStringList& args) {
         }
         // The printer asked for, else the one the label names, else the system's default;
         // never one picked at random.
-        QString name = a.Value(QStringLiteral("--printer"), page.CurPrinterName());
+        const bool named = printerGiven || reprint;
+        QString name = named ? printerName : page.CurPrinterName();
         int index = name.trimmed().isEmpty() ? -1 : printer.IndexOfPrinter(name);
-        if (index < 0 && a.Has(QStringLiteral("--printer")))
+        if (index < 0 && named)
             return Fail(command, QStringLiteral("no printer named '%1' (installed: %2)")
                                      .arg(name, printer.Printers().join(QStringLiteral(", "))));
         if (index < 0) {
@@ -674,7 +761,7 @@ int RunPrint(const QStringList& args) {
                               QStringLiteral("the print system has no default printer: give "
                                              "--printer NAME (installed: %1) or --to-file FILE.pdf")
                                   .arg(printer.Printers().join(QStringLiteral(", "))),
-                              kPrintUsage);
+                              usage);
         printer.SetPrinterIndex(index);
         printer.SetPrintToFile(false);
         if (index >= 0)
@@ -713,6 +800,41 @@ int RunPrint(const QStringList& args) {
     int problems = 0;
     if (const int stop = PreflightGate(command, a, project, plan, dpi, problems); stop >= 0)
         return stop;
+
+    output::PrintJob job;
+    job.Template = QFileInfo(projectPath).completeBaseName();
+    const bool fromFile = !IsStandardStream(projectPath);
+    job.TemplatePath =
+        fromFile ? QFileInfo(projectPath).absoluteFilePath() : QStringLiteral("standard input");
+    job.TemplateSha256 = fromFile ? output::FileSha256(projectPath) : QString();
+    job.Printer = toStdout ? QStringLiteral("file:-")
+                  : toFile ? QStringLiteral("file:") + printer.OutputFilename()
+                           : printer.Printers().value(printer.PrinterIndex());
+    RecordsOfRows(project.Table(), output::RowsOfPlan(plan, options.CurrentRow), job.Columns,
+                  job.Records);
+    job.ValuesKept = !a.Has(QStringLiteral("--no-log-values"));
+    job.Options = JobOptionsJson(*request, options, project);
+    job.Source = output::JobSource::Cli;
+    if (reprint) {
+        job.ReprintOf = reprint->Original.Id;
+        job.ReprintReason = reprint->Reason;
+    }
+    try {
+        log->Begin(job);
+    } catch (const output::PrintLogError& e) {
+        return Fail(command, e.text + QStringLiteral(" Nothing was printed."));
+    }
+    // Records the end of the job; a log that fails now is reported, the labels are out.
+    auto record = [&](const QString& failure, int labels) {
+        try {
+            if (failure.isEmpty())
+                log->Finish(job.Id, labels);
+            else
+                log->Fail(job.Id, failure, labels);
+        } catch (const output::PrintLogError& e) {
+            PrintErr(QStringLiteral("strellis %1: warning: %2\n").arg(command, e.text));
+        }
+    };
     try {
         const output::JobResult result = output::PrintPages(
             project.Document(), plan, options, printer, Loader(project), ProgressOnStderr());
@@ -724,30 +846,157 @@ int RunPrint(const QStringList& args) {
             QFile pdfFile(spool.fileName());
             QFile out;
             if (!pdfFile.open(QIODevice::ReadOnly) ||
-                !out.open(stdout, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-                return Fail(
-                    command,
-                    QStringLiteral("cannot read back the PDF written to %1").arg(spool.fileName()));
+                !out.open(stdout, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+                const QString text =
+                    QStringLiteral("cannot read back the PDF written to %1").arg(spool.fileName());
+                record(text, result.Labels);
+                return Fail(command, text);
+            }
             const QByteArray bytes = pdfFile.readAll();
-            if (out.write(bytes) != bytes.size() || !out.flush() || std::fflush(stdout) != 0)
-                return Fail(command, QStringLiteral("cannot write the PDF to standard output"));
+            if (out.write(bytes) != bytes.size() || !out.flush() || std::fflush(stdout) != 0) {
+                const QString text = QStringLiteral("cannot write the PDF to standard output");
+                record(text, result.Labels);
+                return Fail(command, text);
+            }
         }
+        record({}, result.Labels);
         // With the PDF on standard output the summary goes to standard error.
         if (profile)
             target += QStringLiteral(" with the ") + ProfileSummary(*profile);
-        const QString summary = QStringLiteral("Printed %1 on %2%3\n")
+        const QString summary = QStringLiteral("Printed %1 on %2%3 (job %4)\n")
                                     .arg(Plural(result.Labels, "label", "labels"),
-                                         Plural(result.Pages, "page", "pages"), target);
+                                         Plural(result.Pages, "page", "pages"), target)
+                                    .arg(job.Id);
         if (toStdout)
             PrintErr(summary);
         else
             PrintOut(summary);
     } catch (const TPrinterError& e) {
+        record(e.text, 0);
         return Fail(command, e.text);
     } catch (const std::exception& e) {
+        record(QString::fromUtf8(e.what()), 0);
         return Fail(command, QString::fromUtf8(e.what()));
     }
     return problems > 0 ? kExitPartial : kExitOk;
+}
+
+const char* kReprintUsage =
+    "Usage: strellis reprint JOB --reason TEXT [--rows all | --rows N | --rows FROM-TO]\n"
+    "                        [--printer NAME | --to-file FILE.pdf|-] [--copies N]\n"
+    "                        [--start N] [--log LOCATION] [--keep-going]\n"
+    "Prints a job of the print log again ('strellis log' lists them): the same project,\n"
+    "which must not have changed since (its sha256 is compared), with the records the\n"
+    "log kept; --rows chooses some of them (numbered from 1 in the job's order). The\n"
+    "job goes to the same printer unless --printer or --to-file says otherwise, and is\n"
+    "recorded as a reprint of JOB with the reason.\n";
+
+} // namespace
+
+int RunPrint(const QStringList& args) {
+    const QString command = QStringLiteral("print");
+    const ParsedOptions a = ParseOptions(
+        args, QList<OptionSpec>{{{"--printer"}},
+                                {{"--to-file"}},
+                                {{"--copies"}},
+                                {{"--start"}},
+                                {{"--dpi"}},
+                                {{"--timeout"}},
+                                {{"--printer-profile"}}} +
+                  SharedOutputOptions() + PrintLogOptions());
+    if (a.help) {
+        PrintOut(QString::fromLatin1(kPrintUsage) + QString::fromLatin1(kPrintLogHelp) +
+                 QString::fromLatin1(kQueryLimitsHelp) + ExitStatusHelp());
+        return kExitOk;
+    }
+    if (!a.error.isEmpty())
+        return UsageError(command, a.error, kPrintUsage);
+    if (a.positional.size() != 1)
+        return UsageError(command,
+                          a.positional.isEmpty()
+                              ? QStringLiteral("no project file given")
+                              : QStringLiteral("unexpected argument '%1'").arg(a.positional[1]),
+                          kPrintUsage);
+    if (const QString usage = DataOptionsUsageError(a.LastValues()); !usage.isEmpty())
+        return UsageError(command, usage, kPrintUsage);
+    if (const QString usage = StandardInputUsageError(a); !usage.isEmpty())
+        return UsageError(command, usage, kPrintUsage);
+    return PrintRun(command, a, kPrintUsage, a.positional.first(), nullptr);
+}
+
+int RunReprint(const QStringList& args) {
+    const QString command = QStringLiteral("reprint");
+    const ParsedOptions a = ParseOptions(args, QList<OptionSpec>{{{"--printer"}},
+                                                                 {{"--to-file"}},
+                                                                 {{"--copies"}},
+                                                                 {{"--start"}},
+                                                                 {{"--rows"}},
+                                                                 {{"--reason"}},
+                                                                 {{"--keep-going"}, false},
+                                                                 {{"--set"}}} +
+                                                   PrintLogOptions());
+    if (a.help) {
+        PrintOut(QString::fromLatin1(kReprintUsage) + QString::fromLatin1(kPrintLogHelp) +
+                 ExitStatusHelp());
+        return kExitOk;
+    }
+    if (!a.error.isEmpty())
+        return UsageError(command, a.error, kReprintUsage);
+    if (a.positional.size() != 1)
+        return UsageError(command,
+                          a.positional.isEmpty()
+                              ? QStringLiteral("no job given: 'strellis log' lists the jobs")
+                              : QStringLiteral("unexpected argument '%1'").arg(a.positional[1]),
+                          kReprintUsage);
+    bool ok = false;
+    const qint64 id = a.positional.first().toLongLong(&ok);
+    if (!ok || id <= 0)
+        return UsageError(command,
+                          QStringLiteral("JOB is the number of a job in the print log, not '%1'")
+                              .arg(Elided(a.positional.first())),
+                          kReprintUsage);
+    const QString reason = a.Value(QStringLiteral("--reason")).trimmed();
+    if (reason.isEmpty())
+        return UsageError(command,
+                          QStringLiteral("say why the job is printed again with --reason "
+                                         "TEXT"),
+                          kReprintUsage);
+    Reprint reprint;
+    reprint.Reason = reason;
+    {
+        QString error;
+        const std::unique_ptr<output::PrintLog> log = OpenPrintLog(a, error);
+        if (!log)
+            return Fail(command, error);
+        std::optional<output::PrintJob> job;
+        try {
+            job = log->Job(id);
+        } catch (const output::PrintLogError& e) {
+            return Fail(command, e.text);
+        }
+        if (!job)
+            return Fail(
+                command,
+                QStringLiteral("the print log %1 has no job %2").arg(log->Display()).arg(id));
+        reprint.Original = *job;
+    }
+    const output::PrintJob& original = reprint.Original;
+    if (!original.ValuesKept && original.RecordCount > 0 && !original.Columns.isEmpty())
+        return Fail(command, QStringLiteral("job %1 was logged without its records' values (only "
+                                            "their hash), so its labels cannot be printed again: "
+                                            "print the project anew with 'strellis print'")
+                                 .arg(id));
+    if (!QFileInfo(original.TemplatePath).isFile())
+        return Fail(command, QStringLiteral("the project of job %1, %2, is no longer there")
+                                 .arg(id)
+                                 .arg(original.TemplatePath));
+    if (output::FileSha256(original.TemplatePath) != original.TemplateSha256)
+        return Fail(command, QStringLiteral("the project %1 has changed since job %2 was printed, "
+                                            "so a reprint would not give the same labels: print "
+                                            "it anew with 'strellis print'")
+                                 .arg(original.TemplatePath)
+                                 .arg(id));
+    return PrintRun(command, a, kReprintUsage, original.TemplatePath, &reprint);
 }
 
 namespace {
@@ -755,7 +1004,7 @@ namespace {
 const char* kCheckUsage =
     "Usage: strellis check PROJECT [--quantity N | --rows all | --rows N | --rows FROM-TO]\n"
     "                      [--dpi N] [--data FILE] [data options as for 'strellis export']\n"
-    "                      [--allow-missing-columns]\n"
+    "                      [--allow-missing-columns] [--set COLUMN=VALUE]...\n"
     "Checks every label the project would output, without output: each barcode value\n"
     "with its symbology's own data check (check digits, lengths, fixed prefixes, GS1\n"
     "application identifiers), columns the elements are bound to, picture files, symbols\n"
@@ -805,6 +1054,10 @@ int RunCheck(const QStringList& args) {
         return Fail(command, error);
     if (const QString error = ApplyDataFile(a, project); !error.isEmpty())
         return Fail(command, error);
+    if (const QString error =
+            ApplyColumnSettings(a.Values(QStringLiteral("--set")), project.Table());
+        !error.isEmpty())
+        return UsageError(command, error, kCheckUsage);
     project.UpdateDataGraphs(project.Table().CurrentRow(), QStringLiteral("1"));
     QString error;
     const auto request = LabelSet(a, project, error);
