@@ -174,7 +174,7 @@ void MakeShippingLabels(app::TLabelProject& project) {
     page.SetRows(1);
     const TGraphList& elements = document.GraphRoot()->Graphs();
     const double bounds[][4] = {{5, 5, 90, 12}, {5, 22, 70, 45}, {5, 75, 50, 50}, {80, 5, 16, 16}};
-    for (int i = 0; i < static_cast<int>(elements.size()) && i < 4; ++i)
+    for (int i = 0; i < elements.Count() && i < 4; ++i)
         elements[i]->SetGraphBounds(true, bounds[i][0], bounds[i][1], bounds[i][2], bounds[i][3],
                                     0);
     project.UpdateDataGraphs(1, QStringLiteral("1"));

@@ -165,25 +165,36 @@ JobResult WriteZpl(TDocument& document, const OutputPlan& plan, const ZplOptions
             result.Stopped = true;
         return result;
     }
+    // Sends the labels [begin, end) of the plan, all of record `row`, as one format; false when
+    // told to stop.
+    auto sendRun = [&](qint64 begin, qint64 end, int row) {
+        if (row > 0 && end > begin) {
+            // Every label is drawn as copy "1" of its record, as the export draws it.
+            if (loadRecord)
+                loadRecord(row, QStringLiteral("1"));
+            sendCopies(end - begin);
+            result.Labels += static_cast<int>(end - begin);
+        }
+        if (progress && !progress(static_cast<int>(end), plan.Count)) {
+            result.Stopped = true;
+            return false;
+        }
+        return true;
+    };
     for (int copy = 0; copy < jobCopies && !result.Stopped; ++copy) {
-        int i = 0;
-        while (i < plan.Count) {
-            const PlanEntry entry = plan.EntryAt(i, options.CurrentRow);
-            int end = i + 1;
-            while (end < plan.Count && plan.EntryAt(end, options.CurrentRow).Row == entry.Row)
-                ++end;
-            if (entry.Row > 0) {
-                // Every label is drawn as copy "1" of its record, as the export draws it.
-                if (loadRecord)
-                    loadRecord(entry.Row, QStringLiteral("1"));
-                sendCopies(end - i);
-                result.Labels += end - i;
+        if (plan.PerRowQuantity) {
+            // A record's quantity is a run of cells: one format whatever its size.
+            qint64 begin = 0;
+            for (int i = 0; i < plan.RunEnds.size() && begin < plan.Count; ++i) {
+                const qint64 end = std::min<qint64>(plan.RunEnds[i], plan.Count);
+                if (!sendRun(begin, end, plan.RunQuantities[i] > 0 ? plan.RunRows[i] : 0))
+                    break;
+                begin = end;
             }
-            i = end;
-            if (progress && !progress(i, plan.Count)) {
-                result.Stopped = true;
-                break;
-            }
+        } else {
+            for (int i = 0; i < plan.Count; ++i)
+                if (!sendRun(i, i + 1, plan.EntryAt(i, options.CurrentRow).Row))
+                    break;
         }
     }
     if (loadRecord)

@@ -52,8 +52,9 @@ QByteArray LabelFormat(TDocument& document, const ZplOptions& options, int copie
 // Receives the stream piece by piece; raises OutputError when it cannot take it.
 using ZplSink = std::function<void(const QByteArray& bytes)>;
 
-// Writes the plan's labels as ZPL into `sink`: one format per label, runs of the same record
-// as one format with a print quantity; empty cells are skipped (a roll has no cells).
+// Writes the plan's labels as ZPL into `sink`: one format per label, a record's quantity (and
+// identical copies) as one format with a print quantity; empty cells are skipped (a roll has
+// no cells).
 JobResult WriteZpl(TDocument& document, const OutputPlan& plan, const ZplOptions& options,
                    const ZplSink& sink, const RecordLoader& loadRecord,
                    const ProgressReport& progress = {});

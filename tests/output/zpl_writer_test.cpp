@@ -164,6 +164,51 @@ TEST(Zpl, LabelFormatCarriesSizeCopiesAndPrinterSettings) {
     }
 }
 
+// A record's quantity becomes one format with a print quantity, a negative quantity's empty
+// cells are left out, and each format holds its own record's symbol.
+TEST(Zpl, RecordQuantitiesBecomePrintQuantities) {
+    TDocument document;
+    SetLabel(document, 3, 1.5);
+    TBarcodeGraph* code =
+        AddBarcode(document, barcode::bsCode128, QStringLiteral("ROW-0"), 0.3, 0.2, 2.2, 0.9);
+    OutputPlan plan;
+    plan.Mode = OutputMode::AllRows;
+    plan.PerRowQuantity = true;
+    plan.RunEnds = {3, 5, 7, 8};
+    plan.RunRows = {1, 2, 4, 6};
+    plan.RunQuantities = {3, -2, 2, 1};
+    plan.Count = 8;
+    plan.Total = 8;
+    ZplOptions options;
+    options.JobCopies = 2;
+    options.CurrentRow = 9;
+    QList<int> loaded;
+    QByteArray zpl;
+    const JobResult result = WriteZpl(
+        document, plan, options, [&zpl](const QByteArray& bytes) { zpl += bytes; },
+        [&](int row, const QString& copy) {
+            loaded.append(row);
+            EXPECT_EQ(copy, "1");
+            code->SetDataValue(QStringLiteral("ROW-%1").arg(row));
+        });
+    EXPECT_EQ(result.Labels, 12);
+    // The current record is loaded again at the end.
+    EXPECT_EQ(loaded, QList<int>({1, 4, 6, 1, 4, 6, 9}));
+    const ZplStream read = ReadZpl(zpl);
+    ASSERT_TRUE(read.Error.isEmpty()) << read.Error.toStdString();
+    ASSERT_EQ(read.Formats.size(), 6u);
+    const struct {
+        int quantity;
+        const char* text;
+    } expected[] = {{3, "ROW-1"}, {2, "ROW-4"}, {1, "ROW-6"}};
+    for (size_t i = 0; i < read.Formats.size(); ++i) {
+        const auto& e = expected[i % 3];
+        EXPECT_EQ(read.Formats[i].Quantity, e.quantity) << i;
+        EXPECT_EQ(strellis::testing::DecodeImage(read.Formats[i].Dots, "Code128").text, e.text)
+            << i;
+    }
+}
+
 // ZPL has no negative label home: a move left or up moves the picture instead.
 TEST(Zpl, NegativeOffsetsShiftThePicture) {
     TDocument document;
