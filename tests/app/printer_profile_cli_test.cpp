@@ -270,7 +270,9 @@ TEST_F(ProfileCommandLine, CalibrateExplainsWhatItNeeds) {
         {{"-o", "x.pdf", "--width", "abc", "--height", "30"}, 2, "millimetres from 10 to 1000"},
         {{"-o", "x.png", "--width", "50", "--height", "30"}, 2, "ending in .pdf"},
         {{"-o", "x.pdf", "--stock", "Nobody/Nothing"}, 2, "no label stock 'Nobody/Nothing'"},
-        {{"-o", "x.pdf", "--stock", "Other/A4", "--width", "50", "--height", "30"}, 2, "not both"},
+        {{"-o", "x.pdf", "--stock", "Other/Full sheet - A4", "--width", "50", "--height", "30"},
+         2,
+         "not both"},
         {{"-o", "x.pdf", "--printer", "Bare"}, 2, "the printer's profile names no stock"},
     };
     for (const Case& c : cases) {

@@ -27,8 +27,9 @@ const char* kCalibrateUsage =
     "the gap from the label's edge to the square gives the offsets, the measured side of\n"
     "the square the scale. --output writes the label into a PDF file instead (the profile\n"
     "of --printer still applies). The size is the label's: --width and --height in\n"
-    "millimetres (10 to 1000), or a stock of the catalogue such as \"Other/A4\", or the\n"
-    "stock stored in the printer's profile.\n";
+    "millimetres (10 to 1000), or a stock of the catalogue such as\n"
+    "\"Thermal rolls/100 x 50 mm\" (a roll's page is its row of labels), or the stock\n"
+    "stored in the printer's profile.\n";
 
 bool ParseMm(const QString& text, double& value) {
     bool ok = false;
@@ -49,8 +50,9 @@ QString StockPage(const QString& stock, QSizeF& pageMm) {
                            ? CustomTemplateExists(name)
                            : TTemplateCatalogue::BuiltIn().Contains(category, name);
     if (category.isEmpty() || name.isEmpty() || !known)
-        return QStringLiteral("no label stock '%1' in the catalogue: give it as CATEGORY/NAME, "
-                              "such as \"Other/A4\" (see the designer's label setup)")
+        return QStringLiteral(
+                   "no label stock '%1' in the catalogue: give it as CATEGORY/NAME, "
+                   "such as \"Thermal rolls/100 x 50 mm\" (see the designer's label setup)")
             .arg(stock);
     TPageOptions page;
     page.ChangeUnit(page.UnitType(), Millimeter);
