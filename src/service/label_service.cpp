@@ -610,16 +610,45 @@ qint64 LabelService::Impl::QueueJob(const LabelRequest& request) {
     job.TemplatePath = request.Path;
     job.TemplateSha256 = output::FileSha256(request.Path);
     job.Printer = request.Printer;
+    // The log keeps the records as they are printed: the rows chosen, the set values in them.
+    // Without records the project's own data are printed: the choice is kept instead.
     job.Columns = request.Columns;
     job.Records = request.Records;
-    job.ValuesKept = Config.LogValues;
+    QString rows = request.Rows;
     QJsonObject set;
-    for (const QString& s : request.Set)
-        set.insert(s.section(QLatin1Char('='), 0, 0), s.section(QLatin1Char('='), 1));
+    if (!job.Records.isEmpty()) {
+        int from = 0;
+        int to = 0;
+        if (!ParseRows(rows, static_cast<int>(job.Records.size()), from, to))
+            throw HttpError{422, QStringLiteral("options.rows must be \"all\", a record N or "
+                                                "\"FROM-TO\" within the %1 records")
+                                     .arg(job.Records.size())};
+        job.Records = job.Records.mid(from - 1, to - from + 1);
+        rows.clear();
+        for (const QString& setting : request.Set) {
+            const QString column = setting.section(QLatin1Char('='), 0, 0).trimmed();
+            const QString value = setting.section(QLatin1Char('='), 1);
+            qsizetype col = job.Columns.indexOf(column);
+            if (col < 0) {
+                job.Columns.append(column);
+                col = job.Columns.size() - 1;
+            }
+            for (QStringList& record : job.Records) {
+                while (record.size() <= col)
+                    record.append(QString());
+                record[col] = value;
+            }
+        }
+    } else {
+        for (const QString& setting : request.Set)
+            set.insert(setting.section(QLatin1Char('='), 0, 0).trimmed(),
+                       setting.section(QLatin1Char('='), 1));
+    }
+    job.ValuesKept = Config.LogValues;
     job.Options = QString::fromUtf8(
         QJsonDocument(QJsonObject{{QStringLiteral("mode"), QStringLiteral("rows")},
                                   {QStringLiteral("label_copies"), request.Copies},
-                                  {QStringLiteral("rows"), request.Rows},
+                                  {QStringLiteral("rows"), rows},
                                   {QStringLiteral("set"), set}})
             .toJson(QJsonDocument::Compact));
     job.Source = output::JobSource::Service;
@@ -795,6 +824,8 @@ void LabelService::Impl::Routes() {
                                              .arg(request.Records.size())
                                              .arg(id)};
                 request.Records = request.Records.mid(from - 1, to - from + 1);
+            } else if (!rows.isUndefined()) {
+                request.Rows = rows.isDouble() ? QString::number(rows.toInt()) : rows.toString();
             } else {
                 request.Rows = options.value(QStringLiteral("rows")).toString();
             }

@@ -6,6 +6,7 @@
 #include "support/barcode_check.h"
 #include "support/fake_printers.h"
 #include "support/pdf_info.h"
+#include "support/process_run.h"
 
 #include <QFile>
 #include <QImage>
@@ -458,6 +459,49 @@ TEST_F(LabelServiceTest, JobPrintsAndItsReprintIsLoggedWithIt) {
     EXPECT_EQ(jobs[1].Id, id);
     EXPECT_EQ(jobs[1].Records.size(), 2);
     EXPECT_EQ(jobs[1].TemplateSha256, output::FileSha256(Templates.filePath("price-labels.kzt7")));
+}
+
+TEST_F(LabelServiceTest, LogKeepsTheRecordsAsPrintedSoTheCommandLineReprintsThem) {
+    StartService();
+    const auto posted =
+        Post("/v1/jobs", {{"template", "price-labels"},
+                          {"printer", "Zebra"},
+                          {"records", QJsonArray{PriceRecord("Tea", "5901234123457"),
+                                                 PriceRecord("Rice", "4006381333931"),
+                                                 PriceRecord("Salt", "9780201379624")}},
+                          {"options", QJsonObject{{"rows", "2-3"}, {"copies", 2}}},
+                          {"set", QJsonObject{{"Price", "9.99"}}}});
+    ASSERT_TRUE(posted);
+    ASSERT_EQ(posted->status, 202) << posted->body;
+    const qint64 id = Json(posted).value(QStringLiteral("id")).toInteger();
+    const QJsonObject done = Finished(id);
+    EXPECT_EQ(done.value(QStringLiteral("labels")).toInt(), 4);
+    Service.reset();
+
+    {
+        output::PrintLog log(Config.LogLocation);
+        const std::optional<output::PrintJob> job = log.Job(id);
+        ASSERT_TRUE(job);
+        const qsizetype product = job->Columns.indexOf(QStringLiteral("Product"));
+        const qsizetype price = job->Columns.indexOf(QStringLiteral("Price"));
+        ASSERT_EQ(job->Records.size(), 2);
+        EXPECT_EQ(job->Records[0].value(product), QStringLiteral("Rice"));
+        EXPECT_EQ(job->Records[1].value(product), QStringLiteral("Salt"));
+        EXPECT_EQ(job->Records[0].value(price), QStringLiteral("9.99"));
+    }
+    const QString pdf = Outside.filePath(QStringLiteral("again.pdf"));
+    const strellis::testing::ProcessResult r = strellis::testing::RunStrellis(
+        {QStringLiteral("reprint"), QString::number(id), QStringLiteral("--reason"),
+         QStringLiteral("smudged"), QStringLiteral("--to-file"), pdf, QStringLiteral("--log"),
+         Config.LogLocation});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Printed 4 labels"))) << r.out.toStdString();
+    output::PrintLog log(Config.LogLocation);
+    const QList<output::PrintJob> jobs = log.Jobs();
+    ASSERT_EQ(jobs.size(), 2);
+    EXPECT_EQ(jobs[0].ReprintOf, id);
+    EXPECT_EQ(jobs[0].Source, output::JobSource::Cli);
+    EXPECT_EQ(jobs[0].Records, jobs[1].Records);
 }
 
 TEST_F(LabelServiceTest, FailedPrintAndChangedTemplateAreReported) {

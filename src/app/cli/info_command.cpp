@@ -5,13 +5,13 @@
 #include "app/legacy/legacy_label.h"
 #include "app/project/project_file.h"
 #include "barcode/barcode_x.h"
+#include "layout/page_options.h"
 #include "model/barcode_graph.h"
 #include "model/data_graph.h"
 #include "model/document.h"
 #include "model/graph.h"
 #include "model/root_graph.h"
 #include "model/stream/document_stream.h"
-#include "layout/page_options.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -38,11 +38,11 @@ QString JobLine(const output::PrintJob& job) {
     if (job.State == output::JobState::Failed && !job.Reason.isEmpty())
         state += QStringLiteral(" (%1)").arg(job.Reason);
     QString line =
-        QStringLiteral("%1  %2  %3  %4 labels  %5  %6  %7@%8  %9")
+        QStringLiteral("%1  %2  %3  %4  %5  %6  %7@%8  %9")
             .arg(QString::number(job.Id).rightJustified(6))
             .arg(job.Started.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
             .arg(state)
-            .arg(job.Labels)
+            .arg(QStringLiteral("%1 %2").arg(job.Labels).arg(job.Labels == 1 ? "label" : "labels"))
             .arg(job.Template, job.Printer, job.User, job.Host, output::JobSourceName(job.Source));
     if (job.ReprintOf > 0)
         line += QStringLiteral("  reprint of %1: %2").arg(job.ReprintOf).arg(job.ReprintReason);

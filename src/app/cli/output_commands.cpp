@@ -572,6 +572,10 @@ int RunExport(const QStringList& args) {
 
 namespace {
 
+// The column that gives each record its number of labels for a job that asked for copies of
+// every record; the log keeps the number, not the column.
+const QString kCopiesColumn = QStringLiteral("#copies");
+
 // A reprint: the logged job it repeats and why.
 struct Reprint {
     output::PrintJob Original;
@@ -590,17 +594,19 @@ QString JobOptionsJson(const output::OutputRequest& request, const output::Print
     object.insert(QStringLiteral("copies"), options.Copies);
     object.insert(QStringLiteral("start"), options.Start);
     const int quantityCol = project.QuantityCtrlCol();
-    if (quantityCol > 0)
-        object.insert(QStringLiteral("quantity_column"), project.Table().Cell(quantityCol, 0));
+    const QString header = quantityCol > 0 ? project.Table().Cell(quantityCol, 0) : QString();
+    if (header == kCopiesColumn)
+        object.insert(QStringLiteral("label_copies"), project.Table().Cell(quantityCol, 1).toInt());
+    else if (!header.isEmpty())
+        object.insert(QStringLiteral("quantity_column"), header);
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
 // The label set of a reprint: the logged records, all or --rows N / FROM-TO of them.
 std::optional<output::OutputRequest> ReprintLabelSet(const ParsedOptions& a, const Reprint& reprint,
-                                                     QString& error) {
+                                                     int count, QString& error) {
     const QJsonObject options = QJsonDocument::fromJson(reprint.Original.Options.toUtf8()).object();
     output::OutputRequest request;
-    const int count = static_cast<int>(reprint.Original.Records.size());
     if (options.value(QStringLiteral("mode")).toString() == QLatin1String("copies")) {
         request.Mode = output::OutputMode::IdenticalCopies;
         request.Quantity = std::max(options.value(QStringLiteral("quantity")).toInt(1), 1);
@@ -612,10 +618,11 @@ std::optional<output::OutputRequest> ReprintLabelSet(const ParsedOptions& a, con
         return request;
     }
     request.Mode = output::OutputMode::AllRows;
-    if (!a.Has(QStringLiteral("--rows")))
-        return request;
-    const QString rows = a.Value(QStringLiteral("--rows")).trimmed();
-    if (rows.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0)
+    // The rows the job chose among the project's own data, unless --rows chooses again.
+    const QString rows =
+        a.Value(QStringLiteral("--rows"), options.value(QStringLiteral("rows")).toString())
+            .trimmed();
+    if (rows.isEmpty() || rows.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0)
         return request;
     const QStringList parts = rows.split(QLatin1Char('-'));
     if (parts.size() > 2 || !ParseWholeNumber(parts[0], 1, count, request.From) ||
@@ -698,10 +705,27 @@ int PrintRun(const QString& command, const ParsedOptions& a, const char* usage,
     if (reprint) {
         if (const QString e = OpenProject(projectPath, project); !e.isEmpty())
             return Fail(command, e);
-        SetTableRecords(project, reprint->Original.Columns, reprint->Original.Records,
-                        logged.value(QStringLiteral("quantity_column")).toString());
-        project.UpdateDataGraphs(project.Table().CurrentRow(), QStringLiteral("1"));
-        request = ReprintLabelSet(a, *reprint, error);
+        // Without logged records the job printed the project's own data (its hash is checked).
+        if (!reprint->Original.Columns.isEmpty() || !reprint->Original.Records.isEmpty())
+            SetTableRecords(project, reprint->Original.Columns, reprint->Original.Records,
+                            logged.value(QStringLiteral("quantity_column")).toString());
+        data::TDataTable& table = project.Table();
+        QStringList settings;
+        const QJsonObject set = logged.value(QStringLiteral("set")).toObject();
+        for (auto it = set.begin(); it != set.end(); ++it)
+            settings.append(it.key() + QLatin1Char('=') + it.value().toString());
+        ApplyColumnSettings(settings, table);
+        // Labels of each record, as a job of the label service asked for them.
+        if (const int copies = logged.value(QStringLiteral("label_copies")).toInt(1); copies > 1) {
+            const int col = table.ColCount();
+            table.SetColCount(col + 1);
+            table.SetCell(col, 0, kCopiesColumn);
+            for (int row = 1; row < table.RowCount(); ++row)
+                table.SetCell(col, row, QString::number(copies));
+            project.SetQuantityCtrlCol(col);
+        }
+        project.UpdateDataGraphs(table.CurrentRow(), QStringLiteral("1"));
+        request = ReprintLabelSet(a, *reprint, table.RowCount() - 1, error);
     } else {
         if (const QString e = LoadProject(a, projectPath, project); !e.isEmpty())
             return Fail(command, e);
@@ -812,6 +836,12 @@ int PrintRun(const QString& command, const ParsedOptions& a, const char* usage,
                            : printer.Printers().value(printer.PrinterIndex());
     RecordsOfRows(project.Table(), output::RowsOfPlan(plan, options.CurrentRow), job.Columns,
                   job.Records);
+    if (const qsizetype copies = job.Columns.indexOf(kCopiesColumn);
+        copies >= 0 && project.QuantityCtrlCol() == copies + 1) {
+        job.Columns.removeAt(copies);
+        for (QStringList& record : job.Records)
+            record.removeAt(copies);
+    }
     job.ValuesKept = !a.Has(QStringLiteral("--no-log-values"));
     job.Options = JobOptionsJson(*request, options, project);
     job.Source = output::JobSource::Cli;
