@@ -11,11 +11,16 @@
 #include "output/output_job.h"
 #include "output/output_plan.h"
 #include "output/preflight.h"
+#include "app/settings/app_settings.h"
+#include "app/settings/printer_profiles.h"
+#include "output/raw_printer.h"
 #include "output/print_log.h"
+#include "output/zpl_writer.h"
 #include "service/worker_pool.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -46,8 +51,6 @@ namespace {
 constexpr qint64 kMaxRasterPixels = 150LL * 1000 * 1000;
 constexpr int kMinDpi = 20;
 constexpr int kMaxDpi = 2400;
-// The column that gives each record its number of labels when the request asks for copies.
-const QString kCopiesColumn = QStringLiteral("#copies");
 
 // An answer other than success: the status and a message for the client.
 struct HttpError {
@@ -253,7 +256,13 @@ public:
     // one or names no project.
     QString TemplatePath(const QString& name) const;
     LabelRequest ParseRequest(const std::string& body) const;
-    PreparedLabels Prepare(WorkerState& state, const LabelRequest& request, double dpi);
+    // `wholeDots`: the output lays modules on whole dots of `dpi` (label printers).
+    PreparedLabels Prepare(WorkerState& state, const LabelRequest& request, double dpi,
+                           bool wholeDots = false);
+    // Sends the labels as ZPL to a printer at socket://HOST:PORT; the labels printed.
+    int PrintToLabelPrinter(WorkerState& state, const LabelRequest& request);
+    // Prints the labels on a queue of the print system; the labels printed.
+    int PrintToQueue(WorkerState& state, const LabelRequest& request);
     std::pair<std::string, std::string> Render(WorkerState& state, const LabelRequest& request);
     void Print(WorkerState& state, const LabelRequest& request, qint64 id);
     qint64 QueueJob(const LabelRequest& request);
@@ -322,9 +331,8 @@ LabelRequest LabelService::Impl::ParseRequest(const std::string& body) const {
     request.Path = TemplatePath(request.Template);
     if (o.contains(QStringLiteral("format"))) {
         request.Format = o.value(QStringLiteral("format")).toString().toLower();
-        if (request.Format == QLatin1String("zpl"))
-            throw HttpError{422, QStringLiteral("format zpl is not available")};
-        if (request.Format != QLatin1String("png") && request.Format != QLatin1String("pdf"))
+        if (request.Format != QLatin1String("png") && request.Format != QLatin1String("pdf") &&
+            request.Format != QLatin1String("zpl"))
             throw HttpError{422, QStringLiteral("\"format\" is png, pdf or zpl")};
     }
     const QJsonValue records = o.value(QStringLiteral("records"));
@@ -369,6 +377,8 @@ LabelRequest LabelService::Impl::ParseRequest(const std::string& body) const {
     if (opts.contains(QStringLiteral("dpi")))
         request.Dpi = WholeNumber(opts.value(QStringLiteral("dpi")), kMinDpi, kMaxDpi,
                                   QStringLiteral("options.dpi"));
+    else if (request.Format == QLatin1String("zpl"))
+        request.Dpi = 203; // the common label printer
     const QJsonValue keepGoing = o.value(QStringLiteral("keep_going"));
     if (!keepGoing.isUndefined() && !keepGoing.isBool())
         throw HttpError{422, QStringLiteral("\"keep_going\" is true or false")};
@@ -393,7 +403,7 @@ LabelRequest LabelService::Impl::ParseRequest(const std::string& body) const {
 }
 
 PreparedLabels LabelService::Impl::Prepare(WorkerState& state, const LabelRequest& request,
-                                           double dpi) {
+                                           double dpi, bool wholeDots) {
     PreparedLabels prepared;
     app::TLabelProject& project = state.Project(request.Path, request.Template);
     prepared.Project = &project;
@@ -420,7 +430,7 @@ PreparedLabels LabelService::Impl::Prepare(WorkerState& state, const LabelReques
         if (request.Copies > 1) {
             const int col = table.ColCount();
             table.SetColCount(col + 1);
-            table.SetCell(col, 0, kCopiesColumn);
+            table.SetCell(col, 0, cli::kCopiesColumn);
             for (int row = 1; row <= count; ++row)
                 table.SetCell(col, row, QString::number(request.Copies));
             project.SetQuantityCtrlCol(col);
@@ -435,6 +445,7 @@ PreparedLabels LabelService::Impl::Prepare(WorkerState& state, const LabelReques
                                  .arg(Config.MaxLabels)};
     output::PreflightOptions options;
     options.DotsPerInch = dpi;
+    options.WholeDotModules = wholeDots;
     options.MaxFindings = 100;
     const output::PreflightReport report = output::CheckLabels(
         project.Document(), table, output::RowsOfPlan(prepared.Plan, table.CurrentRow()),
@@ -506,7 +517,8 @@ std::string ZipFiles(const QStringList& files) {
 std::pair<std::string, std::string> LabelService::Impl::Render(WorkerState& state,
                                                                const LabelRequest& request) {
     std::unique_lock documents(DocumentMutex());
-    PreparedLabels prepared = Prepare(state, request, 0);
+    const bool zpl = request.Format == QLatin1String("zpl");
+    PreparedLabels prepared = Prepare(state, request, zpl ? request.Dpi : 0, zpl);
     app::TLabelProject& project = *prepared.Project;
     const bool pdf = request.Format == QLatin1String("pdf");
     if (!pdf) {
@@ -519,6 +531,23 @@ std::pair<std::string, std::string> LabelService::Impl::Render(WorkerState& stat
                                                 "megapixels: ask for a lower options.dpi")
                                      .arg(request.Dpi)
                                      .arg(kMaxRasterPixels / 1000000)};
+    }
+    if (zpl) {
+        // One stream of label formats, made in memory.
+        output::ZplOptions options;
+        options.Dpi = request.Dpi;
+        options.Profile.Dpi = request.Dpi;
+        options.Profile.Language = TPrinterLanguage::Zpl;
+        options.CurrentRow = project.Table().CurrentRow();
+        QByteArray stream;
+        const output::JobResult result = output::WriteZpl(
+            project.Document(), prepared.Plan, options,
+            [&stream](const QByteArray& bytes) { stream += bytes; },
+            [&project](int row, const QString& copy) { project.UpdateDataGraphs(row, copy); });
+        documents.unlock();
+        if (result.Labels == 0)
+            throw HttpError{422, QStringLiteral("the request makes no labels")};
+        return {stream.toStdString(), "application/zpl"};
     }
     QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/strellis-render-XXXXXX"));
     if (!folder.isValid())
@@ -550,22 +579,8 @@ void LabelService::Impl::Print(WorkerState& state, const LabelRequest& request, 
     try {
         std::lock_guard documents(DocumentMutex());
         std::lock_guard lock(PrintMutex);
-        const double dpi = PrinterBackend().Resolution(request.Printer);
-        PreparedLabels prepared = Prepare(state, request, dpi);
-        app::TLabelProject& project = *prepared.Project;
-        TAdvPrinter printer(&PrinterBackend());
-        const int index = printer.IndexOfPrinter(request.Printer);
-        if (index < 0)
-            throw HttpError{422, QStringLiteral("no printer named '%1'").arg(request.Printer)};
-        printer.SetPrinterIndex(index);
-        printer.SetPrintToFile(false);
-        printer.SetTitle(request.Template);
-        output::PrintOptions options;
-        options.CurrentRow = project.Table().CurrentRow();
-        const output::JobResult result = output::PrintPages(
-            project.Document(), prepared.Plan, options, printer,
-            [&project](int row, const QString& copy) { project.UpdateDataGraphs(row, copy); });
-        labels = result.Labels;
+        labels = output::IsSocketAddress(request.Printer) ? PrintToLabelPrinter(state, request)
+                                                          : PrintToQueue(state, request);
     } catch (const HttpError& e) {
         failure = e.Message;
         if (!e.Findings.isEmpty())
@@ -586,8 +601,63 @@ void LabelService::Impl::Print(WorkerState& state, const LabelRequest& request, 
     }
 }
 
+// Prints the labels on a queue of the print system; the labels printed.
+int LabelService::Impl::PrintToQueue(WorkerState& state, const LabelRequest& request) {
+    const double dpi = PrinterBackend().Resolution(request.Printer);
+    PreparedLabels prepared = Prepare(state, request, dpi);
+    app::TLabelProject& project = *prepared.Project;
+    TAdvPrinter printer(&PrinterBackend());
+    const int index = printer.IndexOfPrinter(request.Printer);
+    if (index < 0)
+        throw HttpError{422, QStringLiteral("no printer named '%1'").arg(request.Printer)};
+    printer.SetPrinterIndex(index);
+    printer.SetPrintToFile(false);
+    printer.SetTitle(request.Template);
+    output::PrintOptions options;
+    options.CurrentRow = project.Table().CurrentRow();
+    QSettings store(app::DefaultSettingsPath(), QSettings::IniFormat);
+    if (const auto profile = app::LoadPrinterProfile(store, request.Printer))
+        output::AddPrinterCorrection(options, *profile);
+    const output::JobResult result = output::PrintPages(
+        project.Document(), prepared.Plan, options, printer,
+        [&project](int row, const QString& copy) { project.UpdateDataGraphs(row, copy); });
+    return result.Labels;
+}
+
+int LabelService::Impl::PrintToLabelPrinter(WorkerState& state, const LabelRequest& request) {
+    QString host;
+    int port = output::kRawPrintPort;
+    QString error;
+    if (!output::ParseSocketAddress(request.Printer, host, port, error))
+        throw HttpError{422, error};
+    // The printer's profile: resolution, offsets, darkness, speed and bar reduction.
+    output::ZplOptions options;
+    QSettings store(app::DefaultSettingsPath(), QSettings::IniFormat);
+    if (const auto profile = app::LoadPrinterProfile(store, request.Printer))
+        options.Profile = *profile;
+    options.Dpi = options.Profile.Dpi > 0 ? std::clamp(options.Profile.Dpi, kMinDpi, kMaxDpi) : 203;
+    options.Profile.Dpi = options.Dpi;
+    options.Profile.Language = TPrinterLanguage::Zpl;
+    PreparedLabels prepared = Prepare(state, request, options.Dpi, true);
+    app::TLabelProject& project = *prepared.Project;
+    options.CurrentRow = project.Table().CurrentRow();
+    const auto link = output::OpenRawLink(host, port, 10000);
+    const output::JobResult result = output::WriteZpl(
+        project.Document(), prepared.Plan, options,
+        [&link](const QByteArray& bytes) { link->Write(bytes); },
+        [&project](int row, const QString& copy) { project.UpdateDataGraphs(row, copy); });
+    link->Close();
+    return result.Labels;
+}
+
 qint64 LabelService::Impl::QueueJob(const LabelRequest& request) {
-    {
+    if (output::IsSocketAddress(request.Printer)) {
+        QString host;
+        int port = 0;
+        QString error;
+        if (!output::ParseSocketAddress(request.Printer, host, port, error))
+            throw HttpError{422, error};
+    } else {
         std::lock_guard lock(PrintMutex);
         if (request.Printer.isEmpty() ||
             TAdvPrinter(&PrinterBackend()).IndexOfPrinter(request.Printer) < 0) {

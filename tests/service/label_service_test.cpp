@@ -2,11 +2,13 @@
 // token off the loopback address, and print jobs through a fake print system recorded in the log.
 #include "layout/printers.h"
 #include "output/print_log.h"
+#include "output/raw_printer.h"
 #include "service/label_service.h"
 #include "support/barcode_check.h"
 #include "support/fake_printers.h"
 #include "support/pdf_info.h"
 #include "support/process_run.h"
+#include "support/zpl_reader.h"
 
 #include <QFile>
 #include <QImage>
@@ -26,6 +28,7 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -218,6 +221,40 @@ TEST_F(LabelServiceTest, RenderGivesPngZipOrPdfOfTheRecords) {
     EXPECT_EQ(info.Pages, 1);
 }
 
+// ZPL for a label printer: the example's EAN-13 is too small to lay on whole dots at 203 dpi,
+// which the service says first; kept going, the stream reads back into labels that decode.
+TEST_F(LabelServiceTest, RenderGivesZplForLabelPrinters) {
+    StartService();
+    const QJsonArray records{PriceRecord("Tea", "5901234123457"),
+                             PriceRecord("Rice", "4006381333931")};
+    const auto refused =
+        Post("/v1/render", {{"template", "price-labels"}, {"format", "zpl"}, {"records", records}});
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 422) << refused->body;
+    EXPECT_NE(refused->body.find("203 dpi"), std::string::npos) << refused->body;
+
+    const auto zpl = Post("/v1/render", {{"template", "price-labels"},
+                                         {"format", "zpl"},
+                                         {"records", records},
+                                         {"keep_going", true}});
+    ASSERT_TRUE(zpl);
+    ASSERT_EQ(zpl->status, 200) << zpl->body;
+    EXPECT_EQ(zpl->get_header_value("Content-Type"), "application/zpl");
+    const strellis::testing::ZplStream stream =
+        strellis::testing::ReadZpl(QByteArray::fromStdString(zpl->body));
+    ASSERT_TRUE(stream.Error.isEmpty()) << stream.Error.toStdString();
+    ASSERT_EQ(stream.Formats.size(), 2u);
+    const char* expected[] = {"5901234123457", "4006381333931"};
+    for (int i = 0; i < 2; ++i) {
+        const strellis::testing::ZplFormat& format = stream.Formats[size_t(i)];
+        EXPECT_NEAR(format.PrintWidth, 48.5 / 25.4 * 203, 2);
+        const strellis::testing::Decoded decoded =
+            strellis::testing::DecodeImage(format.Dots, "EAN-13");
+        ASSERT_TRUE(decoded.ok) << i;
+        EXPECT_EQ(decoded.text, expected[i]);
+    }
+}
+
 TEST_F(LabelServiceTest, RequestsAtOnceEachGetTheirOwnRecords) {
     Config.Workers = 3;
     StartService();
@@ -280,7 +317,6 @@ TEST_F(LabelServiceTest, EveryRefusalIsJsonAndNamesNoPathOutside) {
         {"POST", "/v1/render", with("template", ".."), 400, "plain name"},
         {"POST", "/v1/render", with("template", "nope"), 404, "no template named 'nope'"},
         {"POST", "/v1/render", with("template", 3), 422, "template's name"},
-        {"POST", "/v1/render", with("format", "zpl"), 422, "format zpl is not available"},
         {"POST", "/v1/render", with("format", "gif"), 422, "png, pdf or zpl"},
         {"POST", "/v1/render", with("records", "x"), 422, "list of objects"},
         {"POST", "/v1/render", with("records", QJsonArray{1}), 422, "record 1 is not an object"},
@@ -459,6 +495,111 @@ TEST_F(LabelServiceTest, JobPrintsAndItsReprintIsLoggedWithIt) {
     EXPECT_EQ(jobs[1].Id, id);
     EXPECT_EQ(jobs[1].Records.size(), 2);
     EXPECT_EQ(jobs[1].TemplateSha256, output::FileSha256(Templates.filePath("price-labels.kzt7")));
+}
+
+// A label printer on the network: the job goes out as ZPL through the raw link (here one that
+// keeps the bytes), at the printer's resolution, and a printer that cannot be reached fails the
+// job with the link's reason in the log.
+TEST_F(LabelServiceTest, JobToALabelPrinterGoesOutAsZpl) {
+    struct KeptBytes : output::TRawPrinterLink {
+        std::shared_ptr<QByteArray> Kept;
+        explicit KeptBytes(std::shared_ptr<QByteArray> kept) : Kept(std::move(kept)) {}
+        void Write(const QByteArray& bytes) override { *Kept += bytes; }
+        void Close() override {}
+    };
+    auto received = std::make_shared<QByteArray>();
+    QStringList opened;
+    std::mutex openedMutex;
+    output::SetRawLinkFactory([&](const QString& host, int port, int) {
+        std::lock_guard lock(openedMutex);
+        opened.append(QStringLiteral("%1:%2").arg(host).arg(port));
+        if (host == QLatin1String("unreachable.invalid"))
+            throw std::runtime_error("the printer unreachable.invalid:9100 does not answer");
+        return std::unique_ptr<output::TRawPrinterLink>(std::make_unique<KeptBytes>(received));
+    });
+    StartService();
+    const auto posted = Post("/v1/jobs", {{"template", "price-labels"},
+                                          {"printer", "socket://printer.local"},
+                                          {"keep_going", true},
+                                          {"records", QJsonArray{PriceRecord("Tea", "5901234123457")}}});
+    ASSERT_TRUE(posted);
+    ASSERT_EQ(posted->status, 202) << posted->body;
+    const QJsonObject done = Finished(Json(posted).value(QStringLiteral("id")).toInteger());
+    EXPECT_EQ(done.value(QStringLiteral("state")).toString(), QStringLiteral("done"))
+        << QJsonDocument(done).toJson().toStdString();
+    EXPECT_EQ(done.value(QStringLiteral("labels")).toInt(), 1);
+    EXPECT_TRUE(Printers->Jobs.empty()); // nothing went through the print system
+    const strellis::testing::ZplStream stream = strellis::testing::ReadZpl(*received);
+    ASSERT_TRUE(stream.Error.isEmpty()) << stream.Error.toStdString();
+    ASSERT_EQ(stream.Formats.size(), 1u);
+    EXPECT_NEAR(stream.Formats[0].PrintWidth, 48.5 / 25.4 * 203, 2);
+    const strellis::testing::Decoded decoded =
+        strellis::testing::DecodeImage(stream.Formats[0].Dots, "EAN-13");
+    ASSERT_TRUE(decoded.ok);
+    EXPECT_EQ(decoded.text, "5901234123457");
+
+    const auto unreachable = Post("/v1/jobs", {{"template", "price-labels"},
+                                               {"printer", "socket://unreachable.invalid:9100"},
+                                               {"keep_going", true}});
+    ASSERT_TRUE(unreachable);
+    ASSERT_EQ(unreachable->status, 202) << unreachable->body;
+    const QJsonObject failed = Finished(Json(unreachable).value(QStringLiteral("id")).toInteger());
+    EXPECT_EQ(failed.value(QStringLiteral("state")).toString(), QStringLiteral("failed"));
+    EXPECT_TRUE(failed.value(QStringLiteral("reason")).toString().contains("does not answer"))
+        << QJsonDocument(failed).toJson().toStdString();
+
+    const auto malformed =
+        Post("/v1/jobs", {{"template", "price-labels"}, {"printer", "socket://"}});
+    ASSERT_TRUE(malformed);
+    EXPECT_EQ(malformed->status, 422) << malformed->body;
+    Service.reset();
+    output::SetRawLinkFactory({});
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("printer.local:9100"),
+                                   QStringLiteral("unreachable.invalid:9100")}));
+}
+
+// Two instances behind one load balancer share one PostgreSQL log: a job taken by one is seen,
+// reprinted and logged through the other.
+TEST_F(LabelServiceTest, TwoInstancesShareOnePostgresLog) {
+    const QString port = qEnvironmentVariable("STRELLIS_TEST_PG_PORT");
+    if (port.isEmpty())
+        GTEST_SKIP() << "no test server: run through scripts/with-postgres.sh";
+    Config.LogLocation =
+        QStringLiteral("QPSQL:host=127.0.0.1;port=%1;dbname=%2;user=%3;connect_timeout=5")
+            .arg(port, qEnvironmentVariable("STRELLIS_TEST_PG_DB"),
+                 qEnvironmentVariable("STRELLIS_TEST_PG_USER"));
+    const QString password = qEnvironmentVariable("STRELLIS_TEST_PG_PASSWORD");
+    Config.LogPassword = [password](const QString&) { return password; };
+    StartService();
+    LabelService second(Config);
+    ASSERT_TRUE(second.Start().isEmpty());
+    httplib::Client other("127.0.0.1", second.Port());
+    other.set_read_timeout(60, 0);
+
+    const auto posted =
+        Post("/v1/jobs", {{"template", "price-labels"},
+                          {"printer", "Zebra"},
+                          {"records", QJsonArray{PriceRecord("Tea", "5901234123457"),
+                                                 PriceRecord("Rice", "4006381333931")}}});
+    ASSERT_TRUE(posted);
+    ASSERT_EQ(posted->status, 202) << posted->body;
+    const qint64 id = Json(posted).value(QStringLiteral("id")).toInteger();
+    EXPECT_EQ(Finished(id).value(QStringLiteral("state")).toString(), QStringLiteral("done"));
+    // The other instance answers for the job from the shared log and reprints it.
+    const QJsonObject seen = Json(other.Get(("/v1/jobs/" + std::to_string(id)).c_str()));
+    EXPECT_EQ(seen.value(QStringLiteral("state")).toString(), QStringLiteral("done"));
+    EXPECT_EQ(seen.value(QStringLiteral("labels")).toInt(), 2);
+    const auto again = other.Post(("/v1/jobs/" + std::to_string(id) + "/reprint").c_str(),
+                                  Body({{"reason", "smudged"}, {"rows", "1"}}),
+                                  "application/json");
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->status, 202) << again->body;
+    const qint64 reprint = Json(again).value(QStringLiteral("id")).toInteger();
+    const QJsonObject done = Finished(reprint); // asked through the first instance
+    EXPECT_EQ(done.value(QStringLiteral("state")).toString(), QStringLiteral("done"));
+    EXPECT_EQ(done.value(QStringLiteral("reprint_of")).toInteger(), id);
+    EXPECT_EQ(done.value(QStringLiteral("reprint_reason")).toString(), QStringLiteral("smudged"));
+    EXPECT_EQ(Printers->Jobs.size(), 2);
 }
 
 TEST_F(LabelServiceTest, LogKeepsTheRecordsAsPrintedSoTheCommandLineReprintsThem) {

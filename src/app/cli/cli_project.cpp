@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryFile>
 
 #include <exception>
@@ -178,6 +180,50 @@ void SetTableRecords(app::TLabelProject& project, const QStringList& columns,
     project.SetDataFrom(data::dfInner);
     project.SetQuantityCtrlCol(quantityHeader.isEmpty() ? -1
                                                         : table.ColumnOfHeader(quantityHeader));
+}
+
+QString JobOptionsJson(const output::OutputRequest& request, const output::PrintOptions& options,
+                       const app::TLabelProject& project) {
+    QJsonObject object;
+    object.insert(QStringLiteral("mode"), request.Mode == output::OutputMode::IdenticalCopies
+                                              ? QStringLiteral("copies")
+                                              : QStringLiteral("rows"));
+    if (request.Mode == output::OutputMode::IdenticalCopies)
+        object.insert(QStringLiteral("quantity"), request.Quantity);
+    object.insert(QStringLiteral("copies"), options.Copies);
+    object.insert(QStringLiteral("start"), options.Start);
+    const int quantityCol = project.QuantityCtrlCol();
+    const QString header = quantityCol > 0 ? project.Table().Cell(quantityCol, 0) : QString();
+    if (header == kCopiesColumn)
+        object.insert(QStringLiteral("label_copies"), project.Table().Cell(quantityCol, 1).toInt());
+    else if (!header.isEmpty())
+        object.insert(QStringLiteral("quantity_column"), header);
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+output::PrintJob LoggedJob(const QString& projectPath, const app::TLabelProject& project,
+                           const output::OutputPlan& plan, const output::OutputRequest& request,
+                           const output::PrintOptions& options, output::JobSource source,
+                           bool keepValues, const QString& printerName) {
+    output::PrintJob job;
+    job.Template = QFileInfo(projectPath).completeBaseName();
+    const bool fromFile = !IsStandardStream(projectPath);
+    job.TemplatePath =
+        fromFile ? QFileInfo(projectPath).absoluteFilePath() : QStringLiteral("standard input");
+    job.TemplateSha256 = fromFile ? output::FileSha256(projectPath) : QString();
+    job.Printer = printerName;
+    RecordsOfRows(project.Table(), output::RowsOfPlan(plan, options.CurrentRow), job.Columns,
+                  job.Records);
+    if (const qsizetype copies = job.Columns.indexOf(kCopiesColumn);
+        copies >= 0 && project.QuantityCtrlCol() == copies + 1) {
+        job.Columns.removeAt(copies);
+        for (QStringList& record : job.Records)
+            record.removeAt(copies);
+    }
+    job.ValuesKept = keepValues;
+    job.Options = JobOptionsJson(request, options, project);
+    job.Source = source;
+    return job;
 }
 
 } // namespace strellis::cli

@@ -3,7 +3,10 @@
 // check of bound columns against the data, and refused barcode values found while labels are
 // drawn.
 #include "barcode/barcode_defines.h"
+#include "output/output_job.h"
+#include "output/output_plan.h"
 #include "output/preflight.h"
+#include "output/print_log.h"
 
 #include <QString>
 #include <QStringList>
@@ -55,6 +58,21 @@ QString ApplyColumnSettings(const QStringList& settings, data::TDataTable& table
 // The data columns of the table (without the fixed column) and the values of `rows` in them.
 void RecordsOfRows(const data::TDataTable& table, const QList<int>& rows, QStringList& columns,
                    QList<QStringList>& records);
+
+// The column that gives each record its number of labels for a job that asked for copies of
+// every record; the log keeps the number, not the column.
+inline const QString kCopiesColumn = QStringLiteral("#copies");
+
+// How a job laid its labels out, kept in the print log so that a reprint lays them out again.
+QString JobOptionsJson(const output::OutputRequest& request, const output::PrintOptions& options,
+                       const app::TLabelProject& project);
+
+// The print log's record of a job: the project file (a path, or "-" for standard input), where
+// the labels went and the records printed (their values unless `keepValues` is off).
+output::PrintJob LoggedJob(const QString& projectPath, const app::TLabelProject& project,
+                           const output::OutputPlan& plan, const output::OutputRequest& request,
+                           const output::PrintOptions& options, output::JobSource source,
+                           bool keepValues, const QString& printerName);
 
 // Replaces the project's table with `records` under `columns` (inner data); the quantity
 // column is the one headed `quantityHeader`, when given and present.

@@ -13,9 +13,9 @@
 #include "layout/printers.h"
 #include "model/document.h"
 #include "output/output_job.h"
+#include "output/print_log.h"
 #include "output/raw_printer.h"
 #include "output/zpl_writer.h"
-#include "output/print_log.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -300,107 +300,6 @@ bool IsLabelPrinterTarget(const QString& printer) {
            printer.trimmed().startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
 }
 
-// strellis print to a label printer: ZPL over a raw socket or into a file.
-int PrintZpl(const QString& command, const ParsedOptions& a, const QString& projectPath) {
-    const QString target = a.Value(QStringLiteral("--printer")).trimmed();
-    QString host;
-    int port = output::kRawPrintPort;
-    QString zplFile;
-    const bool socket = output::IsSocketAddress(target);
-    if (socket) {
-        QString error;
-        if (!output::ParseSocketAddress(target, host, port, error))
-            return UsageError(command, error, kPrintUsage);
-    } else {
-        zplFile = target.mid(5);
-        if (zplFile.startsWith(QLatin1String("//")))
-            zplFile = QUrl(target).toLocalFile();
-        if (zplFile.trimmed().isEmpty())
-            return UsageError(command,
-                              QStringLiteral("give the file to write with --printer file:FILE"),
-                              kPrintUsage);
-        if (QFileInfo(zplFile).isDir())
-            return Fail(
-                command,
-                QStringLiteral("%1 is a folder; --printer file: needs a file").arg(zplFile));
-    }
-    if (a.Has(QStringLiteral("--start")))
-        return UsageError(command,
-                          QStringLiteral("--start chooses a cell of a sheet; a label printer "
-                                         "prints from the next label on its roll"),
-                          kPrintUsage);
-    output::ZplOptions zpl;
-    if (a.Has(QStringLiteral("--dpi")) &&
-        !ParseWholeNumber(a.Value(QStringLiteral("--dpi")), kMinDpi, kMaxDpi, zpl.Dpi))
-        return UsageError(command,
-                          QStringLiteral("--dpi needs a whole number from %1 to %2, not '%3'")
-                              .arg(kMinDpi)
-                              .arg(kMaxDpi)
-                              .arg(Elided(a.Value(QStringLiteral("--dpi")))),
-                          kPrintUsage);
-    int timeout = 10;
-    if (a.Has(QStringLiteral("--timeout")) &&
-        !ParseWholeNumber(a.Value(QStringLiteral("--timeout")), 1, 3600, timeout))
-        return UsageError(command,
-                          QStringLiteral("--timeout needs a whole number of seconds from 1 to "
-                                         "3600, not '%1'")
-                              .arg(Elided(a.Value(QStringLiteral("--timeout")))),
-                          kPrintUsage);
-    if (a.Has(QStringLiteral("--copies")) &&
-        !ParseWholeNumber(a.Value(QStringLiteral("--copies")), 1, 2147483647, zpl.JobCopies))
-        return UsageError(command,
-                          QStringLiteral("--copies needs a whole number from 1 to 2147483647, "
-                                         "not '%1'")
-                              .arg(Elided(a.Value(QStringLiteral("--copies")))),
-                          kPrintUsage);
-
-    app::TLabelProject project;
-    if (const QString error = LoadProject(a, projectPath, project); !error.isEmpty())
-        return Fail(command, error);
-    QString error;
-    const auto request = LabelSet(a, project, error);
-    if (!request)
-        return UsageError(command, error, kPrintUsage);
-    const output::OutputPlan plan =
-        output::MakeOutputPlan(*request, project.Table(), project.QuantityCtrlCol());
-    WarnAboutQuantities(command, plan, project);
-    if (plan.Total > plan.Count)
-        return Fail(command,
-                    QStringLiteral("the job would have %1 labels; at most %2 fit in one run")
-                        .arg(plan.Total)
-                        .arg(output::kMaxPlanLabels));
-    zpl.CurrentRow = project.Table().CurrentRow();
-    zpl.Profile.Printer = target;
-    zpl.Profile.Dpi = zpl.Dpi;
-    zpl.Profile.Language = TPrinterLanguage::Zpl;
-    int problems = 0;
-    if (const int stop = PreflightGate(command, a, project, plan, zpl.Dpi, problems, true);
-        stop >= 0)
-        return stop;
-    try {
-        output::JobResult result;
-        if (socket) {
-            const auto link = output::OpenRawLink(host, port, timeout * 1000);
-            result = output::WriteZpl(
-                project.Document(), plan, zpl,
-                [&link](const QByteArray& bytes) { link->Write(bytes); }, Loader(project),
-                ProgressOnStderr());
-            link->Close();
-        } else {
-            result = output::WriteZplFile(project.Document(), plan, zpl,
-                                          QFileInfo(zplFile).absoluteFilePath(), Loader(project),
-                                          ProgressOnStderr());
-        }
-        PrintOut(QStringLiteral("Printed %1 to %2\n")
-                     .arg(Plural(result.Labels, "label", "labels"),
-                          socket ? QStringLiteral("%1:%2").arg(host).arg(port)
-                                 : QFileInfo(zplFile).absoluteFilePath()));
-    } catch (const std::exception& e) {
-        return Fail(command, QString::fromUtf8(e.what()));
-    }
-    return problems > 0 ? kExitPartial : kExitOk;
-}
-
 } // namespace
 
 int RunExport(const QStringList& args) {
@@ -572,35 +471,11 @@ int RunExport(const QStringList& args) {
 
 namespace {
 
-// The column that gives each record its number of labels for a job that asked for copies of
-// every record; the log keeps the number, not the column.
-const QString kCopiesColumn = QStringLiteral("#copies");
-
 // A reprint: the logged job it repeats and why.
 struct Reprint {
     output::PrintJob Original;
     QString Reason;
 };
-
-// How a job laid its labels out, kept in the log so that a reprint lays them out again.
-QString JobOptionsJson(const output::OutputRequest& request, const output::PrintOptions& options,
-                       const app::TLabelProject& project) {
-    QJsonObject object;
-    object.insert(QStringLiteral("mode"), request.Mode == output::OutputMode::IdenticalCopies
-                                              ? QStringLiteral("copies")
-                                              : QStringLiteral("rows"));
-    if (request.Mode == output::OutputMode::IdenticalCopies)
-        object.insert(QStringLiteral("quantity"), request.Quantity);
-    object.insert(QStringLiteral("copies"), options.Copies);
-    object.insert(QStringLiteral("start"), options.Start);
-    const int quantityCol = project.QuantityCtrlCol();
-    const QString header = quantityCol > 0 ? project.Table().Cell(quantityCol, 0) : QString();
-    if (header == kCopiesColumn)
-        object.insert(QStringLiteral("label_copies"), project.Table().Cell(quantityCol, 1).toInt());
-    else if (!header.isEmpty())
-        object.insert(QStringLiteral("quantity_column"), header);
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-}
 
 // The label set of a reprint: the logged records, all or --rows N / FROM-TO of them.
 std::optional<output::OutputRequest> ReprintLabelSet(const ParsedOptions& a, const Reprint& reprint,
@@ -639,6 +514,156 @@ std::optional<output::OutputRequest> ReprintLabelSet(const ParsedOptions& a, con
     return request;
 }
 
+// strellis print to a label printer: ZPL over a raw socket or into a file.
+int PrintZpl(const QString& command, const ParsedOptions& a, const QString& projectPath) {
+    const QString target = a.Value(QStringLiteral("--printer")).trimmed();
+    QString host;
+    int port = output::kRawPrintPort;
+    QString zplFile;
+    const bool socket = output::IsSocketAddress(target);
+    if (socket) {
+        QString error;
+        if (!output::ParseSocketAddress(target, host, port, error))
+            return UsageError(command, error, kPrintUsage);
+    } else {
+        zplFile = target.mid(5);
+        if (zplFile.startsWith(QLatin1String("//")))
+            zplFile = QUrl(target).toLocalFile();
+        if (zplFile.trimmed().isEmpty())
+            return UsageError(command,
+                              QStringLiteral("give the file to write with --printer file:FILE"),
+                              kPrintUsage);
+        if (QFileInfo(zplFile).isDir())
+            return Fail(
+                command,
+                QStringLiteral("%1 is a folder; --printer file: needs a file").arg(zplFile));
+    }
+    if (a.Has(QStringLiteral("--start")))
+        return UsageError(command,
+                          QStringLiteral("--start chooses a cell of a sheet; a label printer "
+                                         "prints from the next label on its roll"),
+                          kPrintUsage);
+    output::ZplOptions zpl;
+    if (a.Has(QStringLiteral("--dpi")) &&
+        !ParseWholeNumber(a.Value(QStringLiteral("--dpi")), kMinDpi, kMaxDpi, zpl.Dpi))
+        return UsageError(command,
+                          QStringLiteral("--dpi needs a whole number from %1 to %2, not '%3'")
+                              .arg(kMinDpi)
+                              .arg(kMaxDpi)
+                              .arg(Elided(a.Value(QStringLiteral("--dpi")))),
+                          kPrintUsage);
+    int timeout = 10;
+    if (a.Has(QStringLiteral("--timeout")) &&
+        !ParseWholeNumber(a.Value(QStringLiteral("--timeout")), 1, 3600, timeout))
+        return UsageError(command,
+                          QStringLiteral("--timeout needs a whole number of seconds from 1 to "
+                                         "3600, not '%1'")
+                              .arg(Elided(a.Value(QStringLiteral("--timeout")))),
+                          kPrintUsage);
+    if (a.Has(QStringLiteral("--copies")) &&
+        !ParseWholeNumber(a.Value(QStringLiteral("--copies")), 1, 2147483647, zpl.JobCopies))
+        return UsageError(command,
+                          QStringLiteral("--copies needs a whole number from 1 to 2147483647, "
+                                         "not '%1'")
+                              .arg(Elided(a.Value(QStringLiteral("--copies")))),
+                          kPrintUsage);
+
+    app::TLabelProject project;
+    if (const QString error = LoadProject(a, projectPath, project); !error.isEmpty())
+        return Fail(command, error);
+    QString error;
+    const auto request = LabelSet(a, project, error);
+    if (!request)
+        return UsageError(command, error, kPrintUsage);
+    const output::OutputPlan plan =
+        output::MakeOutputPlan(*request, project.Table(), project.QuantityCtrlCol());
+    WarnAboutQuantities(command, plan, project);
+    if (plan.Total > plan.Count)
+        return Fail(command,
+                    QStringLiteral("the job would have %1 labels; at most %2 fit in one run")
+                        .arg(plan.Total)
+                        .arg(output::kMaxPlanLabels));
+    zpl.CurrentRow = project.Table().CurrentRow();
+    // The profile asked for, else the one stored for this address: offsets, darkness, speed,
+    // bar reduction and, unless --dpi says otherwise, the resolution.
+    std::optional<TPrinterProfile> profile;
+    if (a.Has(QStringLiteral("--printer-profile"))) {
+        const QString name = a.Value(QStringLiteral("--printer-profile"));
+        profile = StoredProfile(name);
+        if (!profile)
+            return Fail(command, NoProfileMessage(name));
+    } else {
+        profile = StoredProfile(target);
+    }
+    if (profile) {
+        zpl.Profile = *profile;
+        if (!a.Has(QStringLiteral("--dpi")) && profile->Dpi > 0)
+            zpl.Dpi = std::clamp(profile->Dpi, kMinDpi, kMaxDpi);
+    }
+    zpl.Profile.Printer = target;
+    zpl.Profile.Dpi = zpl.Dpi;
+    zpl.Profile.Language = TPrinterLanguage::Zpl;
+    int problems = 0;
+    if (const int stop = PreflightGate(command, a, project, plan, zpl.Dpi, problems, true);
+        stop >= 0)
+        return stop;
+    // The log is opened before anything is sent: a job that cannot be recorded is not run.
+    QString logError;
+    const std::unique_ptr<output::PrintLog> log = OpenPrintLog(a, logError);
+    if (!log)
+        return Fail(command, logError);
+    output::PrintOptions logged;
+    logged.Copies = zpl.JobCopies;
+    logged.CurrentRow = zpl.CurrentRow;
+    output::PrintJob job = LoggedJob(
+        projectPath, project, plan, *request, logged, output::JobSource::Cli,
+        !a.Has(QStringLiteral("--no-log-values")),
+        socket ? target : QStringLiteral("file:") + QFileInfo(zplFile).absoluteFilePath());
+    try {
+        log->Begin(job);
+    } catch (const output::PrintLogError& e) {
+        return Fail(command, e.text + QStringLiteral(" Nothing was printed."));
+    }
+    int sent = 0;
+    try {
+        output::JobResult result;
+        if (socket) {
+            const auto link = output::OpenRawLink(host, port, timeout * 1000);
+            result = output::WriteZpl(
+                project.Document(), plan, zpl,
+                [&link](const QByteArray& bytes) { link->Write(bytes); }, Loader(project),
+                ProgressOnStderr());
+            link->Close();
+        } else {
+            result = output::WriteZplFile(project.Document(), plan, zpl,
+                                          QFileInfo(zplFile).absoluteFilePath(), Loader(project),
+                                          ProgressOnStderr());
+        }
+        sent = result.Labels;
+        try {
+            log->Finish(job.Id, result.Labels);
+        } catch (const output::PrintLogError& e) {
+            PrintErr(QStringLiteral("strellis %1: warning: %2\n").arg(command, e.text));
+        }
+        PrintOut(
+            QStringLiteral("Printed %1 to %2%3 (job %4)\n")
+                .arg(Plural(result.Labels, "label", "labels"),
+                     socket ? QStringLiteral("%1:%2").arg(host).arg(port)
+                            : QFileInfo(zplFile).absoluteFilePath(),
+                     profile ? QStringLiteral(" with the ") + ProfileSummary(*profile) : QString())
+                .arg(job.Id));
+    } catch (const std::exception& e) {
+        const QString text = QString::fromUtf8(e.what());
+        try {
+            log->Fail(job.Id, text, sent);
+        } catch (const output::PrintLogError& logFailure) {
+            PrintErr(QStringLiteral("strellis %1: warning: %2\n").arg(command, logFailure.text));
+        }
+        return Fail(command, text);
+    }
+    return problems > 0 ? kExitPartial : kExitOk;
+}
+
 // Print and reprint: the project (or the logged job's project and records) onto a printer or
 // into a PDF file, recorded in the print log.
 int PrintRun(const QString& command, const ParsedOptions& a, const char* usage,
@@ -668,6 +693,13 @@ int PrintRun(const QString& command, const ParsedOptions& a, const char* usage,
                               usage);
         printerName = reprint->Original.Printer;
     }
+    if (reprint && IsLabelPrinterTarget(printerName))
+        return Fail(command,
+                    QStringLiteral("job %1 went to the label printer %2; a reprint goes through "
+                                   "the print system: give --printer NAME or --to-file FILE.pdf, "
+                                   "or run strellis print --printer %2 again")
+                        .arg(reprint->Original.Id)
+                        .arg(printerName));
     const QString file = a.Value(QStringLiteral("--to-file"));
     const bool toStdout = toFile && file == QLatin1String("-");
     if (toFile && file.trimmed().isEmpty())
@@ -825,26 +857,12 @@ int PrintRun(const QString& command, const ParsedOptions& a, const char* usage,
     if (const int stop = PreflightGate(command, a, project, plan, dpi, problems); stop >= 0)
         return stop;
 
-    output::PrintJob job;
-    job.Template = QFileInfo(projectPath).completeBaseName();
-    const bool fromFile = !IsStandardStream(projectPath);
-    job.TemplatePath =
-        fromFile ? QFileInfo(projectPath).absoluteFilePath() : QStringLiteral("standard input");
-    job.TemplateSha256 = fromFile ? output::FileSha256(projectPath) : QString();
-    job.Printer = toStdout ? QStringLiteral("file:-")
+    output::PrintJob job =
+        LoggedJob(projectPath, project, plan, *request, options, output::JobSource::Cli,
+                  !a.Has(QStringLiteral("--no-log-values")),
+                  toStdout ? QStringLiteral("file:-")
                   : toFile ? QStringLiteral("file:") + printer.OutputFilename()
-                           : printer.Printers().value(printer.PrinterIndex());
-    RecordsOfRows(project.Table(), output::RowsOfPlan(plan, options.CurrentRow), job.Columns,
-                  job.Records);
-    if (const qsizetype copies = job.Columns.indexOf(kCopiesColumn);
-        copies >= 0 && project.QuantityCtrlCol() == copies + 1) {
-        job.Columns.removeAt(copies);
-        for (QStringList& record : job.Records)
-            record.removeAt(copies);
-    }
-    job.ValuesKept = !a.Has(QStringLiteral("--no-log-values"));
-    job.Options = JobOptionsJson(*request, options, project);
-    job.Source = output::JobSource::Cli;
+                           : printer.Printers().value(printer.PrinterIndex()));
     if (reprint) {
         job.ReprintOf = reprint->Original.Id;
         job.ReprintReason = reprint->Reason;
@@ -925,15 +943,14 @@ const char* kReprintUsage =
 
 int RunPrint(const QStringList& args) {
     const QString command = QStringLiteral("print");
-    const ParsedOptions a = ParseOptions(
-        args, QList<OptionSpec>{{{"--printer"}},
-                                {{"--to-file"}},
-                                {{"--copies"}},
-                                {{"--start"}},
-                                {{"--dpi"}},
-                                {{"--timeout"}},
-                                {{"--printer-profile"}}} +
-                  SharedOutputOptions() + PrintLogOptions());
+    const ParsedOptions a = ParseOptions(args, QList<OptionSpec>{{{"--printer"}},
+                                                                 {{"--to-file"}},
+                                                                 {{"--copies"}},
+                                                                 {{"--start"}},
+                                                                 {{"--dpi"}},
+                                                                 {{"--timeout"}},
+                                                                 {{"--printer-profile"}}} +
+                                                   SharedOutputOptions() + PrintLogOptions());
     if (a.help) {
         PrintOut(QString::fromLatin1(kPrintUsage) + QString::fromLatin1(kPrintLogHelp) +
                  QString::fromLatin1(kQueryLimitsHelp) + ExitStatusHelp());

@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "test_homes.h"
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -9,6 +11,8 @@ int main(int argc, char** argv) {
     // not run, for this program and the programs it starts. Tests of the print system itself
     // use the throw-away scheduler of scripts/with-cups.sh (STRELLIS_TEST_CUPS_SERVER).
     qputenv("CUPS_SERVER", "/nonexistent/strellis-tests/cups.sock");
+    const QTemporaryDir homes;
+    UseTestHomes(homes);
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

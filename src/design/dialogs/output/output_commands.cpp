@@ -1,5 +1,6 @@
 #include "design/dialogs/output/output_commands.h"
 
+#include "app/cli/cli_project.h"
 #include "app/language/language.h"
 #include "app/project/label_project.h"
 #include "app/settings/printer_profiles.h"
@@ -17,6 +18,7 @@
 #include "model/document.h"
 #include "output/output_job.h"
 #include "output/preflight.h"
+#include "output/print_log.h"
 
 #include <QAction>
 #include <QApplication>
@@ -170,6 +172,27 @@ bool TOutputCommands::PrintJob(bool allowFile, bool checked) {
             output::AddPrinterCorrection(options, *profile);
     }
 
+    // Every print goes into the print log; when the log cannot be written the user decides.
+    std::unique_ptr<output::PrintLog> log;
+    output::PrintJob logged = cli::LoggedJob(FMain.CurrentFileName(), project, plan, request,
+                                             options, output::JobSource::Designer, true,
+                                             toFile ? QStringLiteral("file:") + target : name);
+    if (FMain.CurrentFileName().isEmpty() || FMain.DocumentModified())
+        logged.TemplateSha256.clear(); // what was printed is not the file on disk
+    if (logged.Template.isEmpty())
+        logged.Template = QStringLiteral("Untitled");
+    try {
+        log = std::make_unique<output::PrintLog>();
+        log->Begin(logged);
+    } catch (const output::PrintLogError& e) {
+        log.reset();
+        if (!PromptsFor(&FMain).Ask(&FMain, FMain.Language().SoftwareName(),
+                                    e.text + QStringLiteral(" Print without recording the job?")))
+            return false;
+    }
+    QString failure;
+    int printedLabels = 0;
+
     QProgressDialog progress(QStringLiteral("Printing..."), QStringLiteral("Cancel"), 0,
                              std::max(plan.Count, 1), &FMain);
     progress.setObjectName(QStringLiteral("Form_PrintProgress"));
@@ -194,14 +217,28 @@ bool TOutputCommands::PrintJob(bool allowFile, bool checked) {
                 return true;
             });
         done = !result.Stopped;
+        printedLabels = result.Labels;
     } catch (const TPrinterError& e) {
+        failure = e.text;
         if (!cancelled)
             ShowError(e.text);
     } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
         if (!cancelled)
-            ShowError(QString::fromUtf8(e.what()));
+            ShowError(failure);
     }
     progress.reset();
+    if (log) {
+        try {
+            if (done)
+                log->Finish(logged.Id, printedLabels);
+            else
+                log->Fail(logged.Id, cancelled ? QStringLiteral("cancelled by the user") : failure,
+                          printedLabels);
+        } catch (const output::PrintLogError& e) {
+            ShowError(e.text);
+        }
+    }
     FMain.ReloadCurrentRecord();
     if (!done)
         return false;

@@ -12,6 +12,7 @@
 #include "layout/printers.h"
 #include "model/document.h"
 #include "output/export_names.h"
+#include "output/print_log.h"
 #include "support/fake_printers.h"
 #include "support/pdf_info.h"
 #include "support/scripted_prompts.h"
@@ -178,6 +179,18 @@ TEST_F(OutputDialogs, PrintsRowRangeIntoPdfFile) {
         const QString name = table.Cell(1, row).trimmed();
         EXPECT_EQ(text.contains(name), row >= 2 && row <= 5) << name.toStdString();
     }
+    // The job is in the print log with the records it printed.
+    output::PrintLog log;
+    const QList<output::PrintJob> jobs = log.Jobs();
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(jobs[0].Source, output::JobSource::Designer);
+    EXPECT_EQ(jobs[0].State, output::JobState::Done);
+    EXPECT_EQ(jobs[0].Labels, 4);
+    EXPECT_EQ(jobs[0].Template, QStringLiteral("address-labels"));
+    EXPECT_EQ(jobs[0].Printer, QStringLiteral("file:") + QFileInfo(file).absoluteFilePath());
+    ASSERT_EQ(jobs[0].Records.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(jobs[0].Records[i].value(0), table.Cell(1, i + 2)) << i;
 }
 
 TEST_F(OutputDialogs, PrintToFileWithoutNameIsRefused) {
@@ -221,6 +234,12 @@ TEST_F(OutputDialogs, CancelledPrintLeavesNoFile) {
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(FolderQuestions(), 0);
+    // The log says the job did not finish, and why.
+    output::PrintLog log;
+    const QList<output::PrintJob> jobs = log.Jobs();
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(jobs[0].State, output::JobState::Failed);
+    EXPECT_EQ(jobs[0].Reason, QStringLiteral("cancelled by the user"));
 }
 
 TEST_F(OutputDialogs, PreviewStepsThroughPagesAndZooms) {
