@@ -2,6 +2,8 @@
 
 #include "app/cli/cli_project.h"
 #include "app/project/label_project.h"
+#include "app/settings/app_settings.h"
+#include "app/settings/printer_profiles.h"
 #include "data/binding.h"
 #include "data/data_table.h"
 #include "graphics/units.h"
@@ -11,20 +13,18 @@
 #include "output/output_job.h"
 #include "output/output_plan.h"
 #include "output/preflight.h"
-#include "app/settings/app_settings.h"
-#include "app/settings/printer_profiles.h"
-#include "output/raw_printer.h"
 #include "output/print_log.h"
+#include "output/raw_printer.h"
 #include "output/zpl_writer.h"
 #include "service/worker_pool.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <httplib.h>

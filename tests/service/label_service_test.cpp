@@ -518,10 +518,11 @@ TEST_F(LabelServiceTest, JobToALabelPrinterGoesOutAsZpl) {
         return std::unique_ptr<output::TRawPrinterLink>(std::make_unique<KeptBytes>(received));
     });
     StartService();
-    const auto posted = Post("/v1/jobs", {{"template", "price-labels"},
-                                          {"printer", "socket://printer.local"},
-                                          {"keep_going", true},
-                                          {"records", QJsonArray{PriceRecord("Tea", "5901234123457")}}});
+    const auto posted =
+        Post("/v1/jobs", {{"template", "price-labels"},
+                          {"printer", "socket://printer.local"},
+                          {"keep_going", true},
+                          {"records", QJsonArray{PriceRecord("Tea", "5901234123457")}}});
     ASSERT_TRUE(posted);
     ASSERT_EQ(posted->status, 202) << posted->body;
     const QJsonObject done = Finished(Json(posted).value(QStringLiteral("id")).toInteger());
@@ -590,8 +591,7 @@ TEST_F(LabelServiceTest, TwoInstancesShareOnePostgresLog) {
     EXPECT_EQ(seen.value(QStringLiteral("state")).toString(), QStringLiteral("done"));
     EXPECT_EQ(seen.value(QStringLiteral("labels")).toInt(), 2);
     const auto again = other.Post(("/v1/jobs/" + std::to_string(id) + "/reprint").c_str(),
-                                  Body({{"reason", "smudged"}, {"rows", "1"}}),
-                                  "application/json");
+                                  Body({{"reason", "smudged"}, {"rows", "1"}}), "application/json");
     ASSERT_TRUE(again);
     ASSERT_EQ(again->status, 202) << again->body;
     const qint64 reprint = Json(again).value(QStringLiteral("id")).toInteger();
