@@ -1,6 +1,8 @@
 // strellis export --format zpl and strellis print to label printers (raw socket, file), run as
 // a user runs them, the ZPL read back into dots and its symbols decoded.
 #include "app/project/label_project.h"
+#include "app/settings/app_settings.h"
+#include "app/settings/printer_profiles.h"
 #include "barcode/dot_grid.h"
 #include "layout/page_options.h"
 #include "model/barcode_graph.h"
@@ -11,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -153,6 +156,88 @@ TEST(ZplCommandLine, PrintToASocketSendsTheSameZplAsToAFile) {
     ASSERT_EQ(read.Formats.size(), 1u);
     EXPECT_EQ(read.Formats[0].Quantity, 4);
     EXPECT_TRUE(strellis::testing::DecodeImage(read.Formats[0].Dots, "EAN-13").ok);
+}
+
+// The bytes one connection to `server` brings.
+QByteArray ReceiveJob(QTcpServer& server) {
+    if (!server.waitForNewConnection(5000))
+        return {};
+    QTcpSocket* peer = server.nextPendingConnection();
+    QByteArray received;
+    while (peer->waitForReadyRead(500))
+        received += peer->readAll();
+    return received + peer->readAll();
+}
+
+// The job number a print run names in its summary, "(job N)".
+QString JobNumber(const QString& out) {
+    const qsizetype at = out.lastIndexOf(QStringLiteral("(job "));
+    return at < 0 ? QString() : out.mid(at + 5).section(QLatin1Char(')'), 0, 0);
+}
+
+// A job to a label printer is logged; its reprint goes to the same printer as ZPL with the
+// records chosen from the log, and is logged as a reprint with its reason.
+TEST(ZplCommandLine, ReprintGoesBackToTheLabelPrinter) {
+    QTemporaryDir dir;
+    const QString project =
+        WriteEanProject(dir.path(), {"400638133393", "590123412345", "501234567890"});
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const QString printer = QStringLiteral("socket://127.0.0.1:%1").arg(server.serverPort());
+    const ProcessResult first = RunStrellis({"print", project, "--printer", printer});
+    ASSERT_EQ(first.status, 0) << first.err.toStdString();
+    ASSERT_EQ(ReadZpl(ReceiveJob(server)).Formats.size(), 3u);
+    const QString job = JobNumber(first.out);
+    ASSERT_FALSE(job.isEmpty()) << first.out.toStdString();
+
+    const ProcessResult again =
+        RunStrellis({"reprint", job, "--rows", "2", "--reason", "ribbon creased"});
+    ASSERT_EQ(again.status, 0) << again.err.toStdString();
+    const ZplStream reprinted = ReadZpl(ReceiveJob(server));
+    ASSERT_TRUE(reprinted.Error.isEmpty()) << reprinted.Error.toStdString();
+    ASSERT_EQ(reprinted.Formats.size(), 1u);
+    const auto decoded = strellis::testing::DecodeImage(reprinted.Formats[0].Dots, "EAN-13");
+    ASSERT_TRUE(decoded.ok);
+    EXPECT_EQ(decoded.text, "5901234123457");
+
+    const ProcessResult log = RunStrellis({"log"});
+    ASSERT_EQ(log.status, 0) << log.err.toStdString();
+    EXPECT_TRUE(log.out.contains(QStringLiteral("reprint of %1: ribbon creased").arg(job)))
+        << log.out.toStdString();
+}
+
+// --printer-profile gives a label printer its darkness, speed and offsets (in dots).
+TEST(ZplCommandLine, PrinterProfileSetsDarknessSpeedAndHome) {
+    QTemporaryDir dir;
+    const QString project = WriteEanProject(dir.path(), {"400638133393"});
+    {
+        QSettings store(app::DefaultSettingsPath(), QSettings::IniFormat);
+        TPrinterProfile profile;
+        profile.Printer = QStringLiteral("Dock 4 Zebra");
+        profile.Dpi = 300;
+        profile.Darkness = 12;
+        profile.Speed = 4;
+        profile.OffsetXmm = 2.54; // 30 dots at 300 dpi
+        profile.OffsetYmm = 1.27; // 15
+        profile.Language = TPrinterLanguage::Zpl;
+        ASSERT_TRUE(app::SavePrinterProfile(store, profile).isEmpty());
+    }
+    const QString file = dir.filePath(QStringLiteral("profiled.zpl"));
+    const ProcessResult run = RunStrellis(
+        {"print", project, "--printer", "file:" + file, "--printer-profile", "Dock 4 Zebra"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const ZplStream read = ReadZpl(ReadAll(file));
+    ASSERT_TRUE(read.Error.isEmpty()) << read.Error.toStdString();
+    ASSERT_EQ(read.Formats.size(), 1u);
+    EXPECT_EQ(read.Formats[0].Darkness, 12);
+    EXPECT_EQ(read.Formats[0].Speed, 4);
+    EXPECT_EQ(read.Formats[0].HomeX, 30);
+    EXPECT_EQ(read.Formats[0].HomeY, 15);
+    EXPECT_EQ(read.Formats[0].PrintWidth, 600); // 2 inches at the profile's 300 dpi
+    const ProcessResult unknown = RunStrellis(
+        {"print", project, "--printer", "file:" + file, "--printer-profile", "No Such"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_TRUE(unknown.err.contains(QStringLiteral("Dock 4 Zebra"))) << unknown.err.toStdString();
 }
 
 TEST(ZplCommandLine, PrinterThatDoesNotAnswerFailsTheRun) {

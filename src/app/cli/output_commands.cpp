@@ -514,9 +514,11 @@ std::optional<output::OutputRequest> ReprintLabelSet(const ParsedOptions& a, con
     return request;
 }
 
-// strellis print to a label printer: ZPL over a raw socket or into a file.
-int PrintZpl(const QString& command, const ParsedOptions& a, const QString& projectPath) {
-    const QString target = a.Value(QStringLiteral("--printer")).trimmed();
+// Sends the labels of `request` to a label printer (`target`: socket://HOST:PORT or
+// file:FILE) as ZPL, recorded in the print log; a reprint repeats a logged job.
+int SendZpl(const QString& command, const ParsedOptions& a, app::TLabelProject& project,
+            const output::OutputRequest& request, const QString& projectPath, const QString& target,
+            const Reprint* reprint) {
     QString host;
     int port = output::kRawPrintPort;
     QString zplFile;
@@ -568,15 +570,8 @@ int PrintZpl(const QString& command, const ParsedOptions& a, const QString& proj
                               .arg(Elided(a.Value(QStringLiteral("--copies")))),
                           kPrintUsage);
 
-    app::TLabelProject project;
-    if (const QString error = LoadProject(a, projectPath, project); !error.isEmpty())
-        return Fail(command, error);
-    QString error;
-    const auto request = LabelSet(a, project, error);
-    if (!request)
-        return UsageError(command, error, kPrintUsage);
     const output::OutputPlan plan =
-        output::MakeOutputPlan(*request, project.Table(), project.QuantityCtrlCol());
+        output::MakeOutputPlan(request, project.Table(), project.QuantityCtrlCol());
     WarnAboutQuantities(command, plan, project);
     if (plan.Total > plan.Count)
         return Fail(command,
@@ -616,9 +611,13 @@ int PrintZpl(const QString& command, const ParsedOptions& a, const QString& proj
     logged.Copies = zpl.JobCopies;
     logged.CurrentRow = zpl.CurrentRow;
     output::PrintJob job = LoggedJob(
-        projectPath, project, plan, *request, logged, output::JobSource::Cli,
+        projectPath, project, plan, request, logged, output::JobSource::Cli,
         !a.Has(QStringLiteral("--no-log-values")),
         socket ? target : QStringLiteral("file:") + QFileInfo(zplFile).absoluteFilePath());
+    if (reprint) {
+        job.ReprintOf = reprint->Original.Id;
+        job.ReprintReason = reprint->Reason;
+    }
     try {
         log->Begin(job);
     } catch (const output::PrintLogError& e) {
@@ -664,6 +663,19 @@ int PrintZpl(const QString& command, const ParsedOptions& a, const QString& proj
     return problems > 0 ? kExitPartial : kExitOk;
 }
 
+// strellis print to a label printer: ZPL over a raw socket or into a file.
+int PrintZpl(const QString& command, const ParsedOptions& a, const QString& projectPath) {
+    app::TLabelProject project;
+    if (const QString error = LoadProject(a, projectPath, project); !error.isEmpty())
+        return Fail(command, error);
+    QString error;
+    const auto request = LabelSet(a, project, error);
+    if (!request)
+        return UsageError(command, error, kPrintUsage);
+    return SendZpl(command, a, project, *request, projectPath,
+                   a.Value(QStringLiteral("--printer")).trimmed(), nullptr);
+}
+
 // Print and reprint: the project (or the logged job's project and records) onto a printer or
 // into a PDF file, recorded in the print log.
 int PrintRun(const QString& command, const ParsedOptions& a, const char* usage,
@@ -673,13 +685,6 @@ int PrintRun(const QString& command, const ParsedOptions& a, const char* usage,
                           usage);
     if (!reprint && IsLabelPrinterTarget(a.Value(QStringLiteral("--printer"))))
         return PrintZpl(command, a, projectPath);
-    for (const char* option : {"--dpi", "--timeout"})
-        if (a.Has(QString::fromLatin1(option)))
-            return UsageError(command,
-                              QStringLiteral("%1 is for label printers (--printer socket://HOST "
-                                             "or --printer file:FILE)")
-                                  .arg(QString::fromLatin1(option)),
-                              usage);
     QString printerName = a.Value(QStringLiteral("--printer"));
     bool toFile = a.Has(QStringLiteral("--to-file"));
     const bool printerGiven = a.Has(QStringLiteral("--printer"));
@@ -693,13 +698,14 @@ int PrintRun(const QString& command, const ParsedOptions& a, const char* usage,
                               usage);
         printerName = reprint->Original.Printer;
     }
-    if (reprint && IsLabelPrinterTarget(printerName))
-        return Fail(command,
-                    QStringLiteral("job %1 went to the label printer %2; a reprint goes through "
-                                   "the print system: give --printer NAME or --to-file FILE.pdf, "
-                                   "or run strellis print --printer %2 again")
-                        .arg(reprint->Original.Id)
-                        .arg(printerName));
+    const bool labelPrinter = reprint && !toFile && IsLabelPrinterTarget(printerName);
+    for (const char* option : {"--dpi", "--timeout"})
+        if (!labelPrinter && a.Has(QString::fromLatin1(option)))
+            return UsageError(command,
+                              QStringLiteral("%1 is for label printers (--printer socket://HOST "
+                                             "or --printer file:FILE)")
+                                  .arg(QString::fromLatin1(option)),
+                              usage);
     const QString file = a.Value(QStringLiteral("--to-file"));
     const bool toStdout = toFile && file == QLatin1String("-");
     if (toFile && file.trimmed().isEmpty())
@@ -765,6 +771,8 @@ int PrintRun(const QString& command, const ParsedOptions& a, const char* usage,
     }
     if (!request)
         return UsageError(command, error, usage);
+    if (labelPrinter) // a reprint on the label printer the job went to
+        return SendZpl(command, a, project, *request, projectPath, printerName, reprint);
     const TPageOptions& page = *project.Document().PageOptions();
     const int cells = std::max(page.Rows() * page.Cols(), 1);
     options.Start = std::clamp(logged.value(QStringLiteral("start")).toInt(1), 1, cells);
@@ -933,11 +941,13 @@ const char* kReprintUsage =
     "Usage: strellis reprint JOB --reason TEXT [--rows all | --rows N | --rows FROM-TO]\n"
     "                        [--printer NAME | --to-file FILE.pdf|-] [--copies N]\n"
     "                        [--start N] [--log LOCATION] [--keep-going]\n"
+    "                        [--dpi N] [--timeout SECONDS]   (label printers)\n"
     "Prints a job of the print log again ('strellis log' lists them): the same project,\n"
     "which must not have changed since (its sha256 is compared), with the records the\n"
     "log kept; --rows chooses some of them (numbered from 1 in the job's order). The\n"
     "job goes to the same printer unless --printer or --to-file says otherwise, and is\n"
-    "recorded as a reprint of JOB with the reason.\n";
+    "recorded as a reprint of JOB with the reason. A job that went to a label printer\n"
+    "(socket://HOST:PORT or file:FILE) goes there again as ZPL.\n";
 
 } // namespace
 
@@ -980,7 +990,9 @@ int RunReprint(const QStringList& args) {
                                                                  {{"--rows"}},
                                                                  {{"--reason"}},
                                                                  {{"--keep-going"}, false},
-                                                                 {{"--set"}}} +
+                                                                 {{"--set"}},
+                                                                 {{"--dpi"}},
+                                                                 {{"--timeout"}}} +
                                                    PrintLogOptions());
     if (a.help) {
         PrintOut(QString::fromLatin1(kReprintUsage) + QString::fromLatin1(kPrintLogHelp) +
