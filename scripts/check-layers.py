@@ -19,7 +19,7 @@ BENEATH = {
     "model": ["barcode", "layout", "resources"],
     "data": ["model", "files"],
     "output": ["data", "catalogue"],
-    "printing": ["layout"],
+    "printing": ["output"],
     "app": ["output"],
     "service": ["app"],
     "design": ["app"],

@@ -1,7 +1,6 @@
 // strellis: the command line of the Strellis label designer.
 #include "app/cli/cli_options.h"
 #include "app/cli/commands.h"
-#include "output/raw_printer.h"
 #include "printing/raw_socket_sender.h"
 #include "printing/system_print_service.h"
 #include "service/serve_command.h"
@@ -43,19 +42,6 @@ void QuietGLibMessages(const gchar* domain, GLogLevelFlags level, const gchar* m
     (void)level;
 }
 
-// Network label printers through a raw TCP socket.
-class TSocketLink : public strellis::output::TRawPrinterLink {
-public:
-    TSocketLink(const QString& host, int port, int timeoutMs) : FSender(timeoutMs, timeoutMs) {
-        FSender.Open(host, port);
-    }
-    void Write(const QByteArray& bytes) override { FSender.Write(bytes); }
-    void Close() override { FSender.Close(); }
-
-private:
-    strellis::printing::TRawSocketSender FSender;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -69,10 +55,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setOrganizationName(QStringLiteral("Tavik Strellis"));
     QGuiApplication::setApplicationVersion(QStringLiteral(STRELLIS_VERSION));
     strellis::UseSystemPrintService();
-    strellis::output::SetRawLinkFactory([](const QString& host, int port, int timeoutMs) {
-        return std::unique_ptr<strellis::output::TRawPrinterLink>(
-            std::make_unique<TSocketLink>(host, port, timeoutMs));
-    });
+    strellis::printing::UseRawSocketLinks();
     strellis::cli::RegisterCommand(
         {"serve", "serve the projects of a folder over HTTP: labels and print jobs",
          strellis::service::RunServe});

@@ -6,6 +6,7 @@
 #include "design/mainwindow/about_dialog.h"
 #include "design/mainwindow/command_icons.h"
 #include "design/mainwindow/main_window.h"
+#include "printing/raw_socket_sender.h"
 #include "printing/system_print_service.h"
 
 #include <QApplication>
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("strellis-designer"));
     QApplication::setWindowIcon(strellis::design::ApplicationIcon());
     strellis::UseSystemPrintService();
+    strellis::printing::UseRawSocketLinks();
 
     // The splash screen, when the settings ask for it (absent means on).
     std::unique_ptr<strellis::design::TForm_About> splash;

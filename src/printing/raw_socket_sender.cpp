@@ -1,5 +1,7 @@
 #include "printing/raw_socket_sender.h"
 
+#include "output/raw_printer.h"
+
 #include <QElapsedTimer>
 
 #include <cerrno>
@@ -163,6 +165,30 @@ void TRawSocketSender::Close() {
     }
     ::shutdown(FSocket, SHUT_WR);
     Drop();
+}
+
+namespace {
+
+// A label printer's connection over a raw TCP socket.
+class TSocketLink : public output::TRawPrinterLink {
+public:
+    TSocketLink(const QString& host, int port, int timeoutMs) : FSender(timeoutMs, timeoutMs) {
+        FSender.Open(host, port);
+    }
+    void Write(const QByteArray& bytes) override { FSender.Write(bytes); }
+    void Close() override { FSender.Close(); }
+
+private:
+    TRawSocketSender FSender;
+};
+
+} // namespace
+
+void UseRawSocketLinks() {
+    output::SetRawLinkFactory([](const QString& host, int port, int timeoutMs) {
+        return std::unique_ptr<output::TRawPrinterLink>(
+            std::make_unique<TSocketLink>(host, port, timeoutMs));
+    });
 }
 
 } // namespace strellis::printing

@@ -46,4 +46,8 @@ private:
     qint64 FSent = 0;
 };
 
+// Makes network label printers (socket://HOST:PORT) reachable through these sockets; the
+// programs call it at start.
+void UseRawSocketLinks();
+
 } // namespace strellis::printing

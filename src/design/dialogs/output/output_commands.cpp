@@ -19,6 +19,8 @@
 #include "output/output_job.h"
 #include "output/preflight.h"
 #include "output/print_log.h"
+#include "output/raw_printer.h"
+#include "output/zpl_writer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -86,7 +88,7 @@ bool TOutputCommands::RunOutputDialog(bool print) {
         if (!text.isEmpty())
             dialog.Msg_NoFilenameForPrint = text;
     }
-    dialog.InitOutputDialog(print, Printer().Printers(), page.CurPrinterName(),
+    dialog.InitOutputDialog(print, Printer().Printers() + LabelPrinters(), page.CurPrinterName(),
                             project.Table().RowCount() - 1, data::HasDataFromGrid(*document),
                             page.Rows() * page.Cols());
     dialog.SetCropMarks(page.PrintCropMark());
@@ -141,6 +143,8 @@ bool TOutputCommands::PrintJob(bool allowFile, bool checked) {
     app::TLabelProject& project = FMain.Project();
     const bool toFile = allowFile && dialog.PrintToFile() && !dialog.FileName().isEmpty();
     const QString name = dialog.PrinterName();
+    if (!toFile && output::IsSocketAddress(name))
+        return PrintToLabelPrinter(name, checked);
     TAdvPrinter& printer = toFile ? AdvPrinter() : Printer();
     const int index = name.isEmpty() ? -1 : printer.IndexOfPrinter(name);
     if (!toFile && index < 0)
@@ -173,23 +177,12 @@ bool TOutputCommands::PrintJob(bool allowFile, bool checked) {
     }
 
     // Every print goes into the print log; when the log cannot be written the user decides.
-    std::unique_ptr<output::PrintLog> log;
     output::PrintJob logged = cli::LoggedJob(FMain.CurrentFileName(), project, plan, request,
                                              options, output::JobSource::Designer, true,
                                              toFile ? QStringLiteral("file:") + target : name);
-    if (FMain.CurrentFileName().isEmpty() || FMain.DocumentModified())
-        logged.TemplateSha256.clear(); // what was printed is not the file on disk
-    if (logged.Template.isEmpty())
-        logged.Template = QStringLiteral("Untitled");
-    try {
-        log = std::make_unique<output::PrintLog>();
-        log->Begin(logged);
-    } catch (const output::PrintLogError& e) {
-        log.reset();
-        if (!PromptsFor(&FMain).Ask(&FMain, FMain.Language().SoftwareName(),
-                                    e.text + QStringLiteral(" Print without recording the job?")))
-            return false;
-    }
+    const std::unique_ptr<output::PrintLog> log = BeginLoggedJob(logged);
+    if (!log && !FLogSkipped)
+        return false;
     QString failure;
     int printedLabels = 0;
 
@@ -228,17 +221,10 @@ bool TOutputCommands::PrintJob(bool allowFile, bool checked) {
             ShowError(failure);
     }
     progress.reset();
-    if (log) {
-        try {
-            if (done)
-                log->Finish(logged.Id, printedLabels);
-            else
-                log->Fail(logged.Id, cancelled ? QStringLiteral("cancelled by the user") : failure,
-                          printedLabels);
-        } catch (const output::PrintLogError& e) {
-            ShowError(e.text);
-        }
-    }
+    EndLoggedJob(log.get(), logged.Id, printedLabels,
+                 done        ? QString()
+                 : cancelled ? QStringLiteral("cancelled by the user")
+                             : failure);
     FMain.ReloadCurrentRecord();
     if (!done)
         return false;
@@ -255,22 +241,24 @@ bool TOutputCommands::PrintJob(bool allowFile, bool checked) {
     return true;
 }
 
-output::PreflightReport TOutputCommands::RunCheck(const output::OutputPlan& plan) {
+output::PreflightReport TOutputCommands::RunCheck(const output::OutputPlan& plan,
+                                                  const output::PreflightOptions& options) {
     TDocument& document = *FMain.Document();
     app::TLabelProject& project = FMain.Project();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const output::PreflightReport report = output::CheckLabels(
         document, project.Table(), output::RowsOfPlan(plan, project.Table().CurrentRow()),
-        [&project](int row, const QString& copy) { project.UpdateDataGraphs(row, copy); });
+        [&project](int row, const QString& copy) { project.UpdateDataGraphs(row, copy); }, options);
     QApplication::restoreOverrideCursor();
     FMain.ReloadCurrentRecord();
     return report;
 }
 
-bool TOutputCommands::ConfirmLabels(const output::OutputPlan& plan, const QString& proceedText) {
+bool TOutputCommands::ConfirmLabels(const output::OutputPlan& plan, const QString& proceedText,
+                                    const output::PreflightOptions& options) {
     if (!FMain.Document())
         return false;
-    const output::PreflightReport report = RunCheck(plan);
+    const output::PreflightReport report = RunCheck(plan, options);
     if (report.Clean())
         return true;
     TForm_Findings findings(report, proceedText, &FMain);
@@ -289,6 +277,132 @@ void TOutputCommands::CheckLabels() {
         RunCheck(output::MakeOutputPlan(request, project.Table(), project.QuantityCtrlCol())),
         QString(), &FMain);
     findings.exec();
+}
+
+QStringList TOutputCommands::LabelPrinters() const {
+    QSettings store(FMain.SettingsPath(), QSettings::IniFormat);
+    QStringList names;
+    for (const QString& name : app::PrinterProfileNames(store))
+        if (output::IsSocketAddress(name))
+            names.append(name);
+    return names;
+}
+
+bool TOutputCommands::PrintToLabelPrinter(const QString& address, bool checked) {
+    TForm_Output& dialog = *OutputDialog();
+    TDocument& document = *FMain.Document();
+    app::TLabelProject& project = FMain.Project();
+    QString host;
+    int port = output::kRawPrintPort;
+    QString error;
+    if (!output::ParseSocketAddress(address, host, port, error)) {
+        ShowError(error);
+        return false;
+    }
+    // The printer's profile gives its resolution, offsets, darkness, speed and bar reduction.
+    output::ZplOptions zpl;
+    {
+        QSettings store(FMain.SettingsPath(), QSettings::IniFormat);
+        if (const auto profile = app::LoadPrinterProfile(store, address))
+            zpl.Profile = *profile;
+    }
+    zpl.Dpi = zpl.Profile.Dpi > 0 ? zpl.Profile.Dpi : 203;
+    zpl.Profile.Dpi = zpl.Dpi;
+    zpl.Profile.Language = TPrinterLanguage::Zpl;
+    zpl.JobCopies = dialog.Copies();
+    zpl.CurrentRow = project.Table().CurrentRow();
+    const output::OutputRequest request = dialog.Request();
+    const output::OutputPlan plan =
+        output::MakeOutputPlan(request, project.Table(), project.QuantityCtrlCol());
+    output::PreflightOptions check;
+    check.DotsPerInch = zpl.Dpi;
+    check.WholeDotModules = true;
+    if (!checked && !ConfirmLabels(plan, QStringLiteral("Print anyway"), check))
+        return false;
+
+    output::PrintOptions logged;
+    logged.Copies = zpl.JobCopies;
+    logged.CurrentRow = zpl.CurrentRow;
+    output::PrintJob job = cli::LoggedJob(FMain.CurrentFileName(), project, plan, request, logged,
+                                          output::JobSource::Designer, true, address);
+    const std::unique_ptr<output::PrintLog> log = BeginLoggedJob(job);
+    if (!log && !FLogSkipped)
+        return false;
+
+    QProgressDialog progress(QStringLiteral("Printing..."), QStringLiteral("Cancel"), 0,
+                             std::max(plan.Count, 1), &FMain);
+    progress.setObjectName(QStringLiteral("Form_PrintProgress"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    QString failure;
+    int labels = 0;
+    bool cancelled = false;
+    try {
+        const auto link = output::OpenRawLink(host, port, 10000);
+        const output::JobResult result = output::WriteZpl(
+            document, plan, zpl, [&link](const QByteArray& bytes) { link->Write(bytes); },
+            [&project](int row, const QString& copy) { project.UpdateDataGraphs(row, copy); },
+            [&](int done, int) {
+                progress.setValue(done);
+                QApplication::processEvents();
+                cancelled = progress.wasCanceled();
+                return !cancelled;
+            });
+        link->Close();
+        labels = result.Labels;
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    progress.reset();
+    FMain.ReloadCurrentRecord();
+    EndLoggedJob(log.get(), job.Id, labels,
+                 !failure.isEmpty() ? failure
+                 : cancelled        ? QStringLiteral("cancelled by the user")
+                                    : QString());
+    if (!failure.isEmpty()) {
+        ShowError(failure);
+        return false;
+    }
+    if (cancelled)
+        return false;
+    FLastResult =
+        QStringLiteral("Printed %1 on the label printer %2.")
+            .arg(labels == 1 ? QStringLiteral("1 label") : QStringLiteral("%1 labels").arg(labels),
+                 address);
+    PromptsFor(&FMain).ShowMessage(&FMain, FMain.Language().SoftwareName(), FLastResult);
+    return true;
+}
+
+std::unique_ptr<output::PrintLog> TOutputCommands::BeginLoggedJob(output::PrintJob& job) {
+    FLogSkipped = false;
+    if (FMain.CurrentFileName().isEmpty() || FMain.DocumentModified())
+        job.TemplateSha256.clear(); // what was printed is not the file on disk
+    if (job.Template.isEmpty())
+        job.Template = QStringLiteral("Untitled");
+    try {
+        auto log = std::make_unique<output::PrintLog>();
+        log->Begin(job);
+        return log;
+    } catch (const output::PrintLogError& e) {
+        FLogSkipped =
+            PromptsFor(&FMain).Ask(&FMain, FMain.Language().SoftwareName(),
+                                   e.text + QStringLiteral(" Print without recording the job?"));
+        return nullptr;
+    }
+}
+
+void TOutputCommands::EndLoggedJob(output::PrintLog* log, qint64 id, int labels,
+                                   const QString& failure) {
+    if (!log)
+        return;
+    try {
+        if (failure.isEmpty())
+            log->Finish(id, labels);
+        else
+            log->Fail(id, failure, labels);
+    } catch (const output::PrintLogError& e) {
+        ShowError(e.text);
+    }
 }
 
 void TOutputCommands::Print() {

@@ -6,6 +6,7 @@
 #include "design/dialogs/output/output_dialog.h"
 #include "design/dialogs/output/preview_dialog.h"
 #include "output/preflight.h"
+#include "output/print_log.h"
 
 #include <QObject>
 #include <QPointer>
@@ -28,7 +29,8 @@ public:
 
     // The check before output over the labels of `plan`: true when every label is right or the
     // user chose `proceedText` ("Print anyway") in the list of findings.
-    bool ConfirmLabels(const output::OutputPlan& plan, const QString& proceedText);
+    bool ConfirmLabels(const output::OutputPlan& plan, const QString& proceedText,
+                       const output::PreflightOptions& options = {});
     // Checks the labels of every record (or the current one when nothing is bound) and shows
     // what was found.
     void CheckLabels();
@@ -49,8 +51,18 @@ private:
     // Prints the job chosen in the output dialog (into its file when `allowFile` and print to
     // file is checked); false when nothing was printed.
     bool PrintJob(bool allowFile, bool checked = false);
+    // The job on a network label printer (socket://HOST:PORT) as ZPL, with its profile.
+    bool PrintToLabelPrinter(const QString& address, bool checked);
+    // Names of the label printers with a profile, offered beside the print system's printers.
+    QStringList LabelPrinters() const;
+    // The print log's record of a job begun; null when the log cannot be written, and then
+    // FLogSkipped says whether the user chose to print without it.
+    std::unique_ptr<output::PrintLog> BeginLoggedJob(output::PrintJob& job);
+    void EndLoggedJob(output::PrintLog* log, qint64 id, int labels, const QString& failure);
+    bool FLogSkipped = false;
     // Runs the check over the plan's records and loads the current record again.
-    output::PreflightReport RunCheck(const output::OutputPlan& plan);
+    output::PreflightReport RunCheck(const output::OutputPlan& plan,
+                                     const output::PreflightOptions& options = {});
 
     TForm_Main& FMain;
     QPointer<TForm_Output> FOutput;

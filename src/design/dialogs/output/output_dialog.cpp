@@ -3,6 +3,7 @@
 #include "design/widgets/controls.h"
 #include "design/widgets/label_set_group.h"
 #include "design/widgets/prompts.h"
+#include "output/raw_printer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -95,6 +96,10 @@ TForm_Output::TForm_Output(QWidget* parent) : QDialog(parent) {
         if (PrinterProfile && !PrinterName().isEmpty())
             PrinterProfile(PrinterName());
     });
+    // A network label printer has no print-system settings; its profile holds them.
+    connect(FPrinters, &QComboBox::currentIndexChanged, this, [this] {
+        FSetup->setEnabled(FPrinters->count() > 0 && !output::IsSocketAddress(PrinterName()));
+    });
 }
 
 void TForm_Output::InitOutputDialog(bool print, const QStringList& printers,
@@ -123,7 +128,7 @@ void TForm_Output::InitOutputDialog(bool print, const QStringList& printers,
     // Without an installed printer the job can only go into a file.
     const bool noPrinter = FPrinters->count() == 0;
     FPrinters->setEnabled(!noPrinter);
-    FSetup->setEnabled(!noPrinter);
+    FSetup->setEnabled(!noPrinter && !output::IsSocketAddress(PrinterName()));
     FProfile->setEnabled(!noPrinter);
     if (noPrinter && print) {
         FToFile->blockSignals(true);

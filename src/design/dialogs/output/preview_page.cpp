@@ -2,9 +2,9 @@
 
 #include "graphics/gp.h"
 #include "graphics/units.h"
+#include "layout/page_options.h"
 #include "model/document.h"
 #include "output/label_renderer.h"
-#include "layout/page_options.h"
 #include "output/output_job.h"
 
 #include <QPainter>

@@ -2,6 +2,7 @@
 // modal dialogs as a user would.
 
 #include "app/project/label_project.h"
+#include "app/settings/printer_profiles.h"
 #include "design/dialogs/output/export_dialog.h"
 #include "design/dialogs/output/output_commands.h"
 #include "design/dialogs/output/output_dialog.h"
@@ -9,13 +10,16 @@
 #include "design/mainwindow/main_window.h"
 #include "graphics/units.h"
 #include "layout/page_options.h"
+#include "layout/printer_profile.h"
 #include "layout/printers.h"
 #include "model/document.h"
 #include "output/export_names.h"
 #include "output/print_log.h"
+#include "output/raw_printer.h"
 #include "support/fake_printers.h"
 #include "support/pdf_info.h"
 #include "support/scripted_prompts.h"
+#include "support/zpl_reader.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,6 +36,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -191,6 +196,58 @@ TEST_F(OutputDialogs, PrintsRowRangeIntoPdfFile) {
     ASSERT_EQ(jobs[0].Records.size(), 4);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(jobs[0].Records[i].value(0), table.Cell(1, i + 2)) << i;
+}
+
+// A network label printer with a profile is offered beside the print system's printers; the
+// job goes to it as ZPL at the profile's resolution, is reported and logged.
+TEST_F(OutputDialogs, PrintsToANetworkLabelPrinterAsZpl) {
+    const QString address = QStringLiteral("socket://127.0.0.1:9100");
+    {
+        QSettings store(window->SettingsPath(), QSettings::IniFormat);
+        TPrinterProfile profile;
+        profile.Printer = address;
+        profile.Dpi = 300;
+        profile.Language = TPrinterLanguage::Zpl;
+        ASSERT_TRUE(app::SavePrinterProfile(store, profile).isEmpty());
+    }
+    struct KeptBytes : output::TRawPrinterLink {
+        QByteArray* Kept;
+        explicit KeptBytes(QByteArray* kept) : Kept(kept) {}
+        void Write(const QByteArray& bytes) override { *Kept += bytes; }
+        void Close() override {}
+    };
+    QByteArray received;
+    QString opened;
+    output::SetRawLinkFactory([&](const QString& host, int port, int) {
+        opened = QStringLiteral("%1:%2").arg(host).arg(port);
+        return std::unique_ptr<output::TRawPrinterLink>(std::make_unique<KeptBytes>(&received));
+    });
+    WithModal(window->Action(QStringLiteral("Act_Print")), [&](QWidget* dialog) {
+        auto* printers = Child<QComboBox>(dialog, "CBox_Printers");
+        const int index = printers->findText(address);
+        ASSERT_GE(index, 0);
+        printers->setCurrentIndex(index);
+        Child<QCheckBox>(dialog, "CKBox_PrintToFile")->setChecked(false);
+        EXPECT_FALSE(Child<QPushButton>(dialog, "Btn_PrinterSetup")->isEnabled());
+        ChooseRows(dialog, 2, 3);
+        QTest::mouseClick(Child<QPushButton>(dialog, "Btn_Print"), Qt::LeftButton);
+    });
+    output::SetRawLinkFactory({});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(opened, QStringLiteral("127.0.0.1:9100"));
+    const strellis::testing::ZplStream stream = strellis::testing::ReadZpl(received);
+    ASSERT_TRUE(stream.Error.isEmpty()) << stream.Error.toStdString();
+    ASSERT_EQ(stream.Formats.size(), 2u);
+    const double widthInches =
+        ConvertUnit(window->Document()->UnitType(), Inch, static_cast<float>(page->LabelWidth()));
+    EXPECT_NEAR(stream.Formats[0].PrintWidth, widthInches * 300, 2);
+    EXPECT_EQ(commands->LastResult(),
+              QStringLiteral("Printed 2 labels on the label printer %1.").arg(address));
+    output::PrintLog log;
+    const QList<output::PrintJob> jobs = log.Jobs();
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(jobs[0].Printer, address);
+    EXPECT_EQ(jobs[0].Labels, 2);
 }
 
 TEST_F(OutputDialogs, PrintToFileWithoutNameIsRefused) {
