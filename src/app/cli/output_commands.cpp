@@ -284,6 +284,24 @@ QString ProfileSummary(const TPrinterProfile& p) {
         .arg(p.ScaleY);
 }
 
+// The usage error of an output command's arguments (one project, data options that fit
+// together, standard input used once), or -1 when they are right.
+int ProjectArgumentsError(const QString& command, const ParsedOptions& a, const char* usage) {
+    if (!a.error.isEmpty())
+        return UsageError(command, a.error, usage);
+    if (a.positional.size() != 1)
+        return UsageError(command,
+                          a.positional.isEmpty()
+                              ? QStringLiteral("no project file given")
+                              : QStringLiteral("unexpected argument '%1'").arg(a.positional[1]),
+                          usage);
+    if (const QString problem = DataOptionsUsageError(a.LastValues()); !problem.isEmpty())
+        return UsageError(command, problem, usage);
+    if (const QString problem = StandardInputUsageError(a); !problem.isEmpty())
+        return UsageError(command, problem, usage);
+    return -1;
+}
+
 // The options export and print share: the label set, strictness and the data source.
 QList<OptionSpec> SharedOutputOptions() {
     return QList<OptionSpec>{{{"--quantity"}},
@@ -314,18 +332,8 @@ int RunExport(const QStringList& args) {
                  ExitStatusHelp());
         return kExitOk;
     }
-    if (!a.error.isEmpty())
-        return UsageError(command, a.error, kExportUsage);
-    if (a.positional.size() != 1)
-        return UsageError(command,
-                          a.positional.isEmpty()
-                              ? QStringLiteral("no project file given")
-                              : QStringLiteral("unexpected argument '%1'").arg(a.positional[1]),
-                          kExportUsage);
-    if (const QString usage = DataOptionsUsageError(a.LastValues()); !usage.isEmpty())
-        return UsageError(command, usage, kExportUsage);
-    if (const QString usage = StandardInputUsageError(a); !usage.isEmpty())
-        return UsageError(command, usage, kExportUsage);
+    if (const int status = ProjectArgumentsError(command, a, kExportUsage); status >= 0)
+        return status;
     if (!a.Has(QStringLiteral("-o")))
         return UsageError(command, QStringLiteral("give the output folder with -o FOLDER"),
                           kExportUsage);
@@ -966,18 +974,8 @@ int RunPrint(const QStringList& args) {
                  QString::fromLatin1(kQueryLimitsHelp) + ExitStatusHelp());
         return kExitOk;
     }
-    if (!a.error.isEmpty())
-        return UsageError(command, a.error, kPrintUsage);
-    if (a.positional.size() != 1)
-        return UsageError(command,
-                          a.positional.isEmpty()
-                              ? QStringLiteral("no project file given")
-                              : QStringLiteral("unexpected argument '%1'").arg(a.positional[1]),
-                          kPrintUsage);
-    if (const QString usage = DataOptionsUsageError(a.LastValues()); !usage.isEmpty())
-        return UsageError(command, usage, kPrintUsage);
-    if (const QString usage = StandardInputUsageError(a); !usage.isEmpty())
-        return UsageError(command, usage, kPrintUsage);
+    if (const int status = ProjectArgumentsError(command, a, kPrintUsage); status >= 0)
+        return status;
     return PrintRun(command, a, kPrintUsage, a.positional.first(), nullptr);
 }
 
@@ -1082,18 +1080,8 @@ int RunCheck(const QStringList& args) {
         PrintOut(QString::fromLatin1(kCheckUsage) + ExitStatusHelp());
         return kExitOk;
     }
-    if (!a.error.isEmpty())
-        return UsageError(command, a.error, kCheckUsage);
-    if (a.positional.size() != 1)
-        return UsageError(command,
-                          a.positional.isEmpty()
-                              ? QStringLiteral("no project file given")
-                              : QStringLiteral("unexpected argument '%1'").arg(a.positional[1]),
-                          kCheckUsage);
-    if (const QString usage = DataOptionsUsageError(a.LastValues()); !usage.isEmpty())
-        return UsageError(command, usage, kCheckUsage);
-    if (const QString usage = StandardInputUsageError(a); !usage.isEmpty())
-        return UsageError(command, usage, kCheckUsage);
+    if (const int status = ProjectArgumentsError(command, a, kCheckUsage); status >= 0)
+        return status;
     if (a.Has(QStringLiteral("--keep-going")))
         return UsageError(command, QStringLiteral("--keep-going is for export and print"),
                           kCheckUsage);
