@@ -42,6 +42,7 @@ bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTRELLIS_TESTS=OFF -DSTRELLIS_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	for b in build/bench/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	./bench/service/serve_bench.sh $(CURDIR)/build/bench/src/app/strellis
 
 clean:
 	rm -rf build out

@@ -8,7 +8,7 @@ build-essential cmake ninja-build pkg-config ccache clang-format
 qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-image-formats-plugins libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
 libgl-dev
 zlib1g-dev libpng-dev libtiff-dev libgsf-1-dev libfreexl-dev libzip-dev mdbtools-dev libgif-dev libsqlite3-dev
-libgtest-dev libgmock-dev libbenchmark-dev
+libgtest-dev libgmock-dev libbenchmark-dev wrk time curl
 libzxing-dev libzint-dev zbar-tools
 poppler-utils python3-olefile clang libclang-rt-14-dev libcups2-dev
 postgresql libsqliteodbc unixodbc cups-daemon cups-client libcpp-httplib-dev
