@@ -456,10 +456,6 @@ JobResult ExportLabels(TDocument& document, const OutputPlan& plan, const Export
                             progress);
     }
     ExportMode mode = options.Mode;
-    // A picture's pixels are its dots: symbols are laid on them.
-    std::optional<barcode::TDotGridScope> dotGrid;
-    if (!pdf)
-        dotGrid.emplace();
     if (!pdf && mode == ExportMode::AllPagesOneFile)
         mode = ExportMode::PagePerFile;
 

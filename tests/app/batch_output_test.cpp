@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -223,6 +224,30 @@ TEST_F(BatchOutput, ExamplePdfCarriesEachRecordsBarcode) {
     }
 }
 
+// A page picture at a low resolution, where a module is 1.6 pixels: every record's EAN-13 still
+// reads (symbols grown to whole pixels ran past their labels into the next one and read no
+// more).
+TEST_F(BatchOutput, ExamplePagePictureAtLowResolutionReads) {
+    const QString file = QDir(STRELLIS_SOURCE_DIR "/examples").filePath("price-labels.kzt7");
+    ASSERT_TRUE(QFileInfo::exists(file));
+    project.Open(file);
+    ExportOptions options;
+    options.Format = ExportFormat::Png;
+    options.Mode = ExportMode::PagePerFile;
+    options.Dpi = 150;
+    options.Folder = dir.path();
+    const OutputPlan plan =
+        MakeOutputPlan({OutputMode::AllRows}, project.Table(), project.QuantityCtrlCol());
+    const JobResult result = ExportLabels(project.Document(), plan, options, Loader());
+    ASSERT_EQ(result.Files.size(), 1);
+    const ProcessResult read = RunProgram("zbarimg", {"-q", result.Files.first()});
+    for (int row = 1; row < project.Table().RowCount(); ++row) {
+        const QString ean = project.Table().Cell(3, row).trimmed();
+        EXPECT_TRUE(read.out.contains(QStringLiteral("EAN-13:") + ean))
+            << ean.toStdString() << ": " << read.out.toStdString();
+    }
+}
+
 TEST(BatchCommandLine, ExportAndPrintFromTheCommandLine) {
     QTemporaryDir dir;
     // A bare document file and a CSV given for this run.
@@ -341,19 +366,24 @@ TEST(BatchCommandLine, AFullDiskFailsTheRunAndLeavesNoBrokenFile) {
                         // could not be written
     } cases[] = {
         {{"export", project, "-o", dir.filePath("png"), "--format", "png"},
-         dir.filePath("png/Label1.png")},
-        {{"export", project, "-o", dir.filePath("pdf")}, dir.filePath("pdf/ExportedPages.pdf")},
+         dir.filePath("png/Label1.png"),
+         {}},
+        {{"export", project, "-o", dir.filePath("pdf")}, dir.filePath("pdf/ExportedPages.pdf"), {}},
         {{"export", project, "-o", dir.filePath("gif"), "--format", "GIF", "--mode", "Page"},
-         dir.filePath("gif/Page1.gif")},
+         dir.filePath("gif/Page1.gif"),
+         {}},
         // A print job is recorded in the print log before anything is printed.
         {{"print", project, "--to-file", dir.filePath("print.pdf")},
          dir.filePath("print.pdf"),
          "print-log.sqlite"},
         {{"barcode", "--symbology", "QRCode", "--data", QString(300, 'x'), "-o",
           dir.filePath("qr.png")},
-         dir.filePath("qr.png")},
-        {{"barcode", "--data", "STRELLIS", "-o", dir.filePath("c39.pdf")}, dir.filePath("c39.pdf")},
-        {{"convert", "--to-text", docFile, dir.filePath("doc.txt")}, dir.filePath("doc.txt")},
+         dir.filePath("qr.png"),
+         {}},
+        {{"barcode", "--data", "STRELLIS", "-o", dir.filePath("c39.pdf")},
+         dir.filePath("c39.pdf"),
+         {}},
+        {{"convert", "--to-text", docFile, dir.filePath("doc.txt")}, dir.filePath("doc.txt"), {}},
     };
     for (const Case& c : cases) {
         const ProcessResult r = RunStrellisWithFileLimit(c.args, 256);
