@@ -107,6 +107,9 @@ TForm_PrinterProfile::TForm_PrinterProfile(const QString& settingsPath, const QS
     FSpeed->setSuffix(QStringLiteral(" in/s"));
     FBarReduction = SpinEdit("SEdit_BarReduction", 0, app::kMaxBarReductionDots, device);
     FBarReduction->setSuffix(QStringLiteral(" dots"));
+    connect(FBarReduction, &QSpinBox::valueChanged, FBarReduction, [this](int dots) {
+        FBarReduction->setSuffix(dots == 1 ? QStringLiteral(" dot") : QStringLiteral(" dots"));
+    });
     FStock = Named(new QLineEdit(device), "Edt_DefaultStock");
     FStock->setPlaceholderText(QStringLiteral("Category/Name, such as Thermal rolls/100 x 50 mm"));
     deviceForm->addRow(QStringLiteral("Sent as:"), FLanguage);

@@ -179,7 +179,11 @@ TEST_F(ProfileDialog, ProfileEditedFromThePrintDialogIsStoredAndMovesThePrint) {
             Child<QSpinBox>(dialog, "SEdit_Dpi")->setValue(203);
             Child<QSpinBox>(dialog, "SEdit_Darkness")->setValue(-5);
             Child<QSpinBox>(dialog, "SEdit_Speed")->setValue(4);
-            Child<QSpinBox>(dialog, "SEdit_BarReduction")->setValue(1);
+            auto* reduction = Child<QSpinBox>(dialog, "SEdit_BarReduction");
+            reduction->setValue(2);
+            EXPECT_EQ(reduction->text(), QStringLiteral("2 dots"));
+            reduction->setValue(1);
+            EXPECT_EQ(reduction->text(), QStringLiteral("1 dot"));
             Child<QComboBox>(dialog, "CBox_Media")->setCurrentIndex(2);
             Child<QComboBox>(dialog, "CBox_Language")->setCurrentIndex(1);
             Child<QLineEdit>(dialog, "Edt_DefaultStock")->setText("Thermal rolls/100 x 50 mm");
