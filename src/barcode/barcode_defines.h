@@ -95,6 +95,10 @@ enum TTextAlignment {
     taBelowJustify
 };
 enum TBarcodeUnit { buInch, buMillimeter, buCentimeter };
+// Lengths of a unit in one inch.
+constexpr double UnitsPerInch(TBarcodeUnit unit) {
+    return unit == buMillimeter ? 25.4 : unit == buCentimeter ? 2.54 : 1.0;
+}
 enum TRotateDegree { rdNone, rdDegree90, rdDegree180, rdDegree270 };
 enum TBearerBarStyle { bbsNone, bbsFrame, bbsHorizontalRules };
 enum TSupplement { spNone, spDigits2, spDigits5 };

@@ -120,16 +120,7 @@ struct TBarcodeOptions {
     bool PaintErrorSign = false; // draw the symbol in grey with the error sign (set by IsCodeValid)
 
     // A length of this record converted to inches (what encoders and the painter receive).
-    double ToInch(double value) const {
-        switch (BarcodeUnit) {
-        case buMillimeter:
-            return value / 25.4;
-        case buCentimeter:
-            return value / 2.54;
-        default:
-            return value;
-        }
-    }
+    double ToInch(double value) const { return value / UnitsPerInch(BarcodeUnit); }
 };
 
 } // namespace strellis::barcode

@@ -29,17 +29,6 @@ bool Differs(double stored, double value) {
     return std::fabs(stored - value) > 1e-9 * std::max(1.0, std::fabs(value));
 }
 
-double UnitsPerInch(TBarcodeUnit unit) {
-    switch (unit) {
-    case buMillimeter:
-        return 25.4;
-    case buCentimeter:
-        return 2.54;
-    default:
-        return 1.0;
-    }
-}
-
 } // namespace
 
 QString BarcodeSampleCode(TBarcodeSymbology s) {

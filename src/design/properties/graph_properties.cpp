@@ -75,18 +75,7 @@ bool IsEanUpc(TBarcodeSymbology s) {
     return In(s, {bsUpcA, bsUpcE, bsEan8, bsEan13, bsIsbn});
 }
 
-// Lengths of a unit in one inch: the component's units, and the unit a document shows.
-double PerInch(TBarcodeUnit unit) {
-    switch (unit) {
-    case buMillimeter:
-        return 25.4;
-    case buCentimeter:
-        return 2.54;
-    default:
-        return 1.0;
-    }
-}
-
+// Lengths of the unit a document shows in one inch.
 double ShownPerInch(TUnitType unit) {
     switch (unit) {
     case Millimeter:
@@ -105,11 +94,11 @@ double ShownPerInch(TUnitType unit) {
 // A barcode length as the panel shows it: the component holds it in its own unit, which
 // follows the document's only once the symbol is drawn.
 double ShownLength(const TBarcodeX& x, double value, TUnitType unit) {
-    return value / PerInch(x.BarcodeUnit()) * ShownPerInch(unit);
+    return value / UnitsPerInch(x.BarcodeUnit()) * ShownPerInch(unit);
 }
 
 double ComponentLength(const TBarcodeX& x, double shown, TUnitType unit) {
-    return shown / ShownPerInch(unit) * PerInch(x.BarcodeUnit());
+    return shown / ShownPerInch(unit) * UnitsPerInch(x.BarcodeUnit());
 }
 
 // ---------------------------------------------------------------------------------------------
