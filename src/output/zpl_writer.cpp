@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <zlib.h>
@@ -38,6 +39,17 @@ QSize LabelDots(const TDocument& document, int dpi) {
 }
 
 } // namespace
+
+void UsePrinterProfile(ZplOptions& options, const std::optional<TPrinterProfile>& profile,
+                       bool dpiGiven) {
+    if (profile) {
+        options.Profile = *profile;
+        if (!dpiGiven && profile->Dpi > 0)
+            options.Dpi = std::clamp(profile->Dpi, 20, 2400); // the resolutions output takes
+    }
+    options.Profile.Dpi = options.Dpi;
+    options.Profile.Language = TPrinterLanguage::Zpl;
+}
 
 quint16 Crc16Xmodem(const QByteArray& data) {
     quint16 crc = 0;

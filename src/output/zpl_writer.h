@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include <functional>
+#include <optional>
 
 namespace strellis {
 class TDocument;
@@ -40,6 +41,12 @@ struct ZplOptions {
     int JobCopies = 1;  // the whole job this many times
     int CurrentRow = 1; // the record of identical copies
 };
+
+// Takes a printer's profile (offsets, darkness, speed, bar reduction) into `options`, and its
+// resolution unless `dpiGiven` (options.Dpi was asked for); without one the options keep their
+// resolution (203 dpi unless set).
+void UsePrinterProfile(ZplOptions& options, const std::optional<TPrinterProfile>& profile,
+                       bool dpiGiven = false);
 
 // Draws the document's label as the printer will print it: `dpi` dots per inch, shifted by
 // (shiftX, shiftY) dots, symbols laid on the dot grid with `barReductionDots`.

@@ -2,7 +2,6 @@
 
 #include "app/cli/cli_project.h"
 #include "app/project/label_project.h"
-#include "app/settings/app_settings.h"
 #include "app/settings/printer_profiles.h"
 #include "data/binding.h"
 #include "data/data_table.h"
@@ -24,7 +23,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <httplib.h>
@@ -536,8 +534,7 @@ std::pair<std::string, std::string> LabelService::Impl::Render(WorkerState& stat
         // One stream of label formats, made in memory.
         output::ZplOptions options;
         options.Dpi = request.Dpi;
-        options.Profile.Dpi = request.Dpi;
-        options.Profile.Language = TPrinterLanguage::Zpl;
+        output::UsePrinterProfile(options, std::nullopt, true);
         options.CurrentRow = project.Table().CurrentRow();
         QByteArray stream;
         const output::JobResult result = output::WriteZpl(
@@ -615,8 +612,7 @@ int LabelService::Impl::PrintToQueue(WorkerState& state, const LabelRequest& req
     printer.SetTitle(request.Template);
     output::PrintOptions options;
     options.CurrentRow = project.Table().CurrentRow();
-    QSettings store(app::DefaultSettingsPath(), QSettings::IniFormat);
-    if (const auto profile = app::LoadPrinterProfile(store, request.Printer))
+    if (const auto profile = app::StoredPrinterProfile(request.Printer))
         output::AddPrinterCorrection(options, *profile);
     const output::JobResult result = output::PrintPages(
         project.Document(), prepared.Plan, options, printer,
@@ -632,12 +628,7 @@ int LabelService::Impl::PrintToLabelPrinter(WorkerState& state, const LabelReque
         throw HttpError{422, error};
     // The printer's profile: resolution, offsets, darkness, speed and bar reduction.
     output::ZplOptions options;
-    QSettings store(app::DefaultSettingsPath(), QSettings::IniFormat);
-    if (const auto profile = app::LoadPrinterProfile(store, request.Printer))
-        options.Profile = *profile;
-    options.Dpi = options.Profile.Dpi > 0 ? std::clamp(options.Profile.Dpi, kMinDpi, kMaxDpi) : 203;
-    options.Profile.Dpi = options.Dpi;
-    options.Profile.Language = TPrinterLanguage::Zpl;
+    output::UsePrinterProfile(options, app::StoredPrinterProfile(request.Printer));
     PreparedLabels prepared = Prepare(state, request, options.Dpi, true);
     app::TLabelProject& project = *prepared.Project;
     options.CurrentRow = project.Table().CurrentRow();

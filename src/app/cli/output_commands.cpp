@@ -259,11 +259,6 @@ const char* kPrintUsage =
     "printer NAME instead, also when printing into a file.\n";
 
 // The profile stored for a printer in the user's settings; none when there is none.
-std::optional<TPrinterProfile> StoredProfile(const QString& printer) {
-    QSettings store(app::DefaultSettingsPath(), QSettings::IniFormat);
-    return app::LoadPrinterProfile(store, printer);
-}
-
 // "no printer profile for NAME": what there is, and how to make one.
 QString NoProfileMessage(const QString& name) {
     QSettings store(app::DefaultSettingsPath(), QSettings::IniFormat);
@@ -592,20 +587,14 @@ int SendZpl(const QString& command, const ParsedOptions& a, app::TLabelProject& 
     std::optional<TPrinterProfile> profile;
     if (a.Has(QStringLiteral("--printer-profile"))) {
         const QString name = a.Value(QStringLiteral("--printer-profile"));
-        profile = StoredProfile(name);
+        profile = app::StoredPrinterProfile(name);
         if (!profile)
             return Fail(command, NoProfileMessage(name));
     } else {
-        profile = StoredProfile(target);
+        profile = app::StoredPrinterProfile(target);
     }
-    if (profile) {
-        zpl.Profile = *profile;
-        if (!a.Has(QStringLiteral("--dpi")) && profile->Dpi > 0)
-            zpl.Dpi = std::clamp(profile->Dpi, kMinDpi, kMaxDpi);
-    }
+    output::UsePrinterProfile(zpl, profile, a.Has(QStringLiteral("--dpi")));
     zpl.Profile.Printer = target;
-    zpl.Profile.Dpi = zpl.Dpi;
-    zpl.Profile.Language = TPrinterLanguage::Zpl;
     int problems = 0;
     if (const int stop = PreflightGate(command, a, project, plan, zpl.Dpi, problems, true);
         stop >= 0)
@@ -847,11 +836,11 @@ int PrintRun(const QString& command, const ParsedOptions& a, const char* usage,
             return UsageError(command,
                               QStringLiteral("--printer-profile needs the name of a printer"),
                               kPrintUsage);
-        profile = StoredProfile(name);
+        profile = app::StoredPrinterProfile(name);
         if (!profile)
             return Fail(command, NoProfileMessage(name));
     } else if (!toFile) {
-        profile = StoredProfile(printer.Printers().value(printer.PrinterIndex()));
+        profile = app::StoredPrinterProfile(printer.Printers().value(printer.PrinterIndex()));
     }
     if (profile)
         output::AddPrinterCorrection(options, *profile);

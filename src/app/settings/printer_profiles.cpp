@@ -1,5 +1,7 @@
 #include "app/settings/printer_profiles.h"
 
+#include "app/settings/app_settings.h"
+
 #include <QList>
 #include <QVariantMap>
 
@@ -236,6 +238,11 @@ bool RemovePrinterProfile(QSettings& store, const QString& printer) {
         return false;
     entries.removeAt(index);
     return WriteEntries(store, entries).isEmpty();
+}
+
+std::optional<TPrinterProfile> StoredPrinterProfile(const QString& printer) {
+    QSettings store(DefaultSettingsPath(), QSettings::IniFormat);
+    return LoadPrinterProfile(store, printer);
 }
 
 } // namespace strellis::app

@@ -50,6 +50,8 @@ QStringList PrinterProfileNames(QSettings& store);
 // The stored profile of a printer; none when there is none. A stored value out of range (or
 // not a number) reads as its default, so a damaged file never stops printing.
 std::optional<TPrinterProfile> LoadPrinterProfile(QSettings& store, const QString& printer);
+// The profile stored for a printer in the user's own settings file.
+std::optional<TPrinterProfile> StoredPrinterProfile(const QString& printer);
 // Stores the profile under its printer, replacing one of the same printer. Returns why it was
 // not stored (no printer name, a value out of range, the file cannot be written); empty when
 // it was.

@@ -303,12 +303,8 @@ bool TOutputCommands::PrintToLabelPrinter(const QString& address, bool checked) 
     output::ZplOptions zpl;
     {
         QSettings store(FMain.SettingsPath(), QSettings::IniFormat);
-        if (const auto profile = app::LoadPrinterProfile(store, address))
-            zpl.Profile = *profile;
+        output::UsePrinterProfile(zpl, app::LoadPrinterProfile(store, address));
     }
-    zpl.Dpi = zpl.Profile.Dpi > 0 ? zpl.Profile.Dpi : 203;
-    zpl.Profile.Dpi = zpl.Dpi;
-    zpl.Profile.Language = TPrinterLanguage::Zpl;
     zpl.JobCopies = dialog.Copies();
     zpl.CurrentRow = project.Table().CurrentRow();
     const output::OutputRequest request = dialog.Request();
